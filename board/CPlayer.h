@@ -1,0 +1,346 @@
+#ifndef ZIMBREL_BOARD_CPLAYER_H
+#define ZIMBREL_BOARD_CPLAYER_H
+
+// One player's well: the grid, the pair in hand, the staged garbage, the water,
+// the score and the controls. Every rule acting on a board is a method of CPlayer;
+// the methods are split over the board/ sources by topic:
+//   model.cpp      construction, reset, scores, victories, key sets, speeds
+//   piece.cpp      the pair in hand: hand-out, keys, slides, falls, rotations, lock delay
+//   cycle.cpp      the per-frame cycle, gravity, locking into the grid, losing, the drain
+//   matching.cpp   the three matching rules and the chain step
+//   sponges.cpp    sponge shapes (the sponge table)
+//   animation.cpp  idle animations and spins of the grid (the update half of the renderer)
+//   effects.cpp    spark bursts and the star fill (the update half of the effects)
+//   garbage.cpp    garbage and the scissors and lightning specials
+//   water.cpp      the water level
+//   computer.cpp   the computer opponent
+//   render*.cpp, effects_draw.cpp   drawing (library zimbrel_board_render)
+// Nothing here needs a window: sounds go through KSound, keys through KInput.
+// All time is counted in frames; positions of the pair are pixels inside the well.
+
+#include <cstdint>
+
+#include "kit/KInput.h"
+
+class KGraphic;
+class KSound;
+
+// Well geometry: 6 columns by 11 rows of 40 by 38 pixel cells, index = row * 6 + column.
+constexpr int32_t GRID_COLUMNS = 6;
+constexpr int32_t GRID_ROWS = 11;
+constexpr int32_t GRID_CELLS = GRID_COLUMNS * GRID_ROWS;
+constexpr int32_t CELL_WIDTH = 40;
+constexpr int32_t CELL_HEIGHT = 38;
+
+// Critter type codes.
+constexpr int8_t CRITTER_EMPTY = 0;
+constexpr int8_t CRITTER_ANIMAL = 1;
+constexpr int8_t CRITTER_FOOD = 2;
+constexpr int8_t CRITTER_BLOB = 3;
+constexpr int8_t CRITTER_SPONGE = 4;
+constexpr int8_t CRITTER_DROP = 5;
+// A black critter (garbage) is a blob of this colour; it never matches.
+constexpr int32_t COLOR_BLACK = 5;
+
+// Board game modes (_gameMode); the front end numbers its modes differently.
+constexpr int8_t GAMEMODE_ANIMALS = 0;
+constexpr int8_t GAMEMODE_WATER = 1;
+constexpr int8_t GAMEMODE_BLOB = 2;
+
+// One cell of the grid, one half of the pair in hand or one staged garbage item.
+struct sCritter {
+    int8_t type;             // critter type code, 0 = empty
+    int32_t color;           // 0 to 4, 5 = black
+    bool animInAction;       // the sprite animation runs from minAnim to maxAnim
+    int32_t timer;           // frames spent on the current animation step
+    int32_t maxtimer;        // frames per animation step
+    int32_t anim;            // current sprite number
+    int32_t minAnim;
+    int32_t maxAnim;
+    int32_t spongeValue;     // sponge junction shape 0 to 15, added to anim when drawn
+    bool rotationInAction;   // a blob's spin runs
+    float angle;             // spin angle, radians
+    int32_t yFall;           // pixels dropped towards the cell below, 0 at rest
+    bool willDisappear;      // marked by the animals-and-food rule
+    bool willMoxel;          // marked as a group member by the blob and water rules
+};
+
+// The falling pair; also the element of the distributor's queue.
+struct sHand {
+    int32_t speedfactor;     // fall multiplier: 1, 12 with the down key, or the computer's speed
+    sCritter critter[2];     // [0] the pivot, [1] turns around it; critter[0].type 0 = empty hand
+    int16_t rotation;        // second critter: 1 above, 2 left, 3 below, 4 right
+    float speedx;            // 0, -4 or +4 pixels per frame
+    float speedy;            // base fall speed; 0 while resting
+    float x, y;              // first critter's cell, pixels inside the well
+    float x2, y2;            // second critter's cell
+    int32_t sineAround;      // drawn angle of the second critter, hundredths of a radian
+    int32_t sineSpeed;       // 1 while the drawn angle still turns
+};
+
+enum ENUMMODE : uint8_t { MODE_COMPUTER = 0, MODE_PLAYER = 1, MODE_NETWORK = 2 };
+
+// One combo banner's fade.
+struct sCombo {
+    float alpha;
+    float speed;             // change of alpha per frame; 0 = banner off
+};
+
+// A running scissors or lightning animation over a blackened cell.
+struct sMalusAnimation {
+    bool alive;
+    float x, y;              // the blackened cell, pixels inside the well
+    int32_t timer;           // frames on the current sprite
+    int32_t frame;           // current sprite
+    int32_t maxFrame;
+    int32_t toBlack;         // cell turned black again when the animation ends
+    bool flipx;
+    int32_t speed;           // frames per sprite
+    int32_t sourceMoxel;     // the sprite the critter showed before
+};
+
+// A burst of six particles where a critter was destroyed.
+struct sSpark {
+    bool alive;
+    float x[6];
+    float y[6];
+    float speedx[6];
+    float speedy[6];
+    float alpha;
+    int32_t type;
+    int32_t color;
+    int32_t anim;            // tile drawn for every particle
+};
+
+// A sponge shape: which sides join a same-coloured neighbour.
+struct spongeMatrix {
+    int16_t value;
+    int16_t top;
+    int16_t right;
+    int16_t bottom;
+    int16_t left;
+};
+
+// A computer target: a column, and which critter of the pair matches its top.
+struct sPossibility {
+    int32_t column;
+    int32_t whichCritterInHand;
+};
+
+// One row (colour) of a critter sprite table.
+struct ssprite {
+    int32_t id;
+    int32_t anim;
+    int32_t minAnim;
+    int32_t maxAnim;
+};
+
+class CPlayer {
+public:
+    CPlayer();
+    ~CPlayer();
+    CPlayer(const CPlayer &) = delete;
+    CPlayer &operator=(const CPlayer &) = delete;
+
+    // model.cpp
+    void InitPlayer();
+    void ResetGame();
+    void InitVictories();
+    int32_t IncreaseVictory(int32_t n);
+    void ResetScore();
+    int32_t AddScore(int32_t points);
+    int32_t GetRoundScore();
+    void ResetRoundScore();
+    void setGameMode(int8_t mode);
+    void setMode(ENUMMODE mode);
+    void SetPlayerInput(int32_t id, int32_t nbPlayers);
+    void SetComputerSpeed(int32_t speed);
+    int32_t GetCritterLeft(int32_t index);
+    int32_t GetCritterTop(int32_t index);
+
+    // piece.cpp
+    void DoInputCritterInHand();
+    void MoveCritterInHand();
+    void RotateCritterInHand();
+    void CalculateCritter2Position();
+
+    // cycle.cpp
+    bool Animate(CPlayer *other);
+    void FlattenSingleCritter(const sCritter &critter, int32_t cx, int32_t cy);
+    bool IsLoser();
+    bool IsGameFinished(CPlayer *other);
+    bool IsThereSomeMoxelLeft(CPlayer *other);
+
+    // garbage.cpp
+    void AddBlackCritter(int32_t qty, bool net_addToCounter);
+
+    // water.cpp
+    void InitWater();
+    void SetWaterLevel(float level);
+    void AnimateWater();
+    void AddWater(int32_t amount);
+    void DrawWater(KGraphic *picture, int32_t left);
+
+    // effects.cpp
+    void AnimateStar(CPlayer *otherPlayer);
+
+    // zimbrel_board_render
+    void AfficheBoules(int32_t leftIndex);
+    void DisplayCritterInHand(float leftIndex);
+    void DisplayWinLose(CPlayer *otherPlayer, int32_t leftIndex);
+    void DisplayYeah(int32_t leftIndex);
+    void DisplayYippee(int32_t leftIndex);
+    void DisplayPause(int32_t leftIndex);
+    void DisplayNumber(int32_t compteArebour, int32_t leftIndex, int32_t timer);
+
+    // Every field starts zeroed; InitPlayer and ResetGame run before the first frame.
+    float _fadeGlow{};
+    float _fadeSpeed{};
+    int32_t _computerSpeed{};
+    bool _lose{};
+    bool _win{};
+    int32_t _victory{};
+    float _starCompletion{};
+    int32_t _score{};
+    int32_t _thisRoundScore{};
+    int32_t _blacksToSend{};
+    int32_t _waterToSend{};
+    ENUMMODE _playerMode{};
+    bool _sndBlackPlayed{};
+    bool oldSpaceBarState{};
+    float _rotation{};
+    int32_t _currentPieceInPot{};   // 1-based queue position of the next pair to take
+    int32_t _comboValue{};          // chain step of the current pair
+    sCombo comboText[2]{};
+    int8_t _gameMode{};
+    sMalusAnimation _maluses[GRID_CELLS]{};
+    sCritter _critters[GRID_CELLS]{};
+    sSpark _sparks[2 * GRID_CELLS]{};
+    sHand _critterInHand{};
+    int32_t _correctionTimer{};     // lock delay, 120 frames when full
+    int32_t _difficulty{};
+    float _waterLevel{};
+    float _sineScroll{};
+    float _sineMultiplier{};
+    float _destWaterLevel{};
+    float _waterSine[GRID_COLUMNS * CELL_WIDTH]{};
+    float _speedLevel{};            // base fall speed, 0.5 to 5.0 pixels per frame
+    float _waveIntensity{};
+    float _waveSpeed{};
+    int16_t _fallingtimer{};        // frames of the end-of-round drain
+    EKeyboardLayout playerKey[5]{}; // rotate, left, right, down, second rotate
+    sCritter _blackcritters[GRID_CELLS]{};
+
+private:
+    friend struct CPlayerTestAccess;
+
+    // model.cpp
+    void LoadSound(int16_t id, const char *name);
+    void increaseDifficulty();
+
+    // piece.cpp
+    void GiveMeARandomCritter(CPlayer *other);
+    bool anticipateMove();
+    bool CanMoveX();
+    bool CanMoveY();
+    bool HitOtherCritter(int32_t sx, int32_t sy);
+    bool HitOtherCritterY();
+    bool willBeAbleToRotate();
+    bool CanRotate();
+    void CalculatePosition1From2();
+    void adjustCritterInHand();
+    bool IsKeyDown(int32_t binding);
+
+    // cycle.cpp
+    void AnimateField(CPlayer *other);
+    void LaunchAnimation(int32_t x, int32_t y);
+    void LaunchNeighbourhood(int32_t x, int32_t y);
+    bool isStillFalling();
+    bool AnyCanStillFall();
+    bool canFall(int32_t index);
+    void PlayerLoseGame();
+
+    // matching.cpp
+    void FindMatches(CPlayer *other);
+    void FindMoxelMatches(CPlayer *other);
+    void FindWaterMatches(CPlayer *other);
+    bool isCompatible(int8_t type, int32_t color, int32_t x, int32_t y);
+    void isBlackDestroy(int32_t x, int32_t y);
+    bool GoRecurseTheMoxels(int32_t x, int32_t y, int32_t color);
+    bool isMoxelCompatible(int32_t x, int32_t y, int32_t color);
+    int32_t GoRecurseTheWaterMoxels(int32_t x, int32_t y, int32_t color);
+    bool isSame(int32_t x, int32_t y, int32_t color, int8_t type);
+    void AbsorbDrops();
+    void AbsorbSingleGoutte(int32_t x, int32_t y, int32_t color);
+    void CleanWillMoxelGrid();
+    bool MoxelCombinaison();
+    bool WaterMoxelCombinaison();
+    int32_t ChainStep();
+    void DestroyBlackNeighbours(int32_t x, int32_t y);
+
+    // sponges.cpp
+    void SetSpongeDeform(sCritter *critter, int32_t x, int32_t y);
+    void FillSpongeMatrix(spongeMatrix *matrix, int32_t color, int8_t type, int32_t x, int32_t y);
+
+    // animation.cpp
+    void AnimateBoules();
+
+    // effects.cpp
+    void AddSpark(int32_t x, int32_t y, int8_t type, int32_t color, int32_t animation);
+    void Animatesparks();
+
+    // garbage.cpp
+    bool addScisors();
+    bool addEclair();
+    void TurnToBlack(int32_t index);
+    void AnimateMaluses();
+    void DisplayMaluses(int32_t left);
+    bool CanStillFallBlackCritter();
+    void TransferBlackCritter();
+
+    // water.cpp
+    void MakeWave();
+    void RemoveWater(int32_t amount);
+
+    // computer.cpp
+    void ComputerPlays();
+    bool FindTopMatch(sPossibility *possibility);
+    void PlaceForMatch(sPossibility *possibility);
+    void PlaceForSpace();
+    int32_t GetTopColorOfColumn(int32_t column);
+    int8_t GetTopTypeOfColumn(int32_t column);
+    int32_t GetLowerColumn();
+    int32_t GetColumnAltitude(int32_t column);
+    bool CpuHasCritterUnderHim();
+    bool isCritter(int32_t x, int32_t y);
+
+    // zimbrel_board_render
+    void DisplayNextHand(int32_t leftIndex);
+    int32_t GetBlocLeft(int32_t bid);
+    int32_t GetBlocTop(int32_t bid);
+    void Drawsparks(int32_t leftIndex);
+};
+
+// The two boards: [0] the left well (always a human), [1] the right well.
+// Defined once by the program that runs them (the game's shell, a test, the simulator).
+extern CPlayer player[2];
+
+// Samples shared by both boards: loaded by the first board's constructor, deleted by
+// the first destructor that finds them.
+extern KSound *snd_combo[5];
+extern KSound *snd_black;
+extern KSound *snd_rotate;
+extern KSound *snd_cissors;
+extern KSound *snd_thunder;
+
+// Critter sprite tables, one row per colour (sprites.cpp).
+extern const ssprite spriteAnimo[5];
+extern const ssprite spriteFood[5];
+extern const ssprite spriteTableBoules[6];
+extern const ssprite spriteTableEponges[5];
+extern const ssprite spriteTableGouttes[5];
+
+// The sponge shapes, one entry per combination of joined sides (sponges.cpp).
+extern const spongeMatrix spMatrix[16];
+
+#endif

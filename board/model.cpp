@@ -1,0 +1,169 @@
+#include "board/CPlayer.h"
+
+#include "board/random.h"
+#include "kit/KMiscTools.h"
+#include "kit/KSound.h"
+
+KSound *snd_combo[5] = {};
+KSound *snd_black = nullptr;
+KSound *snd_rotate = nullptr;
+KSound *snd_cissors = nullptr;
+KSound *snd_thunder = nullptr;
+
+namespace {
+
+void LoadShared(KSound *&sound, const char *name) {
+    if (sound) return;
+    sound = new KSound;
+    sound->loadSample(KMiscTools::makeFilePath(name), 200, false);
+}
+
+void DeleteShared(KSound *&sound) {
+    delete sound;
+    sound = nullptr;
+}
+
+} // namespace
+
+// The first board loads the samples both boards share; the second finds them loaded.
+CPlayer::CPlayer() {
+    _sndBlackPlayed = false;
+    _gameMode = GAMEMODE_ANIMALS;
+    _playerMode = MODE_PLAYER;
+    _fadeGlow = 0.0f;
+    _fadeSpeed = 0.02f;
+    LoadSound(0, "data\\audio\\combo0.wav");
+    LoadSound(1, "data\\audio\\combo1.wav");
+    LoadSound(2, "data\\audio\\combo2.wav");
+    LoadSound(3, "data\\audio\\combo3.wav");
+    LoadSound(4, "data\\audio\\combo4.wav");
+    LoadShared(snd_black, "data\\audio\\blacks.wav");
+    LoadShared(snd_rotate, "data\\audio\\rotate.wav");
+    LoadShared(snd_thunder, "data\\audio\\thunder.wav");
+    LoadShared(snd_cissors, "data\\audio\\scissors.wav");
+    oldSpaceBarState = false;
+    _difficulty = 5;
+}
+
+// The first destructor deletes the shared samples; the second finds nothing left.
+CPlayer::~CPlayer() {
+    DeleteShared(snd_black);
+    DeleteShared(snd_rotate);
+    for (KSound *&sound : snd_combo) DeleteShared(sound);
+    DeleteShared(snd_thunder);
+    DeleteShared(snd_cissors);
+}
+
+void CPlayer::LoadSound(int16_t id, const char *name) { LoadShared(snd_combo[id], name); }
+
+void CPlayer::InitPlayer() {
+    RandomSeed(KMiscTools::getTheTicks());
+    ResetGame();
+}
+
+void CPlayer::ResetGame() {
+    _blacksToSend = 0;
+    _waterToSend = 0;
+    _thisRoundScore = 0;
+    _waveIntensity = 0.0f;
+    _waveSpeed = 0.0f;
+    _computerSpeed = 1;
+    _starCompletion = 0.0f;
+    _lose = false;
+    for (sCombo &banner : comboText) banner = sCombo{0.0f, 0.0f};
+    _fallingtimer = 0;
+    _speedLevel = 0.5f;
+    _rotation = 1.0f;
+    _currentPieceInPot = 1;
+    _comboValue = 0;
+
+    for (sSpark &spark : _sparks) spark.alive = false;
+
+    // Two draws per cell although every cell is empty: they advance the generator.
+    for (int32_t i = 0; i < GRID_CELLS; ++i) {
+        _maluses[i].alive = false;
+        _blackcritters[i].type = CRITTER_EMPTY;
+        sCritter &cell = _critters[i];
+        cell.type = CRITTER_EMPTY;
+        cell.timer = RandomBelow(5);
+        cell.maxtimer = 8;
+        cell.anim = 0;
+        cell.color = RandomBelow(5);
+        cell.animInAction = false;
+        cell.rotationInAction = false;
+        cell.willMoxel = false;
+        cell.willDisappear = false;
+        cell.angle = 0.0f;
+        cell.yFall = 0;
+    }
+
+    sHand &hand = _critterInHand;
+    hand.speedx = 0.0f;
+    hand.speedy = _speedLevel;
+    hand.x = 120.0f;
+    hand.y = 0.0f;
+    hand.rotation = 1;
+    hand.speedfactor = 1;
+
+    InitWater();
+
+    // An empty hand: the next frame hands out the first pair.
+    hand.critter[0].type = CRITTER_EMPTY;
+}
+
+void CPlayer::InitVictories() { _victory = 0; }
+
+int32_t CPlayer::IncreaseVictory(int32_t n) {
+    _victory += n;
+    if (_victory < 0) _victory = 0;
+    return _victory;
+}
+
+void CPlayer::ResetScore() {
+    _score = 0;
+    _thisRoundScore = 0;
+}
+
+// The round's points are not clamped: the round's loser hands all of them over.
+int32_t CPlayer::AddScore(int32_t points) {
+    _thisRoundScore += points;
+    _score += points;
+    if (_score <= 0) _score = 0;
+    return _score;
+}
+
+int32_t CPlayer::GetRoundScore() { return _thisRoundScore; }
+
+void CPlayer::ResetRoundScore() { _thisRoundScore = 0; }
+
+void CPlayer::setGameMode(int8_t mode) { _gameMode = mode; }
+
+void CPlayer::setMode(ENUMMODE mode) { _playerMode = mode; }
+
+// Alone against the computer the human plays with the cursor keys; with two humans
+// the left player takes the letter keys and the right player the cursor keys.
+void CPlayer::SetPlayerInput(int32_t id, int32_t nbPlayers) {
+    static const EKeyboardLayout kSetA[5] = {K_VK_SPACE, K_VK_LEFT, K_VK_RIGHT, K_VK_DOWN, K_VK_R_CONTROL};
+    static const EKeyboardLayout kSetB[5] = {K_VK_L_CONTROL, K_VK_Z, K_VK_C, K_VK_X, K_VK_L_SHIFT};
+    const bool setA = nbPlayers == 2 ? id == 1 : id != 1;
+    const EKeyboardLayout *keys = setA ? kSetA : kSetB;
+    for (int i = 0; i < 5; ++i) playerKey[i] = keys[i];
+}
+
+void CPlayer::SetComputerSpeed(int32_t speed) {
+    _computerSpeed = speed;
+    if (_computerSpeed > 12) _computerSpeed = 12;
+    if (_computerSpeed <= 0) _computerSpeed = 1;
+}
+
+// Each pair handed out makes the next fall a little faster.
+void CPlayer::increaseDifficulty() {
+    _speedLevel += 0.01f;
+    if (_speedLevel > 5.0f) _speedLevel = 5.0f;
+}
+
+int32_t CPlayer::GetCritterLeft(int32_t index) { return (index % GRID_COLUMNS) * CELL_WIDTH; }
+
+int32_t CPlayer::GetCritterTop(int32_t index) { return (index / GRID_COLUMNS) * CELL_HEIGHT; }
+
+bool CPlayer::IsKeyDown(int32_t binding) { return KInput::isPressed(playerKey[binding]); }

@@ -1,0 +1,15 @@
+#ifndef ZIMBREL_BOARD_RANDOM_H
+#define ZIMBREL_BOARD_RANDOM_H
+
+#include <cstdint>
+
+// The game's one random source. It follows the C library's rand(): RandomNext()
+// returns 0 to 32767 and every rule reduces a draw as RandomNext() % n, so the pieces
+// depend only on the seed and the order of draws. Its own generator keeps a seeded
+// sequence the same on every machine.
+void RandomSeed(uint32_t seed);
+int32_t RandomNext();
+// RandomNext() % n, for n > 0.
+int32_t RandomBelow(int32_t n);
+
+#endif
