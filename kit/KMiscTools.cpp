@@ -1,0 +1,132 @@
+#include "kit/KMiscTools.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+
+char KMiscTools::currentFilePath[260] = "";
+int64_t KMiscTools::_unitsPerSecond = 0;
+
+namespace {
+char gPathBuffer[260];
+
+void showSdlBox(const char *caption, const char *message) {
+    // The game window is the window of the current OpenGL context, none before it exists.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, message, SDL_GL_GetCurrentWindow());
+}
+KMiscTools::MessageBoxHook gMessageBoxHook = showSdlBox;
+
+bool readMonotonic(int64_t *counts, int64_t *unitsPerSecond) {
+    timespec now;
+    if (clock_gettime(CLOCK_MONOTONIC, &now) != 0) return false;
+    *counts = static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    *unitsPerSecond = 1000000000;
+    return true;
+}
+KMiscTools::CounterHook gCounterHook = readMonotonic;
+
+bool startsWith(const char *text, const char *prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+// A file path as a file:// address: everything but unreserved characters and
+// the separators is percent-encoded, so spaces and '#' survive the trip.
+std::string fileUrl(const char *path) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(path); *p; ++p) {
+        if (std::isalnum(*p) || std::strchr("/-._~", *p)) {
+            url += static_cast<char>(*p);
+        } else {
+            url += '%';
+            url += hex[*p >> 4];
+            url += hex[*p & 15];
+        }
+    }
+    return url;
+}
+} // namespace
+
+void KMiscTools::initMiscTools() {
+    ssize_t n = readlink("/proc/self/exe", currentFilePath, sizeof(currentFilePath) - 1);
+    if (n < 0) n = 0;
+    currentFilePath[n] = '\0';
+    // Cut at the last separator, never at the first character.
+    for (ssize_t i = n - 1; i >= 1; --i) {
+        if (currentFilePath[i] == '/') {
+            currentFilePath[i] = '\0';
+            break;
+        }
+    }
+    initMillisecond();
+}
+
+const char *KMiscTools::makeFilePath(const char *name) {
+    std::memset(gPathBuffer, 0, sizeof(gPathBuffer));
+    if (currentFilePath[0] == '\0') initMiscTools();
+    if (name[0] == '\\' || name[0] == ':' || name[0] == '/') ++name;
+    std::string joined = std::string(currentFilePath) + '/' + name;
+    std::memcpy(gPathBuffer, joined.data(), std::min(joined.size(), sizeof(gPathBuffer) - 1));
+    for (char *p = gPathBuffer; *p; ++p) {
+        if (*p == '\\') *p = '/';
+    }
+    return gPathBuffer;
+}
+
+void KMiscTools::messageBox(const char *caption, const char *message) { gMessageBoxHook(caption, message ? message : ""); }
+
+void KMiscTools::setMessageBoxHook(MessageBoxHook hook) { gMessageBoxHook = hook ? hook : showSdlBox; }
+
+uint32_t KMiscTools::getTheTicks() {
+    timespec now;
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
+
+int32_t KMiscTools::getYear() {
+    // The C library's 25-character date, "Wed Jan 02 02:03:55 1980\n": the year starts five before the end.
+    time_t now = std::time(nullptr);
+    tm local;
+    char text[32];
+    if (!localtime_r(&now, &local) || !asctime_r(&local, text)) return 0;
+    size_t length = std::strlen(text);
+    return length >= 5 ? std::atoi(text + length - 5) : 0;
+}
+
+void KMiscTools::initMillisecond() {
+    int64_t counts;
+    if (!gCounterHook(&counts, &_unitsPerSecond)) _unitsPerSecond = 0;
+}
+
+uint32_t KMiscTools::getMilliseconds() {
+    int64_t counts, unitsPerSecond;
+    if (_unitsPerSecond <= 0 || !gCounterHook(&counts, &unitsPerSecond)) return 0;
+    double ms = static_cast<double>(counts) / static_cast<double>(_unitsPerSecond) * 1000.0;
+    // Reduced modulo 2^32 through a 64-bit integer; a negative reading wraps the same way.
+    return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(ms)));
+}
+
+void KMiscTools::setCounterHook(CounterHook hook) {
+    gCounterHook = hook ? hook : readMonotonic;
+    initMillisecond();
+}
+
+void KMiscTools::launchURL(const char *target) {
+    // Only web pages and files: the address goes to the desktop's opener as one
+    // argument, and an address of another kind (or one that looks like an
+    // option) could make the opener do something else.
+    std::string url;
+    if (startsWith(target, "http://") || startsWith(target, "https://") || startsWith(target, "file://")) {
+        url = target;
+    } else if (target[0] == '/') {
+        url = fileUrl(target);
+    } else {
+        return;
+    }
+    SDL_OpenURL(url.c_str());
+}

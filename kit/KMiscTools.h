@@ -1,0 +1,47 @@
+#ifndef ZIMBREL_KIT_KMISCTOOLS_H
+#define ZIMBREL_KIT_KMISCTOOLS_H
+
+#include <cstdint>
+
+class KLog;
+
+// Small services of the kit: data paths beside the executable, the error
+// message box, clocks, the year and opening a page with the desktop's handler.
+// Everything is class-wide; nothing here is safe for use from two threads.
+class KMiscTools {
+public:
+    // Records the executable's folder, then starts the millisecond clock.
+    static void initMiscTools();
+    // The full path of a file beside the executable, e.g. "data\gfx\you.tga"
+    // gives "<folder>/data/gfx/you.tga". One leading '\', '/' or ':' is
+    // skipped, backslashes become slashes and the result is cut to 259
+    // characters. The buffer is shared: the next call overwrites it.
+    static const char *makeFilePath(const char *name);
+    // A modal box with an OK button, owned by the game window once it exists.
+    // A null message shows an empty text.
+    static void messageBox(const char *caption, const char *message);
+    // Milliseconds since the machine started (32 bits, wrapping); for seeding.
+    static uint32_t getTheTicks();
+    static int32_t getYear();
+    static void initMillisecond();
+    // A millisecond clock of arbitrary origin, wrapping at 2^32: only unsigned
+    // differences of two readings mean anything. 0 when the counter fails.
+    static uint32_t getMilliseconds();
+    // Opens a web address (http, https, file) or an absolute file path with
+    // the desktop's default handler, without waiting. Anything else is refused.
+    static void launchURL(const char *target);
+
+    // Replaces the message box, e.g. by a recorder in tests; null restores it.
+    using MessageBoxHook = void (*)(const char *caption, const char *message);
+    static void setMessageBoxHook(MessageBoxHook hook);
+    // Replaces the high-resolution counter, for tests of the clock; null
+    // restores the system's. The hook returns false when it cannot be read.
+    using CounterHook = bool (*)(int64_t *counts, int64_t *unitsPerSecond);
+    static void setCounterHook(CounterHook hook);
+
+    static char currentFilePath[260];
+    static int64_t _unitsPerSecond;
+    static KLog _kLog;
+};
+
+#endif

@@ -1,0 +1,73 @@
+#ifndef ZIMBREL_KIT_KWINDOW_H
+#define ZIMBREL_KIT_KWINDOW_H
+
+#include <cstdint>
+
+// The one game window, its OpenGL context and the presentation of frames.
+//
+// Once createGameWindow has succeeded the context is current and an offscreen
+// target of exactly the game's size (640 by 480) is bound for both drawing and
+// reading, with a viewport covering it. All drawing goes there, and
+// glReadPixels reads the frame drawn so far. flipBackBuffer shows that target
+// in the window: 1:1 in a window, scaled to fit with its aspect kept (black
+// bars) in full screen, and leaves it bound again. The target has no alpha
+// channel (destination alpha reads as 1) and no depth buffer.
+class KWindow {
+public:
+    KWindow();
+    ~KWindow();
+    KWindow(const KWindow &) = delete;
+    KWindow &operator=(const KWindow &) = delete;
+
+    // A window with a caption (windowed) or the whole desktop (full screen).
+    // False when the window or its OpenGL context could not be made; a window
+    // that could not be made at all leaves getWindowHandle() null and
+    // getLastError() saying why.
+    bool createGameWindow(int16_t width, int16_t height, int16_t depth, bool windowed, const char *title);
+    static void setTitle(const char *title);
+    // The platform window (an SDL_Window inside the kit), null before creation.
+    static void *getWindowHandle();
+    // Presents the frame, handles pending window events and keeps at least
+    // _maxFrameRate ms between presentations. With waitForFocus it blocks
+    // while another window has the focus.
+    static void flipBackBuffer(bool waitForFocus);
+    // Handles at most one pending window event.
+    static void processEvents();
+    static bool isQuit();
+    void terminate();
+    static bool getAccelerationCap();
+    static bool getRectangleTexCap();
+
+    // The icon given to the window when it is created: width * height RGBA
+    // pixels, rows top first. The pixels must outlive the call to
+    // createGameWindow.
+    static void setWindowIcon(int width, int height, const unsigned char *rgba);
+    // Maps a position in window pixels to the game space through the
+    // full-screen scaling (identity in a window). Positions outside the game
+    // space map outside 0..width-1 / 0..height-1.
+    static void windowToGame(int wx, int wy, int &gx, int &gy);
+    // Why the last window or context creation failed (the platform's text).
+    static const char *getLastError();
+
+    bool _fullscreen;
+    int16_t _sourceScreenDepth; // the desktop's bits per pixel
+    int16_t _gameScreenDepth;   // the depth the game asked for
+    int32_t _windowID;          // the platform's window number, 0 before creation
+
+    static bool _quit;
+    static uint32_t _maxFrameRate;
+    static bool _isWaitVBLSupported;
+    static bool isAccelerated;
+    static bool hasRectangleText;
+
+private:
+    // Asks for a double-buffered RGB visual of the given depth, accelerated
+    // or not; the visual itself is chosen when the window is created.
+    static void FillAndSelectPixelFormat(int16_t depth, bool accelerated);
+    // Context, offscreen target, extension and renderer tests.
+    static bool AttachOpenGLToWindow(int16_t depth);
+    // Returns false when no event was pending.
+    static bool handleOneEvent();
+};
+
+#endif
