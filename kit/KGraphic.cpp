@@ -1,0 +1,495 @@
+#include "kit/KGraphic.h"
+
+#include "kit/KMiscTools.h"
+#include "kit/KWindow.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+
+uint32_t KGraphic::_glEnum = GL_TEXTURE_2D;
+bool KGraphic::_graphicQuality = false;
+int16_t KGraphic::screenWidth = 0;
+int16_t KGraphic::screenHeight = 0;
+int16_t KGraphic::screenDepth = 0;
+
+namespace {
+
+// A picture file in memory, laid out as a Targa file: an 18-byte header
+// (width at 12, height at 14, bits per pixel at 16, little-endian), then the
+// pixels B, G, R (A), bottom row first, rows not padded.
+struct sPictureBuffer {
+    std::unique_ptr<unsigned char[]> bytes;
+    size_t size = 0;
+
+    explicit operator bool() const { return bytes != nullptr; }
+    uint16_t width() const { return uint16_t(bytes[12] | bytes[13] << 8); }
+    uint16_t height() const { return uint16_t(bytes[14] | bytes[15] << 8); }
+    uint8_t bitsPerPixel() const { return bytes[16]; }
+};
+
+constexpr size_t kTargaHeaderSize = 18;
+// A picture wider or taller than this is refused rather than allocated: the
+// game's largest sheet is 1024 by 1024, and a side of 65535 would ask for a
+// 16 GB texture.
+constexpr uint32_t kMaxPictureSide = 8192;
+
+bool tooLarge(uint32_t width, uint32_t height) { return width > kMaxPictureSide || height > kMaxPictureSide; }
+
+std::unique_ptr<unsigned char[]> allocate(size_t size) {
+    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[size]);
+}
+
+// Opens a regular file for reading and gives its size; null when it cannot be
+// opened. A directory or other non-file opens but reports size 0.
+FILE *openForReading(const char *path, size_t &size) {
+    FILE *file = std::fopen(path, "rb");
+    size = 0;
+    if (!file) return nullptr;
+    struct stat info;
+    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) size = size_t(info.st_size);
+    return file;
+}
+
+struct sFileCloser {
+    void operator()(FILE *file) const { std::fclose(file); }
+};
+using tFile = std::unique_ptr<FILE, sFileCloser>;
+
+// The kit's own Targa reader: uncompressed true colour, an optional "pihs"
+// prefix before the header. The file must hold every pixel its header
+// promises.
+sPictureBuffer LoadTGA(const char *path) {
+    size_t size;
+    tFile file(openForReading(path, size));
+    if (!file) {
+        KMiscTools::messageBox("Could not open file", path);
+        return {};
+    }
+    static const unsigned char prefix[4] = {'p', 'i', 'h', 's'};
+    unsigned char first[4];
+    if (size >= 4 && std::fread(first, 1, 4, file.get()) == 4 && std::memcmp(first, prefix, 4) == 0) {
+        size -= 4;
+    } else {
+        std::fseek(file.get(), 0, SEEK_SET);
+    }
+    if (size == 0) {
+        KMiscTools::messageBox("file is 0 byte", path);
+        return {};
+    }
+    unsigned char header[kTargaHeaderSize];
+    if (size < kTargaHeaderSize || std::fread(header, 1, kTargaHeaderSize, file.get()) != kTargaHeaderSize) {
+        KMiscTools::messageBox("Out of data to read", path);
+        return {};
+    }
+    const uint32_t width = header[12] | header[13] << 8;
+    const uint32_t height = header[14] | header[15] << 8;
+    const uint64_t promised = kTargaHeaderSize + uint64_t(width) * height * header[16] / 8;
+    if (size < promised) {
+        KMiscTools::messageBox("Out of data to read", path);
+        return {};
+    }
+    sPictureBuffer buffer;
+    if (!tooLarge(width, height)) buffer.bytes = allocate(size);
+    if (!buffer) {
+        KMiscTools::messageBox("Out of memory", path);
+        return {};
+    }
+    buffer.size = size;
+    std::memcpy(buffer.bytes.get(), header, kTargaHeaderSize);
+    const size_t rest = size - kTargaHeaderSize;
+    if (std::fread(buffer.bytes.get() + kTargaHeaderSize, 1, rest, file.get()) != rest) {
+        KMiscTools::messageBox("Out of data to read", path);
+        return {};
+    }
+    return buffer;
+}
+
+// Turns a decoded picture into a 24-bit picture buffer at its own pixel size.
+// Rows are copied at exactly width * 3 bytes, so any width converts unsheared.
+sPictureBuffer RenderPicture(SDL_Surface *picture) {
+    std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)> bgr(
+        SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_BGR24, 0), SDL_FreeSurface);
+    if (!bgr) {
+        KMiscTools::messageBox("error", "could not create dib section");
+        return {};
+    }
+    const uint32_t width = uint32_t(bgr->w);
+    const uint32_t height = uint32_t(bgr->h);
+    const size_t row = size_t(width) * 3;
+    sPictureBuffer buffer;
+    if (!tooLarge(width, height)) buffer.bytes = allocate(kTargaHeaderSize + row * height);
+    if (!buffer) {
+        KMiscTools::messageBox("out of memory (tmpBitmapBits)", "error");
+        return {};
+    }
+    buffer.size = kTargaHeaderSize + row * height;
+    unsigned char *out = buffer.bytes.get();
+    std::memset(out, 0, kTargaHeaderSize);
+    out[12] = uint8_t(width);
+    out[13] = uint8_t(width >> 8);
+    out[14] = uint8_t(height);
+    out[15] = uint8_t(height >> 8);
+    out[16] = 24;
+    const auto *pixels = static_cast<const unsigned char *>(bgr->pixels);
+    for (uint32_t y = 0; y < height; ++y) {
+        std::memcpy(out + kTargaHeaderSize + size_t(y) * row, pixels + size_t(height - 1 - y) * size_t(bgr->pitch),
+                    row);
+    }
+    return buffer;
+}
+
+// Every picture that is not a Targa file (the game has one JPEG), through
+// SDL2_image.
+sPictureBuffer LoadGeneric(const char *path) {
+    size_t size;
+    tFile file(openForReading(path, size));
+    if (!file) {
+        KMiscTools::messageBox("file not found", path);
+        return {};
+    }
+    if (size == 0) {
+        KMiscTools::messageBox("file is corrupt", path);
+        return {};
+    }
+    std::unique_ptr<unsigned char[]> contents = allocate(size);
+    if (!contents) {
+        KMiscTools::messageBox("out of memory", path);
+        return {};
+    }
+    SDL_Surface *picture = nullptr;
+    if (std::fread(contents.get(), 1, size, file.get()) == size) {
+        picture = IMG_Load_RW(SDL_RWFromConstMem(contents.get(), int(size)), 1);
+    }
+    if (!picture) {
+        KMiscTools::messageBox("File is corrupted", path);
+        return {};
+    }
+    sPictureBuffer buffer = RenderPicture(picture);
+    SDL_FreeSurface(picture);
+    return buffer;
+}
+
+// Pictures are uploaded one byte-aligned row after another.
+void prepareUpload() {
+    glLoadIdentity();
+    glFlush();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+}
+
+void setClampWrapping() {
+    glTexParameteri(KGraphic::_glEnum, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(KGraphic::_glEnum, GL_TEXTURE_WRAP_T, GL_CLAMP);
+}
+
+}  // namespace
+
+KGraphic::KGraphic()
+    : texture(0), filename{}, _pixels(nullptr), _sourceAlpha(0), _destAlpha(0), _ftextureWIDTH(0),
+      _ftextureHEIGHT(0), fimageWidth(0), fimageHeight(0) {
+    if (screenWidth == 0) {
+        KMiscTools::messageBox("Screen Dimensions not specified, you will not see anything",
+                               "KGraphic::SetScreenSize Not Called!");
+    }
+    setAlphaMode(true);
+}
+
+KGraphic::~KGraphic() { freePicture(); }
+
+void KGraphic::ChooseTextureSize(int32_t width, int32_t height) {
+    if (KWindow::getRectangleTexCap()) {
+        _glEnum = GL_TEXTURE_RECTANGLE_ARB;
+        _ftextureWIDTH = float(width);
+        _ftextureHEIGHT = float(height);
+        return;
+    }
+    _glEnum = GL_TEXTURE_2D;
+    const int32_t side = width > height ? width : height;
+    int32_t t = 4;
+    while (t < side) t *= 2;
+    _ftextureWIDTH = float(t);
+    _ftextureHEIGHT = float(t);
+}
+
+bool KGraphic::loadPicture(const char *path, bool alpha, bool keepPixels, bool fullDepth) {
+    sPictureBuffer buffer = std::strstr(path, ".tga") ? LoadTGA(path) : LoadGeneric(path);
+    if (!buffer) {
+        KMiscTools::messageBox(path, "file not found or out of memory");
+        return false;
+    }
+    const uint8_t bits = buffer.bitsPerPixel();
+    if (bits < 24) {
+        KMiscTools::messageBox("Non supported Format", path);
+        return false;
+    }
+    const int32_t width = buffer.width();
+    const int32_t height = buffer.height();
+    ChooseTextureSize(width, height);
+    const size_t textureWidth = size_t(_ftextureWIDTH);
+    const size_t texels = textureWidth * size_t(_ftextureHEIGHT);
+    _pixels = new (std::nothrow) unsigned char[texels * 4]();
+    if (!_pixels) {
+        KMiscTools::messageBox("Out of memory", path);
+        return false;
+    }
+    fimageWidth = float(width);
+    fimageHeight = float(height);
+    prepareUpload();
+
+    // Texel row 0 is the picture's top row, the file's last.
+    if (bits == 24 || bits == 32) {
+        const size_t bytesPerPixel = bits / 8;
+        for (int32_t y = 0; y < height; ++y) {
+            const unsigned char *in =
+                buffer.bytes.get() + kTargaHeaderSize + size_t(height - 1 - y) * size_t(width) * bytesPerPixel;
+            unsigned char *out = _pixels + size_t(y) * textureWidth * 4;
+            for (int32_t x = 0; x < width; ++x, in += bytesPerPixel, out += 4) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                out[3] = bits == 32 ? in[3] : 255;
+            }
+        }
+    }
+    buffer = {};
+    glLoadIdentity();
+
+    glGenTextures(1, &texture);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(_glEnum);
+    glBindTexture(_glEnum, texture);
+    getGLERR(glGetError(), "glBindTexture");
+    const GLint format = alpha ? (fullDepth ? GL_RGBA8 : GL_RGBA) : (fullDepth ? GL_RGB8 : GL_RGB);
+    glTexImage2D(_glEnum, 0, format, GLsizei(_ftextureWIDTH), GLsizei(_ftextureHEIGHT), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, _pixels);
+    setGraphicQuality(_graphicQuality);
+    setClampWrapping();
+    if (!keepPixels) {
+        delete[] _pixels;
+        _pixels = nullptr;
+    }
+    return true;
+}
+
+void KGraphic::freePicture() {
+    delete[] _pixels;
+    _pixels = nullptr;
+    // Keyed on the texture name rather than the picture width, so that a
+    // picture of width 0 does not leak its texture.
+    if (texture != 0) {
+        glDeleteTextures(1, &texture);
+        texture = 0;
+    }
+    fimageWidth = 0;
+    fimageHeight = 0;
+}
+
+void KGraphic::setGraphicQuality(bool quality) {
+    _graphicQuality = quality;
+    const GLint filter = quality ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(_glEnum, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(_glEnum, GL_TEXTURE_MIN_FILTER, filter);
+}
+
+void getGLERR(unsigned int code, const char *place) {
+    static const char *const names[] = {"GL_INVALID_ENUM",     "GL_INVALID_VALUE",   "GL_INVALID_OPERATION",
+                                        "GL_STACK_OVERFLOW",   "GL_STACK_UNDERFLOW", "GL_OUT_OF_MEMORY"};
+    if (code >= GL_INVALID_ENUM && code <= GL_OUT_OF_MEMORY) {
+        KMiscTools::messageBox(names[code - GL_INVALID_ENUM], place);
+    }
+}
+
+void KGraphic::setScreenSize(int16_t width, int16_t height, int16_t depth) {
+    screenWidth = width;
+    screenHeight = height;
+    screenDepth = depth;
+    setGraphicQuality(false);
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_FLAT);
+}
+
+void KGraphic::setClearColor(float red, float green, float blue, float alpha) {
+    glClearColor(red, green, blue, alpha);
+}
+
+void KGraphic::setWorldView(float x, float y, float angle, float zoom, bool clear) {
+    if (clear) glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, screenWidth, 0, screenHeight, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const float cx = float(screenWidth / 2);
+    const float cy = float(screenHeight / 2);
+    glTranslatef(cx, cy, 0);
+    glRotatef(angle, 0, 0, 1);
+    glScalef(zoom, zoom, 0);
+    glTranslatef(-cx, -cy, 0);
+    glTranslatef(x, y, 0);
+}
+
+void KGraphic::setDefaultWorldView() { setWorldView(0, 0, 0, 1, false); }
+
+void KGraphic::setBlitColor(float red, float green, float blue, float alpha) { glColor4f(red, green, blue, alpha); }
+
+void KGraphic::setAlphaMode(bool ordinary) {
+    _sourceAlpha = GL_SRC_ALPHA;
+    _destAlpha = ordinary ? GL_ONE_MINUS_SRC_ALPHA : GL_DST_ALPHA;
+}
+
+void KGraphic::blitRect(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipH, bool flipV) {
+    if (texture == 0) return;
+    glDisable(GL_BLEND);
+    glPushMatrix();
+    GenericBlit(x1, y1, x2, y2, dx, int16_t(screenHeight - dy), flipH, flipV);
+    glPopMatrix();
+}
+
+void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipH,
+                             bool flipV) {
+    if (texture == 0) return;
+    if (dx > screenWidth || dy > screenHeight || dx + (x2 - x1) < 0 || dy + (y2 - y1) < 0) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(_sourceAlpha, _destAlpha);
+    glPushMatrix();
+    GenericBlit(x1, y1, x2, y2, dx, int16_t(screenHeight - dy), flipH, flipV);
+    glPopMatrix();
+}
+
+namespace {
+
+// Source corners for the screen corners top-left, bottom-left, bottom-right,
+// top-right, by the two flips.
+struct sQuadSource {
+    float u[4];
+    float v[4];
+};
+
+sQuadSource quadSource(float x1, float y1, float x2, float y2, bool flipH, bool flipV) {
+    const float left = flipH ? x2 : x1, right = flipH ? x1 : x2;
+    const float top = flipV ? y2 : y1, bottom = flipV ? y1 : y2;
+    return {{left, left, right, right}, {top, bottom, bottom, top}};
+}
+
+}  // namespace
+
+void KGraphic::GenericBlit(float x1, float y1, float x2, float y2, int16_t dx, int16_t dyUp, bool flipH,
+                           bool flipV) {
+    glEnable(_glEnum);
+    glBindTexture(_glEnum, texture);
+    const int w = int16_t(x2 - x1);
+    const int h = int16_t(y2 - y1);
+    const sQuadSource s = quadSource(x1 / _ftextureWIDTH, y1 / _ftextureHEIGHT, x2 / _ftextureWIDTH,
+                                     y2 / _ftextureHEIGHT, flipH, flipV);
+    const int xs[4] = {dx, dx, dx + w, dx + w};
+    const int ys[4] = {dyUp, dyUp - h, dyUp - h, dyUp};
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i) {
+        glTexCoord2f(s.u[i], s.v[i]);
+        glVertex2i(xs[i], ys[i]);
+    }
+    glEnd();
+}
+
+void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, float angle,
+                               float zoom, float alpha, bool flipH, bool flipV) {
+    if (texture == 0 || zoom == 0 || alpha <= 0) return;
+    const float hw = (x2 - x1) / 2;
+    const float hh = (y2 - y1) / 2;
+    glPushMatrix();
+    glTranslatef(dx + hw, screenHeight - dy - hh, 0);
+    glRotatef(angle, 0, 0, 1);
+    glScalef(zoom, zoom, 0);
+    glColor4f(1, 1, 1, alpha);
+    glEnable(GL_BLEND);
+    glBlendFunc(_sourceAlpha, _destAlpha);
+    glEnable(_glEnum);
+    glBindTexture(_glEnum, texture);
+    // Whole-pixel edges about the centre, y upwards.
+    const float left = -std::trunc(hw);
+    const float right = left + std::trunc(x2 - x1);
+    const float top = std::trunc(hh);
+    const float bottom = top - std::trunc(y2 - y1);
+    const sQuadSource s = quadSource(x1 / _ftextureWIDTH, y1 / _ftextureHEIGHT, x2 / _ftextureWIDTH,
+                                     y2 / _ftextureHEIGHT, flipH, flipV);
+    const float xs[4] = {left, left, right, right};
+    const float ys[4] = {top, bottom, bottom, top};
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i) {
+        glTexCoord2f(s.u[i], s.v[i]);
+        glVertex2f(xs[i], ys[i]);
+    }
+    glEnd();
+    glPopMatrix();
+    glColor4f(1, 1, 1, 1);
+}
+
+void KGraphic::stretchAlphaRect(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2,
+                                float dy2) {
+    if (texture == 0) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(_sourceAlpha, _destAlpha);
+    genericStretchBlit(x1, y1, x2, y2, dx1, screenHeight - dy1, dx2, screenHeight - dy2);
+}
+
+void KGraphic::genericStretchBlit(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2,
+                                  float dy2) {
+    if (texture == 0) return;
+    glPushMatrix();
+    glBindTexture(_glEnum, texture);
+    const float u1 = x1 / _ftextureWIDTH, u2 = x2 / _ftextureWIDTH;
+    const float v1 = y1 / _ftextureHEIGHT, v2 = y2 / _ftextureHEIGHT;
+    const int left = int(dx1), right = int(dx2), top = int(dy1), bottom = int(dy2);
+    glBegin(GL_QUADS);
+    glTexCoord2f(u1, v1);
+    glVertex2i(left, top);
+    glTexCoord2f(u1, v2);
+    glVertex2i(left, bottom);
+    glTexCoord2f(u2, v2);
+    glVertex2i(right, bottom);
+    glTexCoord2f(u2, v1);
+    glVertex2i(right, top);
+    glEnd();
+    glPopMatrix();
+}
+
+bool KGraphic::grabBackBuffer() {
+    const int32_t width = screenWidth;
+    const int32_t height = screenHeight;
+    std::unique_ptr<unsigned char[]> screen = allocate(size_t(width) * size_t(height) * 4);
+    if (!screen) return false;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, screen.get());
+    // The read-back is bottom row first; texture row 0 must be the top.
+    const size_t row = size_t(width) * 4;
+    for (int32_t y = 0; y < height / 2; ++y) {
+        unsigned char *top = screen.get() + size_t(y) * row;
+        std::swap_ranges(top, top + row, screen.get() + size_t(height - 1 - y) * row);
+    }
+    ChooseTextureSize(width, height);
+    glLoadIdentity();
+    glGenTextures(1, &texture);
+    glBindTexture(_glEnum, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Texels outside the screen area are never drawn from: only the screen's
+    // part of a larger texture is filled.
+    glTexImage2D(_glEnum, 0, GL_RGB, GLsizei(_ftextureWIDTH), GLsizei(_ftextureHEIGHT), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexSubImage2D(_glEnum, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, screen.get());
+    glTexParameteri(_glEnum, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(_glEnum, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    setClampWrapping();
+    fimageWidth = float(width);
+    fimageHeight = float(height);
+    return true;
+}
