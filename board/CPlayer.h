@@ -332,6 +332,8 @@ extern KSound *snd_black;
 extern KSound *snd_rotate;
 extern KSound *snd_cissors;
 extern KSound *snd_thunder;
+// Starts a board sample, then sets that playback to factor times the effects volume.
+void PlayBoardSample(KSound *sound, int32_t factor);
 
 // Critter sprite tables, one row per colour (sprites.cpp).
 extern const ssprite spriteAnimo[5];

@@ -1,6 +1,7 @@
 #include "board/CPlayer.h"
 
 #include "board/random.h"
+#include "frontend/settings.h"
 #include "kit/KMiscTools.h"
 #include "kit/KSound.h"
 
@@ -52,6 +53,12 @@ CPlayer::~CPlayer() {
     for (KSound *&sound : snd_combo) DeleteShared(sound);
     DeleteShared(snd_thunder);
     DeleteShared(snd_cissors);
+}
+
+void PlayBoardSample(KSound *sound, int32_t factor) {
+    if (!sound) return;
+    sound->playSample();
+    sound->setVolume(factor * completeSettings.volSfx);
 }
 
 void CPlayer::LoadSound(int16_t id, const char *name) { LoadShared(snd_combo[id], name); }
@@ -165,5 +172,3 @@ void CPlayer::increaseDifficulty() {
 int32_t CPlayer::GetCritterLeft(int32_t index) { return (index % GRID_COLUMNS) * CELL_WIDTH; }
 
 int32_t CPlayer::GetCritterTop(int32_t index) { return (index / GRID_COLUMNS) * CELL_HEIGHT; }
-
-bool CPlayer::IsKeyDown(int32_t binding) { return KInput::isPressed(playerKey[binding]); }

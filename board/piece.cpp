@@ -1,0 +1,299 @@
+#include "board/CPlayer.h"
+
+#include "distributor/CDistributor.h"
+#include "kit/KCollision.h"
+
+namespace {
+
+constexpr float kSpawnX = 120.0f;          // column 3
+constexpr float kSlideSpeed = 4.0f;        // one column in 10 frames
+constexpr int32_t kDropFactor = 12;        // fall multiplier with the down key
+constexpr float kLargestFallStep = 8.0f;
+constexpr int32_t kLockDelay = 120;
+constexpr int32_t kDropLockSpeedUp = 20;   // extra lock delay spent per frame with the down key
+constexpr float kLookAhead = 10.0f;        // frames a move is checked ahead
+constexpr float kRightmostX = 200.0f;
+constexpr float kBottomY = 380.0f;
+constexpr int32_t kTurnStepsPerFrame = 16; // a quarter turn of 157 is drawn in 10 frames
+
+enum { KEY_ROTATE, KEY_LEFT, KEY_RIGHT, KEY_DOWN, KEY_ROTATE2 };
+
+int32_t Trunc(float v) { return static_cast<int32_t>(v); }
+
+bool OnColumn(float x) { return Trunc(x) % CELL_WIDTH == 0; }
+
+} // namespace
+
+void CPlayer::GiveMeARandomCritter(CPlayer *other) {
+    if (IsLoser() || other->IsLoser()) return;
+    sHand &hand = _critterInHand;
+    hand.speedx = 0.0f;
+    hand.speedy = _speedLevel;
+    hand.x = kSpawnX;
+    hand.y = 0.0f;
+    hand.rotation = 1;
+    hand.speedfactor = 1;
+    hand.x2 = hand.x;
+    hand.y2 = hand.y - CELL_HEIGHT; // the second critter starts above the well
+    hand.critter[0].yFall = 0;
+    hand.critter[1].yFall = 0;
+    hand.sineSpeed = 0;
+    hand.sineAround = 471;
+
+    // The first read of a new position makes the pair, so the reads keep this order.
+    CDistributor &queue = critterDistributor;
+    const int32_t at = _currentPieceInPot;
+    sCritter &first = hand.critter[0];
+    sCritter &second = hand.critter[1];
+    first.type = queue.GetCritterType(_gameMode, 0, at);
+    first.color = queue.GetCritterColor(_gameMode, 0, at);
+    second.type = queue.GetCritterType(_gameMode, 1, at);
+    second.color = queue.GetCritterColor(_gameMode, 1, at);
+    first.anim = queue.GetCritterAnim(_gameMode, 0, at);
+    second.anim = queue.GetCritterAnim(_gameMode, 1, at);
+    first.minAnim = queue.GetCritterMinAnim(_gameMode, 0, at);
+    second.minAnim = queue.GetCritterMinAnim(_gameMode, 1, at);
+    first.maxAnim = queue.GetCritterMaxAnim(_gameMode, 0, at);
+    second.maxAnim = queue.GetCritterMaxAnim(_gameMode, 1, at);
+
+    _correctionTimer = kLockDelay;
+    _currentPieceInPot += 1;
+    _comboValue = 0; // a new pair ends the chain
+}
+
+void CPlayer::DoInputCritterInHand() {
+    sHand &hand = _critterInHand;
+    if (hand.critter[0].type == CRITTER_EMPTY) return;
+    if (_playerMode == MODE_COMPUTER) {
+        ComputerPlays();
+        return;
+    }
+    if (_playerMode == MODE_NETWORK) {
+        hand.speedy = _speedLevel;
+        if (anticipateMove()) MoveCritterInHand();
+        return;
+    }
+
+    // Rotation is edge-triggered; the two rotate keys share one flag.
+    if (IsKeyDown(KEY_ROTATE) || IsKeyDown(KEY_ROTATE2)) {
+        if (!oldSpaceBarState) RotateCritterInHand();
+        oldSpaceBarState = true;
+    } else {
+        oldSpaceBarState = false;
+    }
+    CalculateCritter2Position();
+
+    // A slide starts only from rest and then runs to the next column on its own.
+    if (IsKeyDown(KEY_LEFT) && hand.speedx == 0.0f) {
+        hand.speedx = -kSlideSpeed;
+        if (!anticipateMove()) hand.speedx = 0.0f;
+    }
+    if (IsKeyDown(KEY_RIGHT) && hand.speedx == 0.0f) {
+        hand.speedx = kSlideSpeed;
+        if (!anticipateMove()) hand.speedx = 0.0f;
+    }
+    hand.speedfactor = IsKeyDown(KEY_DOWN) ? kDropFactor : 1;
+    MoveCritterInHand();
+}
+
+void CPlayer::MoveCritterInHand() {
+    sHand &hand = _critterInHand;
+
+    // The drawn angle turns towards the new rotation and rests on a quarter.
+    if (hand.sineSpeed > 0) {
+        for (int32_t step = 0; step < kTurnStepsPerFrame; ++step) {
+            hand.sineAround -= hand.sineSpeed;
+            const int32_t a = hand.sineAround;
+            if (a == 471 || a == 314 || a == 157 || a == 0) {
+                hand.sineSpeed = 0;
+                break;
+            }
+            if (a < 0) hand.sineAround = 628;
+        }
+    }
+
+    hand.x += hand.speedx;
+    CalculateCritter2Position();
+    if (!CanMoveX()) {
+        hand.speedx = 0.0f;
+        CalculateCritter2Position();
+    }
+
+    float dy = static_cast<float>(hand.speedfactor) * hand.speedy;
+    if (dy > kLargestFallStep) dy = kLargestFallStep;
+    hand.y += dy;
+    CalculateCritter2Position();
+
+    if (!CanMoveY()) {
+        if (_correctionTimer == kLockDelay) adjustCritterInHand();
+        hand.speedy = 0.0f;
+        _correctionTimer -= 1;
+    } else {
+        // The fall speed is renewed only on a column, so a slide ends before it falls on.
+        if (OnColumn(hand.x)) hand.speedy = _speedLevel;
+        _correctionTimer = kLockDelay;
+    }
+
+    if (_correctionTimer < kLockDelay) {
+        if (IsKeyDown(KEY_DOWN)) _correctionTimer -= kDropLockSpeedUp;
+        if (_correctionTimer <= 0) {
+            CalculateCritter2Position();
+            _correctionTimer = kLockDelay;
+            FlattenSingleCritter(hand.critter[0], Trunc(hand.x), Trunc(hand.y));
+            FlattenSingleCritter(hand.critter[1], Trunc(hand.x2), Trunc(hand.y2));
+            hand.critter[0].type = CRITTER_EMPTY;
+        }
+    }
+
+    CalculateCritter2Position();
+    if (OnColumn(hand.x)) hand.speedx = 0.0f;
+}
+
+// Looks at the settled critters only, not at the walls.
+bool CPlayer::anticipateMove() {
+    const sHand &hand = _critterInHand;
+    const float dx = kLookAhead * hand.speedx;
+    const float dy = kLookAhead * hand.speedy * static_cast<float>(hand.speedfactor);
+    if (HitOtherCritter(Trunc(hand.x + dx), Trunc(hand.y + dy))) return false;
+    if (HitOtherCritter(Trunc(hand.x2 + dx), Trunc(hand.y2 + dy))) return false;
+    return true;
+}
+
+// False also when the pair merely stands at a wall; the caller then stops the slide.
+bool CPlayer::CanMoveX() {
+    sHand &hand = _critterInHand;
+    if (HitOtherCritter(Trunc(hand.x), Trunc(hand.y)) || HitOtherCritter(Trunc(hand.x2), Trunc(hand.y2))) {
+        hand.x -= hand.speedx;
+        hand.speedx = 0.0f;
+        CalculateCritter2Position();
+        return false;
+    }
+    if (hand.x <= 0.0f) {
+        hand.x = 0.0f;
+        return false;
+    }
+    if (hand.x2 <= 0.0f) {
+        hand.x2 = 0.0f;
+        CalculatePosition1From2();
+        return false;
+    }
+    if (hand.x >= kRightmostX) {
+        hand.x = kRightmostX;
+        return false;
+    }
+    if (hand.x2 >= kRightmostX) {
+        hand.x2 = kRightmostX;
+        CalculatePosition1From2();
+        return false;
+    }
+    return true;
+}
+
+bool CPlayer::CanMoveY() {
+    sHand &hand = _critterInHand;
+    if (HitOtherCritterY()) return false;
+    if (hand.y >= kBottomY) {
+        hand.y = kBottomY;
+        return false;
+    }
+    if (hand.y2 >= kBottomY) {
+        hand.y2 = kBottomY;
+        CalculatePosition1From2();
+        return false;
+    }
+    return true;
+}
+
+bool CPlayer::HitOtherCritter(int32_t sx, int32_t sy) {
+    for (int32_t i = 0; i < GRID_CELLS; ++i) {
+        if (_critters[i].type == CRITTER_EMPTY) continue;
+        const int32_t left = GetCritterLeft(i);
+        const int32_t top = GetCritterTop(i);
+        if (KCollision::RectOverlap(left, top, left + CELL_WIDTH, top + CELL_HEIGHT,
+                                    sx, sy, sx + CELL_WIDTH, sy + CELL_HEIGHT))
+            return true;
+    }
+    return false;
+}
+
+// Rows come from truncation, so a pair rests as soon as either critter enters a row
+// whose cell below is taken; either critter alone can hold the pair up.
+bool CPlayer::HitOtherCritterY() {
+    const sHand &hand = _critterInHand;
+    if (HitOtherCritter(Trunc(hand.x), Trunc(hand.y)) || HitOtherCritter(Trunc(hand.x2), Trunc(hand.y2)))
+        return true;
+    const int32_t below1 = (Trunc(hand.y) / CELL_HEIGHT + 1) * GRID_COLUMNS + Trunc(hand.x) / CELL_WIDTH;
+    if (below1 < 0 || below1 >= GRID_CELLS || _critters[below1].type != CRITTER_EMPTY) return true;
+    const int32_t below2 = (Trunc(hand.y2) / CELL_HEIGHT + 1) * GRID_COLUMNS + Trunc(hand.x2) / CELL_WIDTH;
+    if (below2 >= GRID_CELLS || (below2 >= 0 && _critters[below2].type != CRITTER_EMPTY)) return true;
+    return false;
+}
+
+// No wall kick and no nudge: a turn that does not fit is refused.
+void CPlayer::RotateCritterInHand() {
+    sHand &hand = _critterInHand;
+    if (hand.sineSpeed != 0) return; // the previous quarter turn is still drawn
+    if (!willBeAbleToRotate()) return;
+    const int16_t oldRotation = hand.rotation;
+    hand.rotation = static_cast<int16_t>(hand.rotation == 4 ? 1 : hand.rotation + 1);
+    if (!CanRotate()) {
+        hand.rotation = oldRotation;
+        hand.sineSpeed = 0;
+    } else {
+        hand.sineSpeed = 1;
+        PlayBoardSample(snd_rotate, 2);
+    }
+    CalculateCritter2Position();
+}
+
+// The second critter sweeps through the cell diagonally below on its way down or right.
+bool CPlayer::willBeAbleToRotate() {
+    const sHand &hand = _critterInHand;
+    if (hand.rotation == 2) return !HitOtherCritter(Trunc(hand.x2), Trunc(hand.y2 + CELL_HEIGHT));
+    if (hand.rotation == 3) return !HitOtherCritter(Trunc(hand.x2 + CELL_WIDTH), Trunc(hand.y2));
+    return true;
+}
+
+// The second critter may stand above the well.
+bool CPlayer::CanRotate() {
+    const sHand &hand = _critterInHand;
+    CalculateCritter2Position();
+    if (hand.x2 < 0.0f || hand.x2 > kRightmostX || hand.y2 > kBottomY) return false;
+    if (HitOtherCritter(Trunc(hand.x2), Trunc(hand.y2))) return false;
+    if (HitOtherCritter(Trunc(hand.x), Trunc(hand.y))) return false;
+    PlayBoardSample(snd_rotate, 7);
+    return true;
+}
+
+void CPlayer::CalculateCritter2Position() {
+    sHand &hand = _critterInHand;
+    hand.x2 = hand.x;
+    hand.y2 = hand.y;
+    switch (hand.rotation) {
+    case 1: hand.y2 = hand.y - CELL_HEIGHT; break;
+    case 2: hand.x2 = hand.x - CELL_WIDTH; break;
+    case 3: hand.y2 = hand.y + CELL_HEIGHT; break;
+    case 4: hand.x2 = hand.x + CELL_WIDTH; break;
+    default: break;
+    }
+}
+
+void CPlayer::CalculatePosition1From2() {
+    sHand &hand = _critterInHand;
+    switch (hand.rotation) {
+    case 1: hand.y = hand.y2 + CELL_HEIGHT; break;
+    case 2: hand.x = hand.x2 + CELL_WIDTH; break;
+    case 3: hand.y = hand.y2 - CELL_HEIGHT; break;
+    case 4: hand.x = hand.x2 - CELL_WIDTH; break;
+    default: break;
+    }
+}
+
+void CPlayer::adjustCritterInHand() {
+    sHand &hand = _critterInHand;
+    hand.x = static_cast<float>(Trunc(hand.x) / CELL_WIDTH * CELL_WIDTH);
+    hand.y = static_cast<float>(Trunc(hand.y) / CELL_HEIGHT * CELL_HEIGHT);
+    CalculateCritter2Position();
+}
+
+bool CPlayer::IsKeyDown(int32_t binding) { return KInput::isPressed(playerKey[binding]); }
