@@ -1,5 +1,6 @@
 #include "kit/KWindow.h"
 
+#include "kit/KGraphic.h"
 #include "kit/KMiscTools.h"
 
 #include <SDL.h>
@@ -103,8 +104,12 @@ void presentBackBuffer() {
     pglBindFramebuffer(GL_READ_FRAMEBUFFER, gBackBuffer);
     pglBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     if (view.w != dw || view.h != dh) {
+        // Black bars, without disturbing the clear colour the game has chosen.
+        GLfloat gameClear[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, gameClear);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(gameClear[0], gameClear[1], gameClear[2], gameClear[3]);
     }
     // Whole multiples stay sharp; other scales are smoothed.
     bool exact = view.w % gGameWidth == 0 && view.h % gGameHeight == 0;
@@ -214,10 +219,12 @@ bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, boo
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) _sourceScreenDepth = static_cast<int16_t>(SDL_BITSPERPIXEL(desktop.format));
 
-    Uint32 style = windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
-    auto open = [&](Uint32 flags) {
-        return SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, style | flags);
-    };
+    // Full screen starts at the desktop's size, so the window covers the
+    // screen even where no window manager resizes it.
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    if (!windowed && SDL_GetDisplayBounds(0, &place) != 0) place = SDL_Rect{0, 0, width, height};
+    Uint32 style = windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
+    auto open = [&](Uint32 flags) { return SDL_CreateWindow(title, place.x, place.y, place.w, place.h, style | flags); };
     FillAndSelectPixelFormat(depth, true);
     gWindow = open(SDL_WINDOW_OPENGL);
     isAccelerated = gWindow != nullptr;
@@ -249,6 +256,7 @@ bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, boo
     gHasFocus = true;
 
     bool attached = visualFound && AttachOpenGLToWindow(depth);
+    KGraphic::setScreenSize(width, height, depth);
     KMiscTools::initMiscTools();
     if (attached) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
