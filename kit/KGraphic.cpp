@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 uint32_t KGraphic::_glEnum = GL_TEXTURE_2D;
 bool KGraphic::_graphicQuality = false;
@@ -368,17 +369,34 @@ void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, int16_t dx,
 
 namespace {
 
-// Source corners for the screen corners top-left, bottom-left, bottom-right,
-// top-right, by the two flips.
-struct sQuadSource {
-    float u[4];
-    float v[4];
-};
-
-sQuadSource quadSource(float x1, float y1, float x2, float y2, bool flipH, bool flipV) {
+// One textured quad. Screen corners in the order top-left, bottom-left,
+// bottom-right, top-right (y-up units); the source rectangle's corners go
+// to them as is or mirrored by the flips. Source pixels are texel
+// coordinates on a rectangle texture and fractions of the texture's size on
+// a two-dimensional one.
+template <typename T>
+void drawQuad(const T (&xs)[4], const T (&ys)[4], float x1, float y1, float x2, float y2, bool flipH, bool flipV,
+              float textureWidth, float textureHeight) {
+    if (KGraphic::_glEnum == GL_TEXTURE_2D) {
+        x1 /= textureWidth;
+        x2 /= textureWidth;
+        y1 /= textureHeight;
+        y2 /= textureHeight;
+    }
     const float left = flipH ? x2 : x1, right = flipH ? x1 : x2;
     const float top = flipV ? y2 : y1, bottom = flipV ? y1 : y2;
-    return {{left, left, right, right}, {top, bottom, bottom, top}};
+    const float us[4] = {left, left, right, right};
+    const float vs[4] = {top, bottom, bottom, top};
+    glBegin(GL_QUADS);
+    for (int i = 0; i < 4; ++i) {
+        glTexCoord2f(us[i], vs[i]);
+        if constexpr (std::is_same_v<T, int>) {
+            glVertex2i(xs[i], ys[i]);
+        } else {
+            glVertex2f(xs[i], ys[i]);
+        }
+    }
+    glEnd();
 }
 
 }  // namespace
@@ -389,16 +407,9 @@ void KGraphic::GenericBlit(float x1, float y1, float x2, float y2, int16_t dx, i
     glBindTexture(_glEnum, texture);
     const int w = int16_t(x2 - x1);
     const int h = int16_t(y2 - y1);
-    const sQuadSource s = quadSource(x1 / _ftextureWIDTH, y1 / _ftextureHEIGHT, x2 / _ftextureWIDTH,
-                                     y2 / _ftextureHEIGHT, flipH, flipV);
     const int xs[4] = {dx, dx, dx + w, dx + w};
     const int ys[4] = {dyUp, dyUp - h, dyUp - h, dyUp};
-    glBegin(GL_QUADS);
-    for (int i = 0; i < 4; ++i) {
-        glTexCoord2f(s.u[i], s.v[i]);
-        glVertex2i(xs[i], ys[i]);
-    }
-    glEnd();
+    drawQuad(xs, ys, x1, y1, x2, y2, flipH, flipV, _ftextureWIDTH, _ftextureHEIGHT);
 }
 
 void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, float angle,
@@ -420,16 +431,9 @@ void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t d
     const float right = left + std::trunc(x2 - x1);
     const float top = std::trunc(hh);
     const float bottom = top - std::trunc(y2 - y1);
-    const sQuadSource s = quadSource(x1 / _ftextureWIDTH, y1 / _ftextureHEIGHT, x2 / _ftextureWIDTH,
-                                     y2 / _ftextureHEIGHT, flipH, flipV);
     const float xs[4] = {left, left, right, right};
     const float ys[4] = {top, bottom, bottom, top};
-    glBegin(GL_QUADS);
-    for (int i = 0; i < 4; ++i) {
-        glTexCoord2f(s.u[i], s.v[i]);
-        glVertex2f(xs[i], ys[i]);
-    }
-    glEnd();
+    drawQuad(xs, ys, x1, y1, x2, y2, flipH, flipV, _ftextureWIDTH, _ftextureHEIGHT);
     glPopMatrix();
     glColor4f(1, 1, 1, 1);
 }
@@ -447,19 +451,9 @@ void KGraphic::genericStretchBlit(float x1, float y1, float x2, float y2, float 
     if (texture == 0) return;
     glPushMatrix();
     glBindTexture(_glEnum, texture);
-    const float u1 = x1 / _ftextureWIDTH, u2 = x2 / _ftextureWIDTH;
-    const float v1 = y1 / _ftextureHEIGHT, v2 = y2 / _ftextureHEIGHT;
-    const int left = int(dx1), right = int(dx2), top = int(dy1), bottom = int(dy2);
-    glBegin(GL_QUADS);
-    glTexCoord2f(u1, v1);
-    glVertex2i(left, top);
-    glTexCoord2f(u1, v2);
-    glVertex2i(left, bottom);
-    glTexCoord2f(u2, v2);
-    glVertex2i(right, bottom);
-    glTexCoord2f(u2, v1);
-    glVertex2i(right, top);
-    glEnd();
+    const int xs[4] = {int(dx1), int(dx1), int(dx2), int(dx2)};
+    const int ys[4] = {int(dy1), int(dy2), int(dy2), int(dy1)};
+    drawQuad(xs, ys, x1, y1, x2, y2, false, false, _ftextureWIDTH, _ftextureHEIGHT);
     glPopMatrix();
 }
 
