@@ -319,6 +319,8 @@ private:
     int32_t GetBlocLeft(int32_t bid);
     int32_t GetBlocTop(int32_t bid);
     void Drawsparks(int32_t leftIndex);
+    // Water mode: a cell's floating top on screen; 0 or less loses the round.
+    float FloatingTopOrLose(int32_t column, int32_t row, int32_t yFall);
 };
 
 // The two boards: [0] the left well (always a human), [1] the right well.

@@ -1,0 +1,86 @@
+#include "match/continue.h"
+
+#include "board/CPlayer.h"
+#include "board/render.h"
+#include "kit/KGraphic.h"
+#include "kit/KInput.h"
+#include "kit/KSound.h"
+#include "kit/KWindow.h"
+#include "match/game.h"
+#include "match/scenery.h"
+#include "shell/StaticObjects.h"
+
+// The swell phases carry over from one prompt to the next.
+smenus yesNo[2] = {
+    {0, 838, 973, 918, 1012, 240, 250, 0.0f},
+    {0, 940, 974, 998, 1012, 330, 250, 0.0f},
+};
+
+namespace {
+
+constexpr int32_t kTimeOutFrames = 5000;
+constexpr int32_t kContinueTune = 74;
+
+} // namespace
+
+bool DoTheContinueStuff() {
+    if (player[0].IncreaseVictory(0) < 2 && player[1].IncreaseVictory(0) < 2) return false;
+    if (!DisplayContinueYesNo()) {
+        gFinished = true;
+        return true;
+    }
+    player[0].IncreaseVictory(-99);
+    player[1].IncreaseVictory(-99);
+    ResetStarZoom();
+    return false;
+}
+
+// The prompt ends on the first frame the left button is down: yes only if the pointer
+// is on yes then. That frame is not shown.
+bool DisplayContinueYesNo() {
+    bool answer = false;
+    KGraphic *frozen = new KGraphic;
+    frozen->grabBackBuffer();
+    if (snd_theMusic) {
+        snd_theMusic->stopModule();
+        snd_theMusic->playModule(true);
+        snd_theMusic->setModulePosition(kContinueTune);
+    }
+
+    for (int32_t frames = 1; frames <= kTimeOutFrames; ++frames) {
+        const bool down = KInput::getLeftButtonState();
+        // The pointer's tip is 8 right of and 4 below its picture's corner.
+        const int32_t x = KInput::getMouseX() - 8;
+        const int32_t y = KInput::getMouseY() - 4;
+
+        frozen->blitRect(0, 0, 640, 480, 0, 0);
+        if (surf_bitmapMain) surf_bitmapMain->blitAlphaRect(827, 916, 1020, 965, 220, 200);
+        for (int32_t i = 0; i < 2; ++i) {
+            smenus &button = yesNo[i];
+            const bool inside = IsInside(button, x, y);
+            if (inside && down) {
+                answer = i == 0;
+                if (answer) {
+                    player[0].ResetScore();
+                    player[1].ResetScore();
+                    PlayRandomTrack();
+                }
+            }
+            AdvanceHover(button, inside);
+            if (surf_bitmapMain)
+                surf_bitmapMain->blitAlphaRectFx(static_cast<float>(button.x1), static_cast<float>(button.y1),
+                                                 static_cast<float>(button.x2), static_cast<float>(button.y2),
+                                                 static_cast<int16_t>(button.dx), static_cast<int16_t>(button.dy),
+                                                 0.0f, HoverZoom(button), 1.0f);
+        }
+        if (down) break;
+        if (surf_sprites)
+            surf_sprites->blitAlphaRect(57, 670, 97, 712, static_cast<int16_t>(x), static_cast<int16_t>(y));
+        KWindow::flipBackBuffer(true);
+        if (KWindow::isQuit()) break;
+    }
+
+    delete frozen;
+    ResetStarZoom();
+    return answer;
+}

@@ -1,0 +1,213 @@
+#include "match/game.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "board/CPlayer.h"
+#include "board/random.h"
+#include "board/render.h"
+#include "distributor/CDistributor.h"
+#include "frontend/settings.h"
+#include "kit/KGraphic.h"
+#include "kit/KInput.h"
+#include "kit/KMiscTools.h"
+#include "kit/KSound.h"
+#include "kit/KWindow.h"
+#include "match/scenery.h"
+#include "match/transitions.h"
+#include "shell/StaticObjects.h"
+
+int32_t gnbPlayers = 1;
+bool gFinished = false;
+int32_t realSkinNumber = 0;
+KGraphic *surf_tileDefond = nullptr;
+KGraphic *surf_renderedBackground = nullptr;
+KGraphic *surf_player[2] = {};
+
+namespace {
+
+constexpr int32_t kTitleTune = 70;
+constexpr int32_t kFirstMatchTune = 1;
+constexpr int32_t kSecondMatchTune = 28;
+
+KGraphic *LoadMatchPicture(const char *name) {
+    KGraphic *picture = new KGraphic;
+    picture->loadPicture(KMiscTools::makeFilePath(name), true, false, true);
+    return picture;
+}
+
+void FreePicture(KGraphic *&picture) {
+    delete picture;
+    picture = nullptr;
+}
+
+void SetBothComputerSpeeds() {
+    const int32_t speed = completeSettings.difficulty + gCurrentLevel;
+    player[0].SetComputerSpeed(speed);
+    player[1].SetComputerSpeed(speed);
+}
+
+// The menu numbers its modes blob, animals-and-food, water; the boards number them
+// animals-and-food, water, blob.
+int8_t BoardGameMode(int32_t gameType) {
+    switch (gameType) {
+    case 0: return GAMEMODE_BLOB;
+    case 1: return GAMEMODE_ANIMALS;
+    case 2: return GAMEMODE_WATER;
+    default: return GAMEMODE_BLOB;
+    }
+}
+
+void FreeMatchPictures() {
+    FreePicture(surf_tileDefond);
+    FreePicture(surf_sprites);
+    FreePicture(surf_bitmapMain);
+    FreePicture(surf_renderedBackground);
+    FreePicture(surf_player[0]);
+    FreePicture(surf_player[1]);
+}
+
+} // namespace
+
+void DoTheGame(int32_t nbPlayers, int32_t gameType) {
+    KGraphic::setGraphicQuality(false);
+    // The level is back to 1 before the faces load, so that a match after a climb
+    // does not open on the last match's opponent.
+    gCurrentLevel = 1;
+    LoadFaces(nbPlayers);
+    gnbPlayers = nbPlayers;
+    ResetStarZoom();
+    FadeToBlack();
+
+    if (completeSettings.skin >= 7) completeSettings.skin = 0;
+    KMiscTools::initMillisecond();
+    const int8_t boardMode = BoardGameMode(gameType);
+    realSkinNumber = completeSettings.skin;
+    if (realSkinNumber == 6) realSkinNumber = RandomBelow(6);
+
+    char name[64];
+    std::snprintf(name, sizeof name, "data\\gfx\\panel%d.tga", static_cast<int>(realSkinNumber / 2 + 1));
+    surf_bitmapMain = LoadMatchPicture(name);
+    FadeAreYouReady(true);
+
+    std::snprintf(name, sizeof name, "data\\gfx\\tile%d.tga", static_cast<int>(realSkinNumber + 1));
+    surf_tileDefond = LoadMatchPicture(name);
+    surf_sprites = LoadMatchPicture("data\\gfx\\megaplanche.tga");
+
+    critterDistributor.Reset();
+    player[0].InitPlayer();
+    player[0].ResetGame();
+    player[0].SetWaterLevel(0.0f);
+    player[0].setGameMode(boardMode);
+    player[0].SetPlayerInput(2, gnbPlayers);
+    player[1].setGameMode(boardMode);
+    player[1].ResetGame();
+    player[1].InitPlayer();
+    player[1].SetWaterLevel(0.0f);
+    player[1].SetPlayerInput(1, gnbPlayers);
+    for (CPlayer &board : player) {
+        board.InitVictories();
+        board.ResetScore();
+    }
+    player[1].setMode(nbPlayers == 1 ? MODE_COMPUTER : MODE_PLAYER);
+    SetBothComputerSpeeds();
+
+    PrerenderBackGround();
+    FadeAreYouReady(false);
+    FadeBlackToSurface(surf_renderedBackground);
+    PlayRandomTrack();
+    if (snd_theMusic) snd_theMusic->setGlobalVolumes(7 * completeSettings.volZik, -1);
+    DoTheGlassEffect();
+
+    gFinished = false;
+    for (;;) {
+        // Every frame, so that a new level speeds the computer up at once.
+        SetBothComputerSpeeds();
+        if (KInput::isPressed(K_VK_ESCAPE)) break;
+        Calculate();
+        RenderGame();
+        if (KInput::isPressed(K_VK_P)) DoThePause();
+        if (gFinished || KWindow::isQuit()) break;
+    }
+
+    FreeMatchPictures();
+    FadeToBlack();
+    if (snd_theMusic) {
+        snd_theMusic->stopModule();
+        snd_theMusic->setModulePosition(kTitleTune);
+        snd_theMusic->playModule(true);
+        snd_theMusic->setModulePosition(kTitleTune);
+    }
+}
+
+void Calculate() {
+    player[0].DoInputCritterInHand();
+    player[1].DoInputCritterInHand();
+    player[0].Animate(&player[1]);
+    player[1].Animate(&player[0]);
+}
+
+void RenderGame() {
+    KGraphic::setDefaultWorldView();
+    if (surf_renderedBackground) surf_renderedBackground->blitRect(0, 0, 640, 480, 0, 0);
+    player[0].AfficheBoules(20);
+    player[0].DrawWater(surf_bitmapMain, 20);
+    player[1].AfficheBoules(380);
+    player[1].DrawWater(surf_bitmapMain, 380);
+    // The background's top strip again hides whatever rose above the wells.
+    if (surf_renderedBackground) surf_renderedBackground->blitRect(0, 0, 640, 20, 0, 0);
+    DisplayLevelNumber();
+    player[0].DisplayYeah(20);
+    player[1].DisplayYeah(380);
+    player[0].DisplayYippee(20);
+    player[1].DisplayYippee(380);
+    player[0].DisplayWinLose(&player[1], 20);
+    player[1].DisplayWinLose(&player[0], 380);
+    DisplayNumberFromRight(player[0].AddScore(0), 242, 445);
+    DisplayNumberFromRight(player[1].AddScore(0), 600, 445);
+    DisplayShadow();
+    DisplayStars();
+    // The first board's drain takes one more step here each frame.
+    if (player[0].IsGameFinished(&player[1]) && player[0].IsThereSomeMoxelLeft(&player[1]) &&
+        player[1].IsThereSomeMoxelLeft(&player[0]))
+        CloseGlass();
+    KWindow::flipBackBuffer(true);
+}
+
+// Nothing moves and nothing is drawn while paused; the music plays on, and only P
+// ends the pause.
+void DoThePause() {
+    KInput::waitForKeyRelease(K_VK_P);
+    player[0].DisplayPause(40);
+    player[1].DisplayPause(400);
+    KWindow::flipBackBuffer(true);
+    while (!KInput::isPressed(K_VK_P)) {
+        KWindow::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    KInput::waitForKeyRelease(K_VK_P);
+}
+
+int32_t ComputerFaceNumber(int32_t level) { return (level - 1) % 5 + 1; }
+
+void LoadFaces(int32_t nbPlayers) {
+    FreePicture(surf_player[0]);
+    FreePicture(surf_player[1]);
+    surf_player[0] = LoadMatchPicture("data\\gfx\\you.tga");
+    if (nbPlayers == 2) {
+        surf_player[1] = LoadMatchPicture("data\\gfx\\you2.tga");
+    } else {
+        char name[64];
+        std::snprintf(name, sizeof name, "data\\gfx\\cpu%d.tga", static_cast<int>(ComputerFaceNumber(gCurrentLevel)));
+        surf_player[1] = LoadMatchPicture(name);
+    }
+}
+
+void PlayRandomTrack() {
+    const int32_t draw = RandomNext();
+    if (!snd_theMusic) return;
+    snd_theMusic->stopModule();
+    snd_theMusic->playModule(true);
+    snd_theMusic->setModulePosition(draw % 2 == 0 ? kFirstMatchTune : kSecondMatchTune);
+}

@@ -1,0 +1,54 @@
+#ifndef ZIMBREL_MATCH_GAME_H
+#define ZIMBREL_MATCH_GAME_H
+
+#include <cstdint>
+
+class KGraphic;
+class KSound;
+
+// One match, from the are-you-ready screen to the last round, over the two boards
+// player[0] (left, always a human) and player[1] (right: the computer alone, or the
+// second human), which share critterDistributor.
+
+// Number of human players of the current match, 1 or 2.
+extern int32_t gnbPlayers;
+// Set when the player declines to go on; ends the frame loop.
+extern bool gFinished;
+// The scenery of this match, 0 to 5: panel realSkinNumber / 2 + 1, tile realSkinNumber + 1.
+extern int32_t realSkinNumber;
+extern KGraphic *surf_tileDefond;
+extern KGraphic *surf_renderedBackground;
+// The faces: [0] the left player's, [1] the right player's.
+extern KGraphic *surf_player[2];
+
+// Two of the main menu's sounds, which it loads and frees, played by the match: the
+// glass opening and a new star.
+extern KSound *snd_openGlass;
+extern KSound *snd_etoile;
+
+// Runs one match; nbPlayers 1 or 2, gameType the menu's game mode (0 blob,
+// 1 animals-and-food, 2 water). Returns when the match is over.
+void DoTheGame(int32_t nbPlayers, int32_t gameType);
+// One step of both boards: keys (or the computer), then the per-frame cycle.
+void Calculate();
+// Draws and presents one frame, and closes the round when one is over.
+void RenderGame();
+// Holds everything still from a press of P until the next one.
+void DoThePause();
+// The end of a round: award it, close the glass, level up or ask to continue,
+// then reset the boards and open the glass again.
+void CloseGlass();
+// Loads the two faces for the current level.
+void LoadFaces(int32_t nbPlayers);
+// Restarts the music at one of the two match tunes.
+void PlayRandomTrack();
+
+// The round's bookkeeping, also reached by the tests: the winner takes a victory and
+// the loser's points of the round; when both have lost the right player wins.
+void AwardRound();
+// A one-player set won: a faster computer with a new face, the human keeps the score.
+void LevelUp();
+// The right player's face for a level: cpu1 to cpu5, round again from level 6.
+int32_t ComputerFaceNumber(int32_t level);
+
+#endif
