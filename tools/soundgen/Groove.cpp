@@ -1,0 +1,19 @@
+#include "tools/soundgen/Tunes.h"
+
+using namespace music;
+
+namespace groove {
+
+void crash(Score &score, int row, int volume) { score.note(kChCrash, row, 60, kCrash, volume); }
+
+void fill(Score &score, int bar, bool big) {
+    const int row = bar * kRowsPerBar;
+    if (big) {
+        score.drums(kChSnare, row, kRowsPerBar, "....X...x.x.xxXX", kSnare, 52);
+        score.melody(kChPerc, row, 1, ". . . . . . . . A2 . D3 . A2 . F2 .", kTom, 50);
+    } else {
+        score.drums(kChSnare, row, kRowsPerBar, "....X.......X.xX", kSnare, 50);
+    }
+}
+
+}  // namespace groove
