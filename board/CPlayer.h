@@ -121,6 +121,15 @@ struct spongeMatrix {
     int16_t left;
 };
 
+// What DisplayMaluses draws for one running special: the scissors' overlay sprite
+// (never mirrored) then the special's own sprite, both at one screen position.
+struct sMalusSprite {
+    int32_t x, y;            // screen position of both sprites' top-left corner
+    int32_t overlay;         // -1 for none
+    int32_t sprite;
+    bool flipx;              // the special's sprite is mirrored left to right
+};
+
 // A computer target: a column, and which critter of the pair matches its top.
 struct sPossibility {
     int32_t column;
@@ -173,6 +182,9 @@ public:
 
     // garbage.cpp
     void AddBlackCritter(int32_t qty, bool net_addToCounter);
+    // The sprites of the special in _maluses[slot] for a well drawn at left; false
+    // when that slot runs none.
+    bool GetMalusSprite(int32_t slot, int32_t left, sMalusSprite *out);
 
     // water.cpp
     void InitWater();
@@ -180,6 +192,9 @@ public:
     void AnimateWater();
     void AddWater(int32_t amount);
     void DrawWater(KGraphic *picture, int32_t left);
+    // Water mode: loses the round when a critter the grid's drawing shows floats to
+    // the top of the screen; the drawing applies it each frame, a headless match too.
+    void CheckFloatingLoss();
 
     // effects.cpp
     void AnimateStar(CPlayer *otherPlayer);
@@ -205,6 +220,7 @@ public:
     int32_t _thisRoundScore{};
     int32_t _blacksToSend{};
     int32_t _waterToSend{};
+    int32_t _blacksReceived{};      // garbage units received in all, never reset; nothing reads it
     ENUMMODE _playerMode{};
     bool _sndBlackPlayed{};
     bool oldSpaceBarState{};
@@ -297,10 +313,13 @@ private:
     void DisplayMaluses(int32_t left);
     bool CanStillFallBlackCritter();
     void TransferBlackCritter();
+    bool StartMalus(int32_t firstFrame, int32_t lastFrame, int32_t speed, KSound *sound);
 
     // water.cpp
     void MakeWave();
     void RemoveWater(int32_t amount);
+    // Water mode: a cell's floating top on screen; 0 or less loses the round.
+    float FloatingTopOrLose(int32_t column, int32_t row, int32_t yFall);
 
     // computer.cpp
     void ComputerPlays();
@@ -313,14 +332,13 @@ private:
     int32_t GetColumnAltitude(int32_t column);
     bool CpuHasCritterUnderHim();
     bool isCritter(int32_t x, int32_t y);
+    void SlideTowards(int32_t targetX);
 
     // zimbrel_board_render
     void DisplayNextHand(int32_t leftIndex);
     int32_t GetBlocLeft(int32_t bid);
     int32_t GetBlocTop(int32_t bid);
     void Drawsparks(int32_t leftIndex);
-    // Water mode: a cell's floating top on screen; 0 or less loses the round.
-    float FloatingTopOrLose(int32_t column, int32_t row, int32_t yFall);
 };
 
 // The two boards: [0] the left well (always a human), [1] the right well.

@@ -53,16 +53,6 @@ int32_t CPlayer::GetBlocTop(int32_t bid) {
     return (bid / tilesPerRow) * kTileHeight;
 }
 
-// In water mode the stack floats on the water: a cell's top on screen follows the
-// surface above its column, and a critter floating to the top of the screen or
-// beyond loses the round for its board.
-float CPlayer::FloatingTopOrLose(int32_t column, int32_t row, int32_t yFall) {
-    const float top = static_cast<float>(yFall + CELL_HEIGHT * row) -
-                      (300.0f - _waterSine[CELL_WIDTH * column]) - 114.0f;
-    if (top <= 0.0f) PlayerLoseGame();
-    return top;
-}
-
 // Preview, grid, specials, the pair in hand and the sparks, in that order.
 void CPlayer::AfficheBoules(int32_t leftIndex) {
     DisplayNextHand(leftIndex);
