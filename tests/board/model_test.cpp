@@ -1,0 +1,120 @@
+#include "tests/board/board_fixture.h"
+
+#include "board/random.h"
+#include "tests/board/kit_doubles.h"
+
+namespace {
+
+TEST_F(BoardTest, ScoreNeverGoesBelowZeroButTheRoundScoreDoes) {
+    left.AddScore(300);
+    EXPECT_EQ(left.AddScore(-500), 0);
+    EXPECT_EQ(left._score, 0);
+    EXPECT_EQ(left.GetRoundScore(), -200);
+    EXPECT_EQ(left.AddScore(0), 0);
+    left.ResetRoundScore();
+    EXPECT_EQ(left.GetRoundScore(), 0);
+}
+
+TEST_F(BoardTest, VictoriesCountUpAndClearToZero) {
+    EXPECT_EQ(left.IncreaseVictory(1), 1);
+    EXPECT_EQ(left.IncreaseVictory(1), 2);
+    EXPECT_EQ(left.IncreaseVictory(0), 2);
+    EXPECT_EQ(left.IncreaseVictory(-99), 0);
+    EXPECT_EQ(left._victory, 0);
+}
+
+TEST_F(BoardTest, ComputerSpeedStaysWithinOneToTwelve) {
+    const struct { int32_t asked, kept; } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {7, 7}, {12, 12}, {13, 12}};
+    for (const auto &c : cases) {
+        left.SetComputerSpeed(c.asked);
+        EXPECT_EQ(left._computerSpeed, c.kept) << "asked " << c.asked;
+    }
+}
+
+TEST_F(BoardTest, EachPairHandedOutRaisesTheFallSpeedUpToFive) {
+    float previous = left._speedLevel;
+    int pairs = 0;
+    while (left._speedLevel < 5.0f && pairs < 1000) {
+        left._critterInHand.critter[0].type = CRITTER_EMPTY;
+        ASSERT_TRUE(left.Animate(&right));
+        ++pairs;
+        EXPECT_NEAR(left._speedLevel - previous, 0.01f, 1e-4f);
+        previous = left._speedLevel;
+    }
+    EXPECT_NEAR(pairs, 450, 5);
+    left._critterInHand.critter[0].type = CRITTER_EMPTY;
+    left.Animate(&right);
+    EXPECT_EQ(left._speedLevel, 5.0f);
+}
+
+TEST_F(BoardTest, KeySetsDependOnTheIdAndTheNumberOfHumans) {
+    const EKeyboardLayout setA[5] = {K_VK_SPACE, K_VK_LEFT, K_VK_RIGHT, K_VK_DOWN, K_VK_R_CONTROL};
+    const EKeyboardLayout setB[5] = {K_VK_L_CONTROL, K_VK_Z, K_VK_C, K_VK_X, K_VK_L_SHIFT};
+    const struct { int32_t id, humans; const EKeyboardLayout *keys; } cases[] = {
+        {1, 1, setB}, {2, 1, setA}, {1, 2, setA}, {2, 2, setB}};
+    for (const auto &c : cases) {
+        left.SetPlayerInput(c.id, c.humans);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(left.playerKey[i], c.keys[i]) << "id " << c.id << ", " << c.humans << " humans, key " << i;
+    }
+}
+
+TEST_F(BoardTest, ResetEmptiesTheBoardAndKeepsTheMatchState) {
+    Lay(left, {"B0 B1 B2 B3 B0 B1"});
+    left._blackcritters[3].type = CRITTER_BLOB;
+    left._sparks[100].alive = true;
+    left._lose = true;
+    left._score = 40;
+    left._victory = 1;
+    left.setMode(MODE_COMPUTER);
+    left.ResetGame();
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        EXPECT_EQ(left._critters[i].type, CRITTER_EMPTY);
+        EXPECT_EQ(left._blackcritters[i].type, CRITTER_EMPTY);
+    }
+    for (const sSpark &spark : left._sparks) EXPECT_FALSE(spark.alive);
+    EXPECT_FALSE(left._lose);
+    EXPECT_EQ(left._critterInHand.critter[0].type, CRITTER_EMPTY);
+    EXPECT_EQ(left._currentPieceInPot, 1);
+    EXPECT_EQ(left._speedLevel, 0.5f);
+    EXPECT_EQ(left._score, 40);
+    EXPECT_EQ(left._victory, 1);
+    EXPECT_EQ(left._playerMode, MODE_COMPUTER);
+    EXPECT_EQ(left._gameMode, GAMEMODE_BLOB);
+}
+
+// Two draws per cell, timer first, although the cells are empty; then the water's two.
+TEST_F(BoardTest, ResetDrawsATimerAndAColourForEveryCell) {
+    RandomSeed(77);
+    std::vector<int32_t> draws;
+    for (int i = 0; i < 2 * GRID_CELLS + 3; ++i) draws.push_back(RandomNext());
+    RandomSeed(77);
+    left.ResetGame();
+    for (int i = 0; i < GRID_CELLS; ++i) {
+        EXPECT_EQ(left._critters[i].timer, draws[2 * i] % 5) << "cell " << i;
+        EXPECT_EQ(left._critters[i].color, draws[2 * i + 1] % 5) << "cell " << i;
+    }
+    EXPECT_EQ(RandomNext(), draws[2 * GRID_CELLS + 2]);
+}
+
+// The first board loads every shared sample; the second finds them loaded. The first
+// destructor deletes each one, the second finds nothing left.
+TEST(SharedSamples, LoadedOnceAndDeletedOnceForBothBoards) {
+    const char *files[] = {"combo0.wav", "combo1.wav", "combo2.wav", "combo3.wav", "combo4.wav",
+                           "blacks.wav", "rotate.wav", "thunder.wav", "scissors.wav"};
+    {
+        CPlayer holdsTheStaticOnes; // takes over the samples the static boards loaded
+    }
+    doubles::samplesLoaded().clear();
+    doubles::samplesDeleted().clear();
+    {
+        CPlayer first;
+        CPlayer second;
+        for (const char *file : files) EXPECT_EQ(doubles::samplesLoaded()[file], 1) << file;
+    }
+    for (const char *file : files) EXPECT_EQ(doubles::samplesDeleted()[file], 1) << file;
+    EXPECT_EQ(doubles::samplesLoaded().size(), 9u);
+    EXPECT_EQ(snd_rotate, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "tests/board/board_fixture.h"
+
+#include "tests/board/kit_doubles.h"
+
+namespace {
+
+class PieceTest : public BoardTest {
+protected:
+    // Deals the pair to the left board, which then holds it at x 120, y 0.
+    void Spawn(const std::string &first = "B1", const std::string &second = "B2") {
+        QueuePair(first, second);
+        ASSERT_TRUE(left.Animate(&right));
+        doubles::soundCalls().clear();
+    }
+    void PlaceHand(float x, float y, int16_t rotation) {
+        Hand().x = x;
+        Hand().y = y;
+        Hand().rotation = rotation;
+        Hand().sineSpeed = 0;
+        Hand().speedx = 0.0f;
+        left.CalculateCritter2Position();
+    }
+    void Occupy(int column, int row, const char *code = "B3") {
+        left._critters[row * GRID_COLUMNS + column] = MakeCritter(code);
+    }
+    // Column `column` filled from row `top` to the floor, colours alternating so no group forms.
+    void Stack(int column, int top) {
+        for (int row = top; row < GRID_ROWS; ++row) Occupy(column, row, row % 2 ? "B3" : "B4");
+    }
+};
+
+TEST_F(PieceTest, PairDealtOntoAnOccupiedSpawnRestsAtOnceLocksAfter120FramesAndLoses) {
+    Stack(3, 1);
+    Spawn();
+    EXPECT_EQ(Hand().x, 120.0f);
+    EXPECT_EQ(Hand().y2, -38.0f);
+    FrameLeft();
+    EXPECT_EQ(Hand().speedy, 0.0f);
+    EXPECT_EQ(Hand().y, 0.0f);
+    EXPECT_EQ(FramesUntilLocked(), 119);
+    EXPECT_TRUE(left._lose);
+    EXPECT_EQ(CodeOf(left._critters[3]), "B1");
+}
+
+TEST_F(PieceTest, HeldLeftSlidesOneColumnEveryTenFramesAndStopsAtTheWall) {
+    Spawn();
+    Hold({K_VK_LEFT});
+    const float expected[] = {80.0f, 40.0f, 0.0f, 0.0f};
+    for (float x : expected) {
+        for (int i = 0; i < 10; ++i) left.DoInputCritterInHand();
+        EXPECT_EQ(Hand().x, x);
+        EXPECT_EQ(Hand().speedx, 0.0f);
+    }
+}
+
+TEST_F(PieceTest, SlideIsRefusedWhereThePairWouldHitACritterWithinTenFrames) {
+    const struct { const char *name; int stackTop; bool dropFirst; float x; } cases[] = {
+        {"stack reaching row 1 is in the way", 1, false, 120.0f},
+        {"stack reaching row 2 is clear at the normal fall", 2, false, 116.0f},
+        {"stack reaching row 2 is in the way at the dropping fall", 2, true, 120.0f},
+    };
+    for (const auto &c : cases) {
+        StartRound(GAMEMODE_BLOB);
+        Stack(2, c.stackTop);
+        Spawn();
+        if (c.dropFirst) {
+            Hold({K_VK_DOWN});
+            left.DoInputCritterInHand();
+            Hold({K_VK_DOWN, K_VK_LEFT});
+        } else {
+            Hold({K_VK_LEFT});
+        }
+        left.DoInputCritterInHand();
+        EXPECT_EQ(Hand().x, c.x) << c.name;
+    }
+}
+
+TEST_F(PieceTest, FallStepIsTheSpeedTimesTheFactorCappedAtEight) {
+    const struct { float speedLevel; bool down; float step; } cases[] = {
+        {0.5f, false, 0.5f}, {0.5f, true, 6.0f}, {0.66f, true, 7.92f}, {0.67f, true, 8.0f}, {5.0f, false, 5.0f},
+    };
+    for (const auto &c : cases) {
+        StartRound(GAMEMODE_BLOB);
+        Spawn();
+        left._speedLevel = c.speedLevel;
+        Hand().speedy = c.speedLevel;
+        if (c.down) Hold({K_VK_DOWN}); else ReleaseKeys();
+        left.DoInputCritterInHand();
+        EXPECT_FLOAT_EQ(Hand().y, c.step) << "speed " << c.speedLevel << (c.down ? " with" : " without") << " down";
+    }
+}
+
+struct RotationCase {
+    const char *name;
+    float x, y;
+    int16_t rotation;
+    std::vector<std::pair<int, int>> taken;
+    int16_t after;
+};
+
+TEST_F(PieceTest, RotationTurnsOnlyWhereTheSecondCritterSweepsAndFitsFreely) {
+    const RotationCase cases[] = {
+        {"above to left at the right wall", 200, 114, 1, {}, 2},
+        {"below to right at the right wall", 200, 114, 3, {}, 3},
+        {"above to left at the left wall", 0, 114, 1, {}, 1},
+        {"left to below in the open", 120, 114, 2, {}, 3},
+        {"left to below with the cell below-left taken", 120, 114, 2, {{2, 4}}, 2},
+        {"left to below with the cell below taken", 120, 114, 2, {{3, 4}}, 2},
+        {"below to right with the cell below-right taken", 120, 114, 3, {{4, 4}}, 3},
+        {"below to right in the open", 120, 114, 3, {}, 4},
+        {"right to above, over the top of the well", 120, 0, 4, {}, 1},
+        {"left to below on the floor", 120, 380, 2, {}, 2},
+    };
+    const std::vector<doubles::SoundCall> turnSounds = {
+        {"rotate.wav", "play", 0}, {"rotate.wav", "volume", 49}, {"rotate.wav", "play", 0}, {"rotate.wav", "volume", 14}};
+    for (const RotationCase &c : cases) {
+        StartRound(GAMEMODE_BLOB);
+        Spawn();
+        for (const auto &cell : c.taken) Occupy(cell.first, cell.second);
+        PlaceHand(c.x, c.y, c.rotation);
+        left.RotateCritterInHand();
+        EXPECT_EQ(Hand().rotation, c.after) << c.name;
+        EXPECT_EQ(Hand().sineSpeed, c.after != c.rotation ? 1 : 0) << c.name;
+        const bool turned = c.after != c.rotation;
+        EXPECT_EQ(doubles::callsOf("rotate.wav"), turned ? turnSounds : std::vector<doubles::SoundCall>{}) << c.name;
+    }
+}
+
+TEST_F(PieceTest, RotateKeyTurnsOncePerPressAndNotWhileTheTurnIsDrawn) {
+    Spawn();
+    Hold({K_VK_SPACE});
+    left.DoInputCritterInHand();
+    EXPECT_EQ(Hand().rotation, 2);
+    for (int frame = 2; frame <= 10; ++frame) {
+        // Pressed again on every other frame, released in between.
+        if (frame % 2) Hold({K_VK_R_CONTROL}); else ReleaseKeys();
+        left.DoInputCritterInHand();
+        EXPECT_EQ(Hand().rotation, 2) << "frame " << frame;
+    }
+    EXPECT_EQ(Hand().sineAround, 314);
+    EXPECT_EQ(Hand().sineSpeed, 0);
+    ReleaseKeys();
+    left.DoInputCritterInHand();
+    Hold({K_VK_R_CONTROL});
+    for (int frame = 0; frame < 30; ++frame) left.DoInputCritterInHand();
+    EXPECT_EQ(Hand().rotation, 3);
+}
+
+TEST_F(PieceTest, RestingPairLocksAfter120FramesOrOnTheSixthWithDownHeld) {
+    const struct { bool down; int frames; } cases[] = {{false, 120}, {true, 6}};
+    for (const auto &c : cases) {
+        StartRound(GAMEMODE_BLOB);
+        Spawn();
+        PlaceHand(120, 380, 1);
+        if (c.down) Hold({K_VK_DOWN}); else ReleaseKeys();
+        EXPECT_EQ(FramesUntilLocked(), c.frames) << (c.down ? "with" : "without") << " down";
+        EXPECT_EQ(Rows(left, 9), (std::vector<std::string>{".. .. .. B2 .. ..", ".. .. .. B1 .. .."}));
+    }
+}
+
+TEST_F(PieceTest, FallingAgainAfterASlideRefillsTheLockDelay) {
+    Stack(3, 5);
+    Spawn();
+    for (int frame = 0; frame < 1000 && Hand().speedy != 0.0f; ++frame) left.DoInputCritterInHand();
+    for (int frame = 0; frame < 50; ++frame) left.DoInputCritterInHand();
+    EXPECT_EQ(left._correctionTimer, 69);
+    Hold({K_VK_RIGHT});
+    for (int frame = 0; frame < 10; ++frame) left.DoInputCritterInHand();
+    EXPECT_EQ(Hand().x, 160.0f);
+    EXPECT_EQ(left._correctionTimer, 120);
+}
+
+TEST_F(PieceTest, HalfSupportedPairLocksAndItsFreeHalfFallsAlone) {
+    Occupy(4, 10, "B0");
+    Spawn();
+    PlaceHand(120, 300, 4);
+    EXPECT_GT(FramesUntilLocked(), 120);
+    EXPECT_EQ(Rows(left, 9), (std::vector<std::string>{".. .. .. B1 B2 ..", ".. .. .. .. B0 .."}));
+    for (int frame = 1; frame <= 4; ++frame) {
+        left.Animate(&right);
+        EXPECT_EQ(left._critters[9 * GRID_COLUMNS + 3].yFall, 8 * frame);
+    }
+    left.Animate(&right);
+    EXPECT_EQ(Rows(left, 9), (std::vector<std::string>{".. .. .. .. B2 ..", ".. .. .. B1 B0 .."}));
+}
+
+TEST_F(PieceTest, NetworkBoardOnlyFallsAndReadsNoKeys) {
+    Spawn();
+    left.setMode(MODE_NETWORK);
+    Hold({K_VK_LEFT, K_VK_SPACE, K_VK_DOWN});
+    left.DoInputCritterInHand();
+    EXPECT_EQ(Hand().x, 120.0f);
+    EXPECT_EQ(Hand().rotation, 1);
+    EXPECT_FLOAT_EQ(Hand().y, 0.51f);
+}
+
+} // namespace
