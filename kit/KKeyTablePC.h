@@ -33,11 +33,11 @@ struct KeyStroke {
 // Every key in enumeration order: KeyboardLayout[k].key == k.
 extern const KeyStroke KeyboardLayout[kKeyCount];
 
-// How the kit reads a virtual-key code on this platform. `keycode` is the SDL
-// key named by the label on the key (letters, digits and punctuation follow
-// the active layout), 0 for a key read only where it sits; `scancode` is the
-// key's place on a US keyboard, read when the active layout has no key with
-// that label; `also` is a second place that counts as the same key (0: none).
+// How the kit reads a virtual-key code on this platform: by `keycode`, the
+// SDL key named by the label on the key (letters, digits and punctuation
+// follow the active layout, and a label the layout lacks is never down), or,
+// when that is 0, by `scancode`, the key's place. `also` is a second place
+// that counts as the same key (0: none).
 enum ENUMLOCK : uint8_t { LOCK_ANY, LOCK_NUM_ON, LOCK_NUM_OFF };
 struct sPlatformKey {
     int16_t virtualKey;

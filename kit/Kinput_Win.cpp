@@ -3,6 +3,7 @@
 #include "kit/KWindow.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 void *KInput::_hwnd = nullptr;
 
@@ -10,23 +11,41 @@ namespace {
 
 struct sPointer {
     int x, y;
-    uint32_t buttons;
+    bool left;
 };
 
-// Asks the display server where the pointer is now, in game coordinates.
-sPointer readPointer(void *window) {
-    // SDL refreshes its view of the desktop pointer from the pending events.
-    SDL_PumpEvents();
-    sPointer pointer;
-    int x, y;
-    pointer.buttons = SDL_GetGlobalMouseState(&x, &y);
-    pointer.x = x;
-    pointer.y = y;
-    if (window != nullptr) {
-        int left, top;
-        SDL_GetWindowPosition(static_cast<SDL_Window *>(window), &left, &top);
-        KWindow::windowToGame(x - left, y - top, pointer.x, pointer.y);
+// Where the pointer and the left button are at this instant, in pixels of
+// the window's client area. On X11 the server itself is asked, since SDL's
+// own view follows events and stops at the window's edges.
+sPointer readPointer(SDL_Window *window) {
+    sPointer pointer{0, 0, false};
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        ::Window root, child;
+        int rootX, rootY;
+        unsigned int mask;
+        if (XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &pointer.x,
+                          &pointer.y, &mask)) {
+            pointer.left = (mask & Button1Mask) != 0;
+            return pointer;
+        }
     }
+    SDL_PumpEvents();
+    pointer.left = (SDL_GetMouseState(&pointer.x, &pointer.y) & SDL_BUTTON_LMASK) != 0;
+    return pointer;
+}
+
+// The pointer in game coordinates; on the desktop before initInput.
+sPointer readGamePointer(void *window) {
+    if (window == nullptr) {
+        SDL_PumpEvents();
+        sPointer pointer{0, 0, false};
+        pointer.left = (SDL_GetGlobalMouseState(&pointer.x, &pointer.y) & SDL_BUTTON_LMASK) != 0;
+        return pointer;
+    }
+    sPointer pointer = readPointer(static_cast<SDL_Window *>(window));
+    KWindow::windowToGame(pointer.x, pointer.y, pointer.x, pointer.y);
     return pointer;
 }
 
@@ -38,11 +57,11 @@ bool isDown(const Uint8 *state, int32_t scancode) {
 
 void KInput::initInput(void *window) { _hwnd = window; }
 
-int16_t KInput::getMouseX() { return static_cast<int16_t>(readPointer(_hwnd).x); }
+int16_t KInput::getMouseX() { return static_cast<int16_t>(readGamePointer(_hwnd).x); }
 
-int16_t KInput::getMouseY() { return static_cast<int16_t>(readPointer(_hwnd).y); }
+int16_t KInput::getMouseY() { return static_cast<int16_t>(readGamePointer(_hwnd).y); }
 
-bool KInput::getLeftButtonState() { return (readPointer(_hwnd).buttons & SDL_BUTTON_LMASK) != 0; }
+bool KInput::getLeftButtonState() { return readGamePointer(_hwnd).left; }
 
 // SDL keeps no hide count, so one call of either undoes any number of the other.
 void KInput::showPointer() { SDL_ShowCursor(SDL_ENABLE); }
@@ -60,11 +79,7 @@ bool KInput::isPressed(EKeyboardLayout key) {
     if ((platform->lock == LOCK_NUM_ON && !numLock) || (platform->lock == LOCK_NUM_OFF && numLock)) {
         return isDown(SDL_GetKeyboardState(nullptr), platform->also);
     }
-    int32_t scancode = platform->scancode;
-    if (platform->keycode != 0) {
-        const SDL_Scancode labelled = SDL_GetScancodeFromKey(platform->keycode);
-        if (labelled != SDL_SCANCODE_UNKNOWN) scancode = labelled;
-    }
+    const int32_t scancode = platform->keycode != 0 ? SDL_GetScancodeFromKey(platform->keycode) : platform->scancode;
     const Uint8 *state = SDL_GetKeyboardState(nullptr);
     return isDown(state, scancode) || isDown(state, platform->also);
 }
