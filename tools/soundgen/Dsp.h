@@ -47,6 +47,10 @@ void highpassInPlace(Buffer &buffer, double hz);
 // Gentle saturation that keeps small signals linear.
 double softClip(double x);
 
+// A sine whose pitch falls from fromHz towards toHz (time constant sweepTau)
+// while it dies away (decayTau): the body of a drum or a thump.
+Buffer drop(double fromHz, double toHz, double sweepTau, double decayTau, double seconds);
+
 // One sine of an integer frequency: exactly periodic over one second, so any
 // sum of them loops seamlessly over kRate samples.
 double sineAt(int hz, long long sample, int phase);

@@ -60,18 +60,6 @@ Buffer filteredNoise(double seconds, double q, Centre centreAt, Level levelAt, u
     return out;
 }
 
-// A falling thump: a sine whose pitch drops, for impacts.
-Buffer thump(double fromHz, double toHz, double seconds, double tau) {
-    Buffer out = silence(seconds);
-    double phase = 0;
-    for (std::size_t n = 0; n < out.size(); ++n) {
-        const double t = timeOf(n);
-        phase += 2 * kPi * (toHz + (fromHz - toHz) * dsp::decay(t, 0.03)) / kRate;
-        out[n] = std::sin(phase) * dsp::decay(t, tau) * dsp::rise(t, 0.001);
-    }
-    return out;
-}
-
 std::size_t at(double seconds) { return static_cast<std::size_t>(dsp::samplesOf(seconds)); }
 
 }  // namespace
@@ -110,7 +98,7 @@ Buffer garbageEffect() {
     Random random(0xB1AC);
     const double times[] = {0.0, 0.09, 0.2};
     for (int i = 0; i < 3; ++i) {
-        dsp::mixInto(out, thump(150 - 20 * i, 48 - 4 * i, 0.35, 0.1), at(times[i]), 1.0 - 0.12 * i);
+        dsp::mixInto(out, dsp::drop(150 - 20 * i, 48 - 4 * i, 0.03, 0.1, 0.35), at(times[i]), 1.0 - 0.12 * i);
         dsp::Biquad low;
         low.lowpass(1200, 0.8);
         Buffer knock = silence(0.04);
@@ -232,7 +220,7 @@ Buffer glassEffect() {
             shimmer += std::sin(2 * kPi * glassHz[i] * t + 0.8 * std::sin(2 * kPi * (5 + i) * t)) / (i + 1.5);
         out[n] += 0.25 * shimmer * swell;
     }
-    dsp::mixInto(out, thump(110, 70, 0.2, 0.05), at(0.93), 0.7);
+    dsp::mixInto(out, dsp::drop(110, 70, 0.03, 0.05, 0.2), at(0.93), 0.7);
     master(out);
     return out;
 }

@@ -4,6 +4,15 @@ using namespace music;
 
 namespace groove {
 
+void spread(Score &score) {
+    score.pan(kChEcho, 184);
+    score.pan(kChArp, 76);
+    score.pan(kChPad1, 64);
+    score.pan(kChPad3, 192);
+    score.pan(kChHat, 152);
+    score.pan(kChPerc, 100);
+}
+
 void crash(Score &score, int row, int volume) { score.note(kChCrash, row, 60, kCrash, volume); }
 
 void fill(Score &score, int bar, bool big) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -151,17 +152,19 @@ const Chord &Score::chordAt(const std::vector<Chord> &list, int row) const {
     fail("no chord at row " + std::to_string(row));
 }
 
-void Score::bass(const std::vector<Chord> &list, int row, int rows, const char *bar, int instrument, int volume,
-                 int lowest) {
+void Score::walk(int channel, int row, int rows, const char *bar, const std::function<void(int, char)> &strike) {
     const int length = static_cast<int>(std::strlen(bar));
     for (int i = 0; i < rows; ++i) {
         const char mark = bar[i % length];
-        if (mark == '.') continue;
-        if (mark == '-') {
-            off(kChBass, row + i);
-            continue;
-        }
-        const Chord &c = chordAt(list, row + i);
+        if (mark == '-') off(channel, row + i);
+        else if (mark != '.') strike(row + i, mark);
+    }
+}
+
+void Score::bass(const std::vector<Chord> &list, int row, int rows, const char *bar, int instrument, int volume,
+                 int lowest) {
+    walk(kChBass, row, rows, bar, [&](int at, char mark) {
+        const Chord &c = chordAt(list, at);
         const int base = lowest + ((c.bass - lowest) % 12 + 12) % 12;
         const int rootAbove = base + ((c.root - c.bass) % 12 + 12) % 12;
         const auto interval = [&](std::size_t k, int fallback) {
@@ -176,8 +179,8 @@ void Score::bass(const std::vector<Chord> &list, int row, int rows, const char *
         case '7': pitch = rootAbove + interval(3, 10); break;
         default: fail(std::string("bad bass mark ") + mark);
         }
-        note(kChBass, row + i, pitch, instrument, volume);
-    }
+        note(kChBass, at, pitch, instrument, volume);
+    });
 }
 
 void Score::pads(const std::vector<Chord> &list, int row, int rows, int instrument, int volume, int lowest,
@@ -229,26 +232,19 @@ void Score::pads(const std::vector<Chord> &list, int row, int rows, int instrume
 
 void Score::arpeggio(int channel, const std::vector<Chord> &list, int row, int rows, const char *bar, int instrument,
                      int volume, int lowest) {
-    const int length = static_cast<int>(std::strlen(bar));
-    for (int i = 0; i < rows; ++i) {
-        const char mark = bar[i % length];
-        if (mark == '.') continue;
-        if (mark == '-') {
-            off(channel, row + i);
-            continue;
-        }
+    walk(channel, row, rows, bar, [&](int at, char mark) {
         if (!std::isdigit(static_cast<unsigned char>(mark))) fail(std::string("bad arpeggio mark ") + mark);
-        const Chord &c = chordAt(list, row + i);
+        const Chord &c = chordAt(list, at);
         int wanted = mark - '0';
         for (int p = lowest;; ++p) {
             const int interval = ((p - c.root) % 12 + 12) % 12;
             if (std::find(c.intervals.begin(), c.intervals.end(), interval) == c.intervals.end()) continue;
             if (wanted-- == 0) {
-                note(channel, row + i, p, instrument, volume);
-                break;
+                note(channel, at, p, instrument, volume);
+                return;
             }
         }
-    }
+    });
 }
 
 void Score::echo(int from, int to, int delayRows, double volumeScale, int row, int rows) {

@@ -1,6 +1,7 @@
 #ifndef ZIMBREL_SOUNDGEN_SCORE_H
 #define ZIMBREL_SOUNDGEN_SCORE_H
 
+#include <functional>
 #include <vector>
 
 #include "tools/soundgen/Xm.h"
@@ -103,6 +104,8 @@ public:
 
 private:
     xm::Cell &at(int channel, int row);
+    // Steps through a bar of marks: '.' rings on, '-' releases, any other mark strikes.
+    void walk(int channel, int row, int rows, const char *bar, const std::function<void(int, char)> &strike);
     const Chord &chordAt(const std::vector<Chord> &chords, int row) const;
 
     int _rows;

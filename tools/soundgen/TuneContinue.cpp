@@ -12,11 +12,7 @@ Tune continueTune() {
     const int bar = kRowsPerBar;
     const auto all = chords("Cm Cm Ab Ab Fm Fm G7 G7", 0);
 
-    s.pan(kChEcho, 180);
-    s.pan(kChArp, 84);
-    s.pan(kChPad1, 70);
-    s.pan(kChPad3, 186);
-    s.pan(kChHat, 150);
+    groove::spread(s);
 
     s.melody(kChLead, 0, 2,
              "G5 . . . . . . . | Ab5 . . . G5 . . . | C6 . . . . . . . | Eb6 . . . C6 . . . |"
@@ -30,7 +26,7 @@ Tune continueTune() {
     s.drums(kChKick, 0, kBars * bar, "X...X...X...X...", kKick, 56);
     s.drums(kChSnare, 0, (kBars - 1) * bar, "....X.......X...", kSnare, 40);
     s.drums(kChSnare, (kBars - 1) * bar, bar, "x.x.x.x.xxxxXXXX", kSnare, 48);
-    s.drums(kChHat, 0, kBars * bar, "XxoxXxoxXxoxXxox", kHat, 26);
+    s.drums(kChHat, 0, kBars * bar, "XxoxXxoxXxoxXxox", kHat, 42);
     groove::crash(s, 0, 36);
     return Tune{s, 4 * bar, 0};
 }

@@ -36,12 +36,7 @@ Tune matchOneTune() {
         "C6 . . . A5 . . . | D6 . . . B5 . . . | C6 . . . . . . . | E6 . . . . . . . |"
         "F6 . . . C6 . . . | D6 . . . B5 . . . | B5 . . . . . . . | G#5 . . . . . . - |";
 
-    s.pan(kChEcho, 190);
-    s.pan(kChArp, 70);
-    s.pan(kChPad1, 64);
-    s.pan(kChPad3, 192);
-    s.pan(kChHat, 156);
-    s.pan(kChPerc, 96);
+    groove::spread(s);
 
     // Lead, with a dotted-eighth echo on the right; bells an octave up the second time.
     s.melody(kChLead, kTheme * bar, 2, theme, kLead, 58);
@@ -56,24 +51,24 @@ Tune matchOneTune() {
 
     // Harmony: pads from the fifth bar on, a plucked arpeggio above them.
     s.pads(all, 4 * bar, (kBars - 4) * bar, kPad, 22, 55, 74);
-    s.arpeggio(kChArp, all, 0, kTheme * bar, "0.1.2.3.2.1.2.3.", kPluck, 22, 57);
+    s.arpeggio(kChArp, all, kIntro * bar, kTheme * bar, "0.1.2.3.2.1.2.3.", kPluck, 22, 57);
     s.arpeggio(kChArp, all, kTheme * bar, (kBreak - kTheme) * bar, "0.2.1.3.2.4.3.5.", kPluck, 20, 57);
     s.arpeggio(kChArp, all, kBreak * bar, 8 * bar, "02130213", kPluck, 26, 60);
     s.arpeggio(kChArp, all, kThemeAgain * bar, (kBars - kThemeAgain) * bar, "0.2.1.3.2.4.3.5.", kPluck, 20, 57);
 
     // Bass: octave eighths, straight pumping in the second theme.
-    s.bass(all, 0, kSecond * bar, "R.R.O.R.R.R.O.R.", kBass, 54, 33);
+    s.bass(all, kIntro * bar, kSecond * bar, "R.R.O.R.R.R.O.R.", kBass, 54, 33);
     s.bass(all, kSecond * bar, 16 * bar, "R.O.R.O.R.O.R.O.", kBass, 54, 33);
     s.bass(all, kBreak * bar, 8 * bar, "R...............", kBass, 46, 33);
     s.bass(all, kThemeAgain * bar, (kBars - kThemeAgain) * bar, "R.R.O.R.R.R.O.R.", kBass, 54, 33);
 
     // Drums: four on the floor everywhere but the breakdown's first half.
-    s.drums(kChKick, 0, kBreak * bar, "X...X...X...X...", kKick, 60);
+    s.drums(kChKick, kIntro * bar, kBreak * bar, "X...X...X...X...", kKick, 60);
     s.drums(kChKick, (kBreak + 4) * bar, 4 * bar, "X...............", kKick, 56);
     s.drums(kChKick, kThemeAgain * bar, (kBars - kThemeAgain) * bar, "X...X...X...X...", kKick, 60);
     s.drums(kChSnare, 4 * bar, (kBreak - 4) * bar, "....X.......X...", kSnare, 48);
     s.drums(kChSnare, kThemeAgain * bar, (kBars - kThemeAgain) * bar, "....X.......X...", kSnare, 48);
-    s.drums(kChHat, 0, kBars * bar, "xoXoxoXoxoXoxoXo", kHat, 30);
+    s.drums(kChHat, kIntro * bar, kBars * bar, "xoXoxoXoxoXoxoXo", kHat, 48);
     s.drums(kChPerc, kSecond * bar, 16 * bar, "..X...X...X...X.", kOpenHat, 22);
     s.drums(kChPerc, kThemeAgain * bar, 16 * bar, "..X...X...X...X.", kOpenHat, 22);
     for (int section : {kTheme, kSecond, kThemeAgain, kBuild}) groove::crash(s, section * bar, 42);

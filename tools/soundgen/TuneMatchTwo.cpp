@@ -34,12 +34,7 @@ Tune matchTwoTune() {
         "A5 . . . . . C6 . | B5 . . . . . G5 . | E5 . . . G5 . . . | F#5 . . . . . D#5 . |"
         "A5 . . . . . C6 . | E6 . . . . . B5 . | C6 . . . B5 . A5 . | B5 . . . . . . - |";
 
-    s.pan(kChEcho, 186);
-    s.pan(kChArp, 76);
-    s.pan(kChPad1, 60);
-    s.pan(kChPad3, 196);
-    s.pan(kChHat, 148);
-    s.pan(kChPerc, 104);
+    groove::spread(s);
 
     s.melody(kChLead, kVerse * bar, 2, verse, kLead, 58);
     s.echo(kChLead, kChEcho, 3, 0.4, kVerse * bar, 16 * bar);
@@ -52,17 +47,17 @@ Tune matchTwoTune() {
 
     // The riff: a syncopated pluck figure that runs through the whole tune but the bridge.
     const char *riff = "0.12.3.14.3.2.1.";
-    s.arpeggio(kChArp, all, 0, kBridge * bar, riff, kPluck, 24, 52);
+    s.arpeggio(kChArp, all, kIntro * bar, kBridge * bar, riff, kPluck, 24, 52);
     s.arpeggio(kChArp, all, kBridge * bar, 8 * bar, "0...1...2...3...", kPluck, 24, 57);
     s.arpeggio(kChArp, all, kChorusAgain * bar, (kBars - kChorusAgain) * bar, riff, kPluck, 24, 52);
     s.pads(all, kVerse * bar, (kBars - kVerse) * bar, kPad, 22, 52, 71);
 
-    s.bass(all, 0, kBridge * bar, "R..R..R.O..R.5R.", kBass, 54, 28);
+    s.bass(all, kIntro * bar, kBridge * bar, "R..R..R.O..R.5R.", kBass, 54, 28);
     s.bass(all, kBridge * bar, 8 * bar, "R.......R...5...", kBass, 48, 28);
     s.bass(all, kChorusAgain * bar, (kBars - kChorusAgain) * bar, "R..R..R.O..R.5R.", kBass, 54, 28);
 
     // Drums: a broken kick under the verse, straight fours in the choruses, half time in the bridge.
-    s.drums(kChKick, 0, kChorus * bar, "X.....X...X.....", kKick, 60);
+    s.drums(kChKick, kIntro * bar, kChorus * bar, "X.....X...X.....", kKick, 60);
     s.drums(kChKick, kChorus * bar, 16 * bar, "X...X...X...X...", kKick, 60);
     s.drums(kChKick, kBridge * bar, 8 * bar, "X.........X.....", kKick, 56);
     s.drums(kChKick, kChorusAgain * bar, 16 * bar, "X...X...X...X...", kKick, 60);
@@ -72,9 +67,9 @@ Tune matchTwoTune() {
     s.drums(kChSnare, kChorusAgain * bar, (kBars - kChorusAgain) * bar, "....X.......X..o", kSnare, 48);
     s.drums(kChPerc, kChorus * bar, 16 * bar, "....X.......X...", kClap, 30);
     s.drums(kChPerc, kChorusAgain * bar, 16 * bar, "....X.......X...", kClap, 30);
-    s.drums(kChHat, 0, kBridge * bar, "X.xoX.xoX.xoX.xo", kHat, 28);
-    s.drums(kChHat, kBridge * bar, 8 * bar, "xoxoxoxoxoxoxoxo", kHat, 26);
-    s.drums(kChHat, kChorusAgain * bar, (kBars - kChorusAgain) * bar, "X.xoX.xoX.xoX.xo", kHat, 28);
+    s.drums(kChHat, kIntro * bar, kBridge * bar, "X.xoX.xoX.xoX.xo", kHat, 45);
+    s.drums(kChHat, kBridge * bar, 8 * bar, "xoxoxoxoxoxoxoxo", kHat, 42);
+    s.drums(kChHat, kChorusAgain * bar, (kBars - kChorusAgain) * bar, "X.xoX.xoX.xoX.xo", kHat, 45);
     for (int section : {kVerse, kChorus, kBridge, kChorusAgain}) groove::crash(s, section * bar, 42);
     for (int b : {kVerse - 1, kChorus - 1, kChorusAgain - 1, kBars - 1}) groove::fill(s, b, true);
     for (int b : {kVerse + 7, kChorus + 7, kChorusAgain + 7}) groove::fill(s, b, false);

@@ -22,12 +22,7 @@ Tune titleTune() {
     const std::string hookChords = "C G Am F C G Am F:2 G:2 ";
     const auto all = chords((hookChords + hookChords + "F G Em Am F G C G " + hookChords).c_str(), 0);
 
-    s.pan(kChEcho, 176);
-    s.pan(kChArp, 80);
-    s.pan(kChPad1, 72);
-    s.pan(kChPad3, 184);
-    s.pan(kChHat, 150);
-    s.pan(kChPerc, 100);
+    groove::spread(s);
 
     // Lead: hook, hook, middle, hook.
     s.melody(kChLead, 0, 2, hook, kLead, 56);
@@ -46,8 +41,8 @@ Tune titleTune() {
     // Drums: light in the first eight bars, then the full groove.
     s.drums(kChKick, 0, kBars * bar, "X.......X.....x.", kKick, 58);
     s.drums(kChSnare, 0, kBars * bar, "....X.......X...", kClap, 46);
-    s.drums(kChHat, 0, 8 * bar, "..x...x...x...x.", kHat, 26);
-    s.drums(kChHat, 8 * bar, 24 * bar, "o.X.o.X.o.X.o.xo", kHat, 28);
+    s.drums(kChHat, 0, 8 * bar, "..x...x...x...x.", kHat, 42);
+    s.drums(kChHat, 8 * bar, 24 * bar, "o.X.o.X.o.X.o.xo", kHat, 45);
     s.drums(kChPerc, 16 * bar, 8 * bar, "..............X.", kOpenHat, 24);
     for (int section : {8, 16, 24}) groove::crash(s, section * bar, 40);
     groove::fill(s, 7, false);

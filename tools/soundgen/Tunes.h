@@ -18,6 +18,9 @@ Tune continueTune();    // C minor, short and tense
 
 // Grooves and fills the tunes share.
 namespace groove {
+// The stage every tune shares: echo and arpeggio on opposite sides, pads wide,
+// hats a little right; lead, bass, kick and snare in the middle.
+void spread(music::Score &score);
 // Crash on the first row of a section.
 void crash(music::Score &score, int row, int volume);
 // One bar of snare (and tom) build-up ending a section; `big` adds toms.

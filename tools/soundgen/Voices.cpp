@@ -96,6 +96,19 @@ Buffer hat(double seconds, double tau, uint64_t seed) {
     return out;
 }
 
+// A pitched drum: its falling body with a burst of low-passed noise on the
+// attack, driven gently into saturation for punch.
+Buffer drum(Buffer body, double bodyGain, double noiseCutoff, double noiseTau, double noiseGain, uint64_t seed) {
+    Random random(seed);
+    dsp::Biquad low;
+    low.lowpass(noiseCutoff, 0.7);
+    for (std::size_t n = 0; n < body.size(); ++n) {
+        const double t = static_cast<double>(n) / kRate;
+        body[n] = dsp::softClip(bodyGain * body[n] + noiseGain * low.process(random.bipolar()) * dsp::decay(t, noiseTau));
+    }
+    return body;
+}
+
 }  // namespace
 
 Voice bassVoice() {
@@ -148,21 +161,7 @@ Voice bellVoice() {
     return oneShot(out, 880);
 }
 
-Voice kickVoice() {
-    Random random(0x4B1C);
-    dsp::Biquad clickFilter;
-    clickFilter.lowpass(5000, 0.7);
-    Buffer out(static_cast<std::size_t>(dsp::samplesOf(0.45)));
-    double phase = 0;
-    for (std::size_t n = 0; n < out.size(); ++n) {
-        const double t = static_cast<double>(n) / kRate;
-        phase += 2 * kPi * (47 + 120 * dsp::decay(t, 0.032)) / kRate;
-        const double body = std::sin(phase) * dsp::decay(t, 0.17);
-        const double click = clickFilter.process(random.bipolar()) * dsp::decay(t, 0.0025);
-        out[n] = dsp::softClip(1.8 * body + 0.5 * click);
-    }
-    return oneShot(out, 0);
-}
+Voice kickVoice() { return oneShot(drum(dsp::drop(167, 47, 0.032, 0.17, 0.45), 1.8, 5000, 0.0025, 0.5, 0x4B1C), 0); }
 
 Voice snareVoice() {
     Random random(0x5AE);
@@ -213,17 +212,4 @@ Voice crashVoice() {
     return oneShot(out, 0);
 }
 
-Voice tomVoice() {
-    Random random(0x7037);
-    dsp::Biquad low;
-    low.lowpass(1800, 0.7);
-    Buffer out(static_cast<std::size_t>(dsp::samplesOf(0.55)));
-    double phase = 0;
-    for (std::size_t n = 0; n < out.size(); ++n) {
-        const double t = static_cast<double>(n) / kRate;
-        phase += 2 * kPi * (110 + 55 * dsp::decay(t, 0.045)) / kRate;
-        out[n] = dsp::softClip(1.4 * std::sin(phase) * dsp::decay(t, 0.2) +
-                               0.25 * low.process(random.bipolar()) * dsp::decay(t, 0.02));
-    }
-    return oneShot(out, 110);
-}
+Voice tomVoice() { return oneShot(drum(dsp::drop(165, 110, 0.045, 0.2, 0.55), 1.4, 1800, 0.02, 0.25, 0x7037), 110); }
