@@ -1,0 +1,128 @@
+// Sparks, combo banners, the countdown, and the pause, win and lose signs.
+#include "tests/match/match_fixture.h"
+
+namespace {
+
+using EffectsTest = MatchTest;
+
+std::vector<fake::sBlit> PanelBlits() { return fake::BlitsOn(fake::pending, surf_bitmapMain); }
+
+TEST_F(EffectsTest, SparkParticlesAreHalfSizeCopiesDrawnWhileOnScreen) {
+    sSpark &spark = player[0]._sparks[0];
+    spark = {};
+    spark.alive = true;
+    spark.alpha = 0.6f;
+    spark.anim = 110;
+    // On screen: x -40 to 639 and y -38 to 479, the particle's top-left corner.
+    const float xs[6] = {-60, -61, 619, 620, 100, 100};
+    const float ys[6] = {0, 0, -61, 0, 456, 457};
+    for (int p = 0; p < 6; ++p) {
+        spark.x[p] = xs[p];
+        spark.y[p] = ys[p];
+    }
+    fake::pending = {};
+    CPlayerTestAccess::Drawsparks(player[0], 20);
+    const auto blits = fake::BlitsOn(fake::pending, surf_sprites);
+    ASSERT_EQ(blits.size(), 3u);
+    const float expected[3][2] = {{-40, 23}, {639, -38}, {120, 479}};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(blits[i].dx, expected[i][0]);
+        EXPECT_EQ(blits[i].dy, expected[i][1]);
+        EXPECT_EQ(blits[i].zoom, 0.5f);
+        EXPECT_EQ(blits[i].alpha, 0.6f);
+        EXPECT_EQ(blits[i].x1, TileLeft(110) + 1);
+    }
+}
+
+// A banner fades in at its speed to full opacity, then out at 0.05 a frame.
+TEST_F(EffectsTest, ComboBannersFadeInThenOutAndSwitchOff) {
+    const struct {
+        int which;
+        float x1, dx;
+    } banners[] = {{0, 844, 60}, {1, 652, 30}};
+    for (const auto &b : banners) {
+        sCombo &combo = player[0].comboText[b.which];
+        combo = {0.0f, 0.02f};
+        int drawn = 0;
+        float peak = 0;
+        for (int frame = 0; frame < 200; ++frame) {
+            fake::pending = {};
+            b.which == 0 ? player[0].DisplayYeah(20) : player[0].DisplayYippee(20);
+            const auto blits = PanelBlits();
+            if (blits.empty()) continue;
+            ++drawn;
+            EXPECT_EQ(blits[0].x1, b.x1);
+            EXPECT_EQ(blits[0].dx, b.dx);
+            EXPECT_EQ(blits[0].dy, 150);
+            peak = std::max(peak, blits[0].alpha);
+        }
+        EXPECT_EQ(peak, 1.0f);
+        EXPECT_NEAR(drawn, 50 + 20, 2) << b.which;
+        EXPECT_EQ(combo.speed, 0.0f);
+    }
+}
+
+TEST_F(EffectsTest, BannerTurnedAwayAtZeroIsSwitchedOffUnseen) {
+    player[1].comboText[0] = {0.0f, -0.05f};
+    player[1].DisplayYeah(380);
+    EXPECT_TRUE(PanelBlits().empty());
+    EXPECT_EQ(player[1].comboText[0].speed, 0.0f);
+}
+
+TEST_F(EffectsTest, CountdownPictureAndOpacity) {
+    const struct {
+        int32_t count, timer;
+        float alpha, x1;
+        int32_t dx;
+    } cases[] = {
+        {3, 26, 1.0f, 660, 100}, {3, 0, 0.2f, 660, 100}, {2, 52, 0.2f, 750, 100},
+        {1, 13, 0.6f, 837, 100}, {0, 26, 1.0f, 649, 60},
+    };
+    for (const auto &c : cases) {
+        fake::pending = {};
+        player[0].DisplayNumber(c.count, 20, c.timer);
+        const auto blits = PanelBlits();
+        ASSERT_EQ(blits.size(), 1u);
+        EXPECT_NEAR(blits[0].alpha, c.alpha, 1e-6) << c.count << " " << c.timer;
+        EXPECT_EQ(blits[0].x1, c.x1);
+        EXPECT_EQ(blits[0].dx, c.dx);
+        EXPECT_EQ(blits[0].dy, 150);
+    }
+    for (int32_t count : {-1, 4}) {
+        fake::pending = {};
+        player[0].DisplayNumber(count, 20, 26);
+        EXPECT_TRUE(PanelBlits().empty()) << count;
+    }
+}
+
+TEST_F(EffectsTest, WinAndLoseSignsOnceEitherBoardHasLost) {
+    const struct {
+        bool firstLost, secondLost;
+        float firstSign, secondSign; // source y1 of each board's sign; 0 = none
+    } cases[] = {{false, false, 0, 0}, {true, false, 444, 510}, {false, true, 510, 444}, {true, true, 444, 444}};
+    for (const auto &c : cases) {
+        player[0]._lose = c.firstLost;
+        player[1]._lose = c.secondLost;
+        fake::pending = {};
+        player[0].DisplayWinLose(&player[1], 20);
+        player[1].DisplayWinLose(&player[0], 380);
+        const auto blits = PanelBlits();
+        ASSERT_EQ(blits.size(), c.firstSign == 0 ? 0u : 2u);
+        if (blits.empty()) continue;
+        EXPECT_EQ(blits[0].y1, c.firstSign);
+        EXPECT_EQ(blits[0].dx, 20 + (c.firstSign == 444 ? 65 : 70));
+        EXPECT_EQ(blits[1].y1, c.secondSign);
+        EXPECT_EQ(blits[1].dx, 380 + (c.secondSign == 444 ? 65 : 70));
+    }
+}
+
+TEST_F(EffectsTest, PauseBanner) {
+    player[1].DisplayPause(400);
+    const auto blits = PanelBlits();
+    ASSERT_EQ(blits.size(), 1u);
+    EXPECT_EQ(blits[0].x1, 888);
+    EXPECT_EQ(blits[0].dx, 440);
+    EXPECT_EQ(blits[0].dy, 150);
+}
+
+} // namespace
