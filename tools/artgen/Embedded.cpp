@@ -1,0 +1,139 @@
+// The pictures compiled into the executable: the start-up dialog's picture,
+// the window icon and the dialog's four control labels, written as one C++
+// source of pixel arrays.
+
+#include "tools/artgen/Critters.h"
+#include "tools/artgen/Sheets.h"
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+void welcomePicture(cairo_t *cr)
+{
+    cairo_pattern_t *g = cairo_pattern_create_linear(0, 0, 0, 195);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.3, 0.22, 0.6);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.55, 0.45, 0.85);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    CRandom rnd(3);
+    for (int i = 0; i < 18; ++i)
+        drawEmblem(cr, 1, rnd.uniform(0, 240), rnd.uniform(0, 120), rnd.uniform(4, 8), {1, 1, 1},
+                   rnd.uniform(0.2, 0.5), 0, {0, 0, 0});
+    sCaptionStyle st;
+    st.top = rgbHex(0xfffbe8);
+    st.bottom = rgbHex(0xffc94a);
+    st.outline = rgbHex(0x2a1640);
+    st.outlineWidth = 4.5;
+    st.embolden = 2;
+    st.shadow = 3;
+    drawCaption(cr, {10, 8, 230, 62}, "ZIMBREL", st);
+    // A hill crowded with critters.
+    cairo_move_to(cr, 0, 195);
+    cairo_curve_to(cr, 40, 140, 200, 140, 240, 195);
+    cairo_close_path(cr);
+    glossyFill(cr, rgbHex(0x5fb84a), 0.3, 0.3, 2, rgbHex(0x2a5a22));
+    drawAnimal(cr, 0, 0, 38, 150, 1.5);
+    drawBlob(cr, 3, 0, 92, 120, 1.7);
+    drawAnimal(cr, 2, 0, 150, 126, 1.55);
+    drawDrop(cr, 1, 1, 204, 150, 1.4);
+    drawFood(cr, 0, 70, 176, 1.1);
+    drawBlob(cr, 4, 4, 120, 172, 1.2);
+    drawAnimal(cr, 1, 3, 172, 176, 1.1);
+}
+
+void windowIcon(cairo_t *cr)
+{
+    roundedRect(cr, 2, 2, 60, 60, 14);
+    cairo_pattern_t *g = cairo_pattern_create_linear(0, 2, 0, 62);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.48, 0.38, 0.86);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.24, 0.16, 0.5);
+    cairo_set_source(cr, g);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(g);
+    setColour(cr, rgbHex(0x1a0e30));
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    drawBlob(cr, 0, 0, 32, 33, 1.45);
+}
+
+// Dark text on a transparent ground; left-aligned for the check box, whose
+// box the dialog draws at the left of its control.
+void label(cairo_t *cr, int w, int h, const char *text, bool left)
+{
+    cairo_save(cr);
+    double size = h * 0.6;
+    double tw = textWidth(cr, size, text);
+    double x = left ? 2 : (w - tw) / 2;
+    drawTextLeft(cr, x, h * 0.72, size, text, rgbHex(0x1c1430));
+    cairo_restore(cr);
+}
+
+struct sPicture {
+    const char *name;
+    int w, h;
+    std::vector<uint8_t> rgba;
+};
+
+void writeSource(const std::string &path, const std::vector<sPicture> &pictures)
+{
+    FILE *f = std::fopen(path.c_str(), "w");
+    if (!f)
+        throw std::runtime_error("cannot write " + path);
+    std::fprintf(f, "// Drawn by the art generator (tools/artgen); not to be edited.\n"
+                    "#include \"shell/EmbeddedArt.h\"\n\nnamespace {\n\n");
+    for (const sPicture &p : pictures) {
+        std::fprintf(f, "const unsigned char k%sPixels[] = {", p.name);
+        for (size_t i = 0; i < p.rgba.size(); ++i)
+            std::fprintf(f, "%s%u,", i % 24 ? "" : "\n", p.rgba[i]);
+        std::fprintf(f, "\n};\n\n");
+    }
+    std::fprintf(f, "} // namespace\n\n");
+    for (const sPicture &p : pictures)
+        std::fprintf(f, "const sEmbeddedPicture g%s = {%d, %d, k%sPixels};\n", p.name, p.w, p.h, p.name);
+    if (std::fclose(f) != 0)
+        throw std::runtime_error("cannot write " + path);
+}
+
+} // namespace
+
+void writeEmbedded(const std::string &cppPath, const std::string &preview)
+{
+    // The dialog's controls are laid out in dialog units at 1.5 pixels
+    // across and 1.625 down: a check box of 100 by 15 units (less its box),
+    // buttons of 50 by 16.
+    struct sLabel {
+        const char *name, *text;
+        int w, h;
+        bool left;
+    };
+    static const sLabel labels[4] = {{"LabelPlayFullScreen", "Play Full Screen", 126, 24, true},
+                                     {"LabelOk", "Ok", 75, 26, false},
+                                     {"LabelQuit", "Quit", 75, 26, false},
+                                     {"LabelHelp", "Help", 75, 26, false}};
+    std::vector<sPicture> pictures;
+    CCanvas welcome(240, 195);
+    welcomePicture(welcome.cr());
+    pictures.push_back({"WelcomePicture", 240, 195, welcome.rgba()});
+    CCanvas icon(64, 64);
+    windowIcon(icon.cr());
+    pictures.push_back({"WindowIcon", 64, 64, icon.rgba()});
+    CCanvas sheet(240 + 64 + 10, 195 + 4 * 30);
+    setColour(sheet.cr(), rgbHex(0xe8e4f0));
+    cairo_paint(sheet.cr());
+    paintCanvas(sheet.cr(), welcome, 0, 0);
+    paintCanvas(sheet.cr(), icon, 250, 0);
+    for (int i = 0; i < 4; ++i) {
+        const sLabel &l = labels[i];
+        CCanvas c(l.w, l.h);
+        label(c.cr(), l.w, l.h, l.text, l.left);
+        pictures.push_back({l.name, l.w, l.h, c.rgba()});
+        paintCanvas(sheet.cr(), c, 4, 199 + i * 30);
+    }
+    writeSource(cppPath, pictures);
+    if (!preview.empty())
+        sheet.writePng(outPath(preview, "embedded.png"));
+}

@@ -1,0 +1,146 @@
+// The sprite sheet: every critter, overlay and attack of a well, in tiles of
+// 42 by 39, 24 to a row, numbered row by row.
+
+#include "tools/artgen/Critters.h"
+#include "tools/artgen/Sheets.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+const int kTileW = 42, kTileH = 39, kPerRow = 24;
+// A critter's centre inside its tile: both crops of the game (columns 1-40
+// in hand, 2-41 in the well) see it whole.
+const double kCentreX = 21.5, kCentreY = 19.8;
+
+double tileLeft(int b) { return (b % kPerRow) * kTileW; }
+double tileTop(int b) { return (b / kPerRow) * kTileH; }
+
+using FDraw = std::function<void(cairo_t *, double cx, double cy)>;
+
+void tile(cairo_t *cr, int b, const FDraw &draw)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, tileLeft(b), tileTop(b), kTileW, kTileH);
+    cairo_clip(cr);
+    draw(cr, tileLeft(b) + kCentreX, tileTop(b) + kCentreY);
+    cairo_restore(cr);
+}
+
+// A soft white halo in the shape of a critter, laid over it in hand at a low
+// alpha so that it glows.
+void glowTile(cairo_t *cr, int b, const FDraw &draw)
+{
+    CCanvas shape(kTileW, kTileH);
+    draw(shape.cr(), kCentreX, kCentreY);
+    CCanvas halo(kTileW, kTileH);
+    setColour(halo.cr(), {1, 1, 1});
+    cairo_mask_surface(halo.cr(), shape.surface(), 0, 0);
+    halo.blur(2);
+    CCanvas glow(kTileW, kTileH);
+    for (int k = 0; k < 3; ++k)
+        paintCanvas(glow.cr(), halo, 0, 0);
+    setColour(glow.cr(), {1, 1, 1});
+    cairo_mask_surface(glow.cr(), shape.surface(), 0, 0);
+    paintCanvas(cr, glow, tileLeft(b), tileTop(b));
+}
+
+void contactSheet(const CCanvas &sheet, const std::string &path)
+{
+    const int zoom = 2, rows = 10, width = kPerRow * kTileW, height = rows * kTileH + 60;
+    CCanvas out(width * zoom, height * zoom);
+    cairo_t *cr = out.cr();
+    for (int y = 0; y < height * zoom; y += 8)
+        for (int x = 0; x < width * zoom; x += 8) {
+            bool dark = ((x / 8) + (y / 8)) % 2;
+            setColour(cr, dark ? rgbHex(0xb8b8c8) : rgbHex(0xd8d8e4));
+            cairo_rectangle(cr, x, y, 8, 8);
+            cairo_fill(cr);
+        }
+    cairo_save(cr);
+    cairo_scale(cr, zoom, zoom);
+    cairo_set_source_surface(cr, sheet.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, 0, 0, width, rows * kTileH);
+    cairo_fill(cr);
+    // The continue prompt's pointer, moved up under the tiles.
+    cairo_set_source_surface(cr, sheet.surface(), 0, rows * kTileH + 10 - 670);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, 57, rows * kTileH + 10, 40, 42);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    for (int b = 0; b < rows * kPerRow; ++b) {
+        double x = tileLeft(b) * zoom, y = tileTop(b) * zoom;
+        setColour(cr, {0.3, 0.3, 0.5}, 0.5);
+        cairo_set_line_width(cr, 1);
+        cairo_rectangle(cr, x + 0.5, y + 0.5, kTileW * zoom - 1, kTileH * zoom - 1);
+        cairo_stroke(cr);
+        char n[8];
+        std::snprintf(n, sizeof n, "%d", b);
+        setColour(cr, {0, 0, 0}, 0.7);
+        cairo_rectangle(cr, x + 1, y + 1, 22, 12);
+        cairo_fill(cr);
+        drawTextLeft(cr, x + 3, y + 11, 10, n, {1, 1, 0.6});
+    }
+    drawTextLeft(cr, 4, (rows * kTileH + 30) * zoom, 20, "pointer (57,670)", {0.1, 0.1, 0.2});
+    out.writePng(path);
+}
+
+} // namespace
+
+void makeSprites(const sOutput &out)
+{
+    CCanvas sheet(1024, 1024);
+    cairo_t *cr = sheet.cr();
+    for (int c = 0; c < 5; ++c) {
+        for (int f = 0; f < 4; ++f) {
+            tile(cr, c * 4 + f, [&](cairo_t *t, double x, double y) { drawDrop(t, c, f, x, y, 1); });
+            tile(cr, 180 + c * 5 + f, [&](cairo_t *t, double x, double y) { drawAnimal(t, c, f, x, y, 1); });
+        }
+        tile(cr, 184 + c * 5, [&](cairo_t *t, double x, double y) { drawFood(t, c, x, y, 1); });
+        // Sponges: the first four colours from 20, the fifth from 205.
+        int base = c < 4 ? 20 + c * 16 : 205;
+        for (int s = 0; s < 16; ++s) {
+            int b = base + s;
+            cairo_save(cr);
+            cairo_rectangle(cr, tileLeft(b), tileTop(b), kTileW, kTileH);
+            cairo_clip(cr);
+            // The well shows tile columns 2-41 and rows 1-38 of a cell.
+            drawSponge(cr, c, spongeShape(s), tileLeft(b) + 2, tileTop(b) + 1, 1);
+            cairo_restore(cr);
+        }
+        static const int blobBase[5] = {104, 110, 117, 123, 130};
+        for (int f = 0; f < 6; ++f)
+            tile(cr, blobBase[c] + f, [&](cairo_t *t, double x, double y) { drawBlob(t, c, f, x, y, 1); });
+        glowTile(cr, 168 + c, [&](cairo_t *t, double x, double y) { drawAnimal(t, c, 0, x, y, 1); });
+        glowTile(cr, 173 + c, [&](cairo_t *t, double x, double y) { drawFood(t, c, x, y, 1); });
+    }
+    tile(cr, 96, [](cairo_t *t, double x, double y) { drawSpikyBlack(t, x, y, 1); });
+    glowTile(cr, 97, [](cairo_t *t, double x, double y) { drawDrop(t, 0, 0, x, y, 1); });
+    glowTile(cr, 98, [](cairo_t *t, double x, double y) {
+        drawSponge(t, 0, spongeShape(0), x - 20.5, y - 18.8, 1);
+    });
+    tile(cr, 100, [](cairo_t *t, double x, double y) { drawBlackening(t, x, y, 1); });
+    for (int f = 0; f < 9; ++f)
+        tile(cr, 136 + f, [&](cairo_t *t, double x, double y) { drawBlackBlob(t, f, x, y, 1); });
+    for (int f = 0; f < 11; ++f)
+        tile(cr, 145 + f, [&](cairo_t *t, double x, double y) { drawLightning(t, f, x, y, 1); });
+    glowTile(cr, 156, [](cairo_t *t, double x, double y) { drawBlob(t, 0, 0, x, y, 1); });
+    for (int f = 0; f < 5; ++f)
+        tile(cr, 157 + f, [&](cairo_t *t, double x, double y) { drawScissors(t, f, x, y, 1); });
+    for (int f = 0; f < 3; ++f)
+        tile(cr, 162 + f, [&](cairo_t *t, double x, double y) { drawCut(t, f, x, y, 1); });
+    // The continue prompt's pointer, drawn at the mouse less (8, 4).
+    cairo_save(cr);
+    cairo_rectangle(cr, 57, 670, 40, 42);
+    cairo_clip(cr);
+    drawPointer(cr, 57 + 8, 670 + 4, 1.25);
+    cairo_restore(cr);
+
+    sheet.writeTga(outPath(out.data, "gfx/megaplanche.tga"), true);
+    if (!out.preview.empty()) {
+        sheet.writePng(outPath(out.preview, "megaplanche.png"));
+        contactSheet(sheet, outPath(out.preview, "megaplanche-contact.png"));
+    }
+}
