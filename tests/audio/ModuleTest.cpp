@@ -43,6 +43,7 @@ TEST(Module, LoadsWithEnoughOrders) {
     const auto module = loadModule();
     EXPECT_GE(module->get_num_orders(), 75);
     EXPECT_EQ(module->get_metadata("type"), "xm");
+    EXPECT_EQ(module->get_metadata("warnings"), "") << "the loader found a fault in the file";
     for (int order : {1, 28, 70, 74}) {
         const int pattern = module->get_order_pattern(order);
         EXPECT_LT(pattern, module->get_num_patterns()) << "order " << order;
