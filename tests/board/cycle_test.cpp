@@ -1,5 +1,6 @@
 #include "tests/board/board_fixture.h"
 
+#include "board/random.h"
 #include "tests/board/kit_doubles.h"
 
 namespace {
@@ -24,6 +25,8 @@ TEST_F(BoardTest, LandingWobblesTheNeighboursOnlyOnACritter) {
     const struct { const char *name; std::initializer_list<const char *> rows; int neighbour; bool wobbled; } cases[] = {
         {"on a critter", {"B0 .. .. .. .. ..", ".. B2 .. .. .. ..", "B1 B3 .. .. .. .."}, 9 * GRID_COLUMNS + 1, true},
         {"on the floor", {"B0 .. .. .. .. ..", ".. B2 .. .. .. .."}, 10 * GRID_COLUMNS + 1, false},
+        {"passing a row on the way down", {"B0 .. .. .. .. ..", ".. B2 .. .. .. ..", ".. B3 .. .. .. ..",
+                                           ".. B4 .. .. .. .."}, 8 * GRID_COLUMNS + 1, false},
     };
     for (const auto &c : cases) {
         StartRound(GAMEMODE_BLOB);
@@ -46,15 +49,15 @@ TEST_F(BoardTest, NoPairIsDealtWhileAnythingFalls) {
 
 TEST_F(BoardTest, CritterLockedAboveTheWellLosesInEveryMode) {
     for (int8_t mode : {GAMEMODE_ANIMALS, GAMEMODE_BLOB, GAMEMODE_WATER}) {
-        StartRound(mode);
-        // The calm surface without water: row 0 floats at -14 in water mode.
-        for (float &surface : left._waterSine) surface = 400.0f;
-        const sCritter critter = MakeCritter(mode == GAMEMODE_WATER ? "D1" : "B1");
-        left.FlattenSingleCritter(critter, 120, 0);
-        EXPECT_EQ(left._lose, mode == GAMEMODE_WATER) << "row 0, mode " << int(mode);
-        left.FlattenSingleCritter(critter, 120, -38);
-        EXPECT_TRUE(left._lose) << "row -1, mode " << int(mode);
-        EXPECT_EQ(CodeOf(left._critters[3]), CodeOf(critter));
+        for (int32_t cy : {0, -1, -20, -38}) {
+            StartRound(mode);
+            // The calm surface without water: row 0 floats at -14 in water mode.
+            for (float &surface : left._waterSine) surface = 400.0f;
+            const sCritter critter = MakeCritter(mode == GAMEMODE_WATER ? "D1" : "B1");
+            left.FlattenSingleCritter(critter, 120, cy);
+            EXPECT_EQ(left._lose, cy < 0 || mode == GAMEMODE_WATER) << "y " << cy << ", mode " << int(mode);
+            EXPECT_EQ(CodeOf(left._critters[3]), cy < 0 ? ".." : CodeOf(critter)) << "y " << cy;
+        }
     }
 }
 
@@ -119,6 +122,33 @@ TEST_F(BoardTest, LoserNeverShowsAStar) {
     left._lose = false;
     right.AnimateStar(&left);
     EXPECT_EQ(right._starCompletion, 0.0f);
+}
+
+// A locked critter wobbles, in order, the cells right, left, below-right, below-left,
+// above-right, above-left and below; never the one above. Each wobble is one draw,
+// made for empty cells too but not outside the grid.
+TEST_F(BoardTest, LockWobblesTheNeighbourhoodInItsOrderWithOneDrawPerCell) {
+    Lay(left, {".. B0 B0 B0 .. ..", ".. B0 .. B0 .. ..", ".. B0 B0 B0 .. .."});
+    RandomSeed(9);
+    int32_t draws[8];
+    for (int32_t &draw : draws) draw = RandomNext();
+    RandomSeed(9);
+    left.FlattenSingleCritter(MakeCritter("B1"), 80, 9 * 38);
+    const int order[7][2] = {{3, 9}, {1, 9}, {3, 10}, {1, 10}, {3, 8}, {1, 8}, {2, 10}};
+    for (int i = 0; i < 7; ++i) {
+        const sCritter &cell = left._critters[order[i][1] * GRID_COLUMNS + order[i][0]];
+        const bool restarts = draws[i] % 2 == 0;
+        EXPECT_EQ(cell.animInAction, restarts) << "neighbour " << i;
+        EXPECT_EQ(cell.rotationInAction, !restarts) << "neighbour " << i;
+    }
+    EXPECT_FALSE(left._critters[8 * GRID_COLUMNS + 2].animInAction || left._critters[8 * GRID_COLUMNS + 2].rotationInAction);
+    EXPECT_EQ(RandomNext(), draws[7]);
+
+    RandomSeed(9);
+    CPlayerTestAccess::LaunchAnimation(left, 0, 0);
+    CPlayerTestAccess::LaunchAnimation(left, -1, 0);
+    CPlayerTestAccess::LaunchAnimation(left, 0, 11);
+    EXPECT_EQ(RandomNext(), draws[1]);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/board/board_fixture.h"
 
+#include "board/random.h"
 #include "frontend/settings.h"
 #include "tests/board/kit_doubles.h"
 
@@ -50,6 +51,9 @@ TEST_F(MatchingTest, BlobsVanishInGroupsOfTheChosenSize) {
     RunCases(GAMEMODE_BLOB, {
         {"three of four", 4, {"B1 B1 B1 .. .. .."}, {"B1 B1 B1 .. .. .."}, 0},
         {"four, with a black neighbour uncounted", 4, {"B1 B1 B1 B1 XX .."}, {".. .. .. .. .. .."}, 4},
+        {"blacks on all four sides go uncounted", 4,
+         {".. XX .. .. .. ..", "XX B1 B1 B1 B1 XX", "B0 XX B2 B3 B0 B2"},
+         {".. .. .. .. .. ..", ".. .. .. .. .. ..", "B0 .. B2 B3 B0 B2"}, 4},
         {"four around a corner", 4, {"B2 .. .. .. .. ..", "B2 B2 B2 B0 .. .."},
          {".. .. .. .. .. ..", ".. .. .. B0 .. .."}, 4},
         {"diagonals do not join", 4, {"B1 B1 B3 .. .. ..", "B4 B3 B1 B1 .. .."},
@@ -150,6 +154,19 @@ TEST_F(MatchingTest, SpongeShapeJoinsSameColouredSpongesOnFourSides) {
     left._critters[60].spongeValue = 5;
     CPlayerTestAccess::AnimateBoules(left);
     EXPECT_EQ(left._critters[60].spongeValue, 0);
+}
+
+// Two draws per critter every frame, also for one already spinning or animating.
+TEST_F(MatchingTest, IdleAnimationDrawsTwicePerCritter) {
+    Lay(left, {"B0 S1 .. .. .. ..", "B2 D3 A4 .. .. .."});
+    left._critters[60].rotationInAction = true;
+    left._critters[61].animInAction = true;
+    RandomSeed(31);
+    int32_t draws[11];
+    for (int32_t &draw : draws) draw = RandomNext();
+    RandomSeed(31);
+    CPlayerTestAccess::AnimateBoules(left);
+    EXPECT_EQ(RandomNext(), draws[10]);
 }
 
 } // namespace

@@ -146,14 +146,34 @@ TEST_F(PieceTest, RotateKeyTurnsOncePerPressAndNotWhileTheTurnIsDrawn) {
     EXPECT_EQ(Hand().rotation, 3);
 }
 
+// Each quarter turn is drawn in 10 frames and rests on its own angle, the last one
+// wrapping from 0 round to 628.
+TEST_F(PieceTest, DrawnAngleFollowsEveryQuarterTurn) {
+    Spawn();
+    PlaceHand(120, 100, 1);
+    const struct { int16_t rotation; int32_t angle; } turns[] = {{2, 314}, {3, 157}, {4, 0}, {1, 471}};
+    for (const auto &turn : turns) {
+        Hold({K_VK_SPACE});
+        left.DoInputCritterInHand();
+        ReleaseKeys();
+        for (int frame = 0; frame < 9; ++frame) left.DoInputCritterInHand();
+        EXPECT_EQ(Hand().rotation, turn.rotation);
+        EXPECT_EQ(Hand().sineAround, turn.angle) << "rotation " << turn.rotation;
+        EXPECT_EQ(Hand().sineSpeed, 0) << "rotation " << turn.rotation;
+    }
+}
+
 TEST_F(PieceTest, RestingPairLocksAfter120FramesOrOnTheSixthWithDownHeld) {
-    const struct { bool down; int frames; } cases[] = {{false, 120}, {true, 6}};
+    // Each frame of rest spends 1 of the delay, 21 with the down key.
+    const struct { bool down; int32_t afterFirstFrame; int frames; } cases[] = {{false, 119, 120}, {true, 99, 6}};
     for (const auto &c : cases) {
         StartRound(GAMEMODE_BLOB);
         Spawn();
         PlaceHand(120, 380, 1);
         if (c.down) Hold({K_VK_DOWN}); else ReleaseKeys();
-        EXPECT_EQ(FramesUntilLocked(), c.frames) << (c.down ? "with" : "without") << " down";
+        left.DoInputCritterInHand();
+        EXPECT_EQ(left._correctionTimer, c.afterFirstFrame);
+        EXPECT_EQ(1 + FramesUntilLocked(), c.frames) << (c.down ? "with" : "without") << " down";
         EXPECT_EQ(Rows(left, 9), (std::vector<std::string>{".. .. .. B2 .. ..", ".. .. .. B1 .. .."}));
     }
 }
