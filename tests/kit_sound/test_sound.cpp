@@ -45,8 +45,27 @@ public:
     MixProbe() { Mix_SetPostMix(&MixProbe::onMix, this); }
     ~MixProbe() { Mix_SetPostMix(nullptr, nullptr); }
 
-    // Waits for `count` buffers finished after `since` and returns them.
+    // Waits for `count` buffers mixed wholly after `since` and returns them.
+    // The first buffer to finish after `since` may have been mixing at that
+    // moment, half before a change and half after, so it is left out.
     std::vector<sMixed> after(uint64_t since, size_t count) {
+        std::vector<sMixed> mixed = finishedAfter(since, count + 1);
+        if (!mixed.empty()) mixed.erase(mixed.begin());
+        return mixed;
+    }
+
+    // Waits for the first buffer finished after `since` that is louder than `threshold`.
+    sMixed firstLouder(uint64_t since, int threshold) {
+        for (size_t count = 1; count < 40; ++count) {
+            const std::vector<sMixed> mixed = finishedAfter(since, count);
+            if (mixed.size() == count && mixed.back().peak > threshold) return mixed.back();
+        }
+        ADD_FAILURE() << "nothing louder than " << threshold;
+        return sMixed{since, 0, -1, -1};
+    }
+
+private:
+    std::vector<sMixed> finishedAfter(uint64_t since, size_t count) {
         std::unique_lock<std::mutex> hold(_lock);
         auto later = [&] {
             return std::find_if(_mixed.begin(), _mixed.end(), [&](const sMixed &m) { return m.at > since; });
@@ -59,17 +78,6 @@ public:
         return std::vector<sMixed>(first, first + std::min<ptrdiff_t>(count, _mixed.end() - first));
     }
 
-    // Waits for the first buffer after `since` that is louder than `threshold`.
-    sMixed firstLouder(uint64_t since, int threshold) {
-        for (size_t count = 1; count < 40; ++count) {
-            const std::vector<sMixed> mixed = after(since, count);
-            if (!mixed.empty() && mixed.back().peak > threshold) return mixed.back();
-        }
-        ADD_FAILURE() << "nothing louder than " << threshold;
-        return sMixed{since, 0, -1, -1};
-    }
-
-private:
     static void SDLCALL onMix(void *self, Uint8 *stream, int len) {
         auto *probe = static_cast<MixProbe *>(self);
         const auto *samples = reinterpret_cast<const int16_t *>(stream);
@@ -104,6 +112,7 @@ protected:
         fs::create_directories(dir());
         writeTinyModule(modulePath());
         writeTinySample(samplePath(), 250);
+        writeTinySample(tonePath(), 100);
         writeTinySample(clickPath(), 30);
         std::ofstream(garbagePath()) << "this is neither a module nor a sample";
     }
@@ -115,6 +124,7 @@ protected:
     static std::string dir() { return testing::TempDir() + "zimbrel_kit_sound_" + std::to_string(getpid()) + "/"; }
     static std::string modulePath() { return dir() + "tiny.xm"; }
     static std::string samplePath() { return dir() + "beep.wav"; }
+    static std::string tonePath() { return dir() + "tone.wav"; }
     static std::string clickPath() { return dir() + "click.wav"; }
     static std::string garbagePath() { return dir() + "garbage.bin"; }
     static std::string missingPath() { return dir() + "missing.xm"; }
@@ -283,7 +293,7 @@ TEST_F(SoundTest, VolumesScaleWhatTheMixerPlays) {
     KSound music;
     KSound effect;
     ASSERT_TRUE(music.loadModule(modulePath().c_str()));
-    ASSERT_TRUE(effect.loadSample(clickPath().c_str(), 200, false));
+    ASSERT_TRUE(effect.loadSample(tonePath().c_str(), 200, false));
     MixProbe probe;
 
     // A volume case: the global volumes set first, then the sample's playback volume
