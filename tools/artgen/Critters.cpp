@@ -126,9 +126,9 @@ void emblemPath(cairo_t *cr, int colour, double cx, double cy, double s)
         break;
     case 3:
         cairo_new_sub_path(cr);
-        cairo_move_to(cr, cx, cy - 0.55 * s);
+        cairo_move_to(cr, cx, cy - 0.5 * s);
         cairo_line_to(cr, cx + 0.42 * s, cy);
-        cairo_line_to(cr, cx, cy + 0.55 * s);
+        cairo_line_to(cr, cx, cy + 0.5 * s);
         cairo_line_to(cr, cx - 0.42 * s, cy);
         cairo_close_path(cr);
         break;
@@ -220,11 +220,11 @@ void drawRabbit(cairo_t *cr, int frame)
     for (int side = -1; side <= 1; side += 2) {
         cairo_save(cr);
         bool flop = frame == 1 && side == 1;
-        cairo_translate(cr, side * 5.5, -5);
+        cairo_translate(cr, side * 5.5, -4);
         cairo_rotate(cr, flop ? 1.1 : side * 0.16);
-        ellipsePath(cr, 0, -6.5, 3.9, 7.8);
-        shadeBody(cr, base, 0, -6.5, 8);
-        ellipsePath(cr, 0, -6, 1.8, 5.4);
+        ellipsePath(cr, 0, -6, 3.9, 7.0);
+        shadeBody(cr, base, 0, -6, 8);
+        ellipsePath(cr, 0, -5.6, 1.8, 4.8);
         setColour(cr, inner);
         cairo_fill(cr);
         cairo_restore(cr);
@@ -265,7 +265,7 @@ void drawRabbit(cairo_t *cr, int frame)
 void drawChick(cairo_t *cr, int frame)
 {
     sRGB base = critterColour(1), line = outlineColour(base), orange = rgbHex(0xE69F00);
-    double hop = frame == 3 ? -1.6 : 0;
+    double hop = frame == 3 ? -1.0 : 0;
     // Feet stay on the ground while the body hops.
     for (int side = -1; side <= 1; side += 2) {
         cairo_move_to(cr, side * 4.5 - 2.2, 16.5);
@@ -279,9 +279,9 @@ void drawChick(cairo_t *cr, int frame)
     // Tuft of three feathers.
     for (int i = -1; i <= 1; ++i) {
         cairo_save(cr);
-        cairo_translate(cr, i * 2.2, -9.5);
+        cairo_translate(cr, i * 2.2, -9.0);
         cairo_rotate(cr, i * 0.45);
-        ellipsePath(cr, 0, -3.5, 1.8, 4.0);
+        ellipsePath(cr, 0, -3.2, 1.8, 3.6);
         shadeBody(cr, base, 0, -3.5, 4, 1.1);
         cairo_restore(cr);
     }
@@ -439,7 +439,7 @@ void drawPig(cairo_t *cr, int frame)
     for (int side = -1; side <= 1; side += 2) {
         cairo_save(cr);
         cairo_translate(cr, side * 9.5, -7);
-        cairo_rotate(cr, side * (frame == 3 ? 0.5 : 0.15));
+        cairo_rotate(cr, side * (frame == 3 ? 0.32 : 0.15));
         cairo_move_to(cr, side * -4.5, 2);
         cairo_curve_to(cr, side * -3, -6, side * 3, -9, side * 6.5, -8);
         cairo_curve_to(cr, side * 6, -3, side * 5, 1, side * 3.5, 3);
@@ -471,6 +471,7 @@ void drawCarrot(cairo_t *cr)
 {
     sRGB base = critterColour(0), line = outlineColour(base), leaf = rgbHex(0x3d8b2f);
     cairo_save(cr);
+    cairo_scale(cr, 0.92, 0.92);
     cairo_rotate(cr, 0.62);
     for (int i = -1; i <= 1; ++i) {
         cairo_save(cr);
@@ -751,6 +752,7 @@ void drawBlob(cairo_t *cr, int colour, int frame, double cx, double cy, double s
 {
     CPen pen(cr, cx, cy, scale);
     sRGB base = critterColour(colour), line = outlineColour(base);
+    cairo_translate(cr, 0, 0.6);
     blobPose(cr, frame);
     antenna(cr, colour, frame, base);
     blobPath(cr);
@@ -834,7 +836,7 @@ void drawSponge(cairo_t *cr, int colour, sSides j, double x, double y, double sc
     cairo_translate(cr, x, y);
     cairo_scale(cr, scale, scale);
     sRGB base = critterColour(colour), line = outlineColour(base);
-    const double W = 40, H = 38, inset = 1.8, r = 8, ext = 6;
+    const double W = 40, H = 38, inset = 2.4, r = 8, ext = 6;
     // Joined sides reach past the cell's box, so their outline falls outside
     // the clip and two joined cells meet without a line between them.
     double l = j.left ? -ext : inset, t = j.top ? -ext : inset;
@@ -1006,7 +1008,7 @@ void drawBlackBlob(cairo_t *cr, int frame, double cx, double cy, double scale)
     static const double spark[8][4] = {{-12, -3, 5, -2.4}, {12, 5, 5, 0.2},   {-11, 13, 4, 2.6}, {4, -12, 5, -1.2},
                                        {12, -5, 5, -0.6},  {-13, 6, 4, 3.1},  {9, 13, 4, 0.6},   {-6, -12, 5, -2.0}};
     for (int k = 0; k < frame && k < 8; ++k)
-        sparkAt(cr, spark[k][0], spark[k][1], spark[k][2], spark[k][3], 0.55 + 0.45 * charge);
+        sparkAt(cr, spark[k][0] * 0.85, spark[k][1] * 0.85, spark[k][2] * 0.85, spark[k][3], 0.55 + 0.45 * charge);
 }
 
 void drawSpikyBlack(cairo_t *cr, double cx, double cy, double scale)

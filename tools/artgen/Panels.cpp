@@ -137,12 +137,13 @@ void paintMatchScene(cairo_t *cr, int s)
                     drawSponge(cr, colour, j, x, y, 1);
                 }
             }
-    paintPanelScreen(cr, s);
+    // The panel screen clears its windows, so it is drawn apart first.
+    CCanvas frames(640, 480);
+    paintPanelScreen(frames.cr(), s);
+    paintCanvas(cr, frames, 0, 0);
     drawFace(cr, 0, 269, 198);
     drawFace(cr, 2 + s % 5, 269, 326);
     // The face frames come from the panel screen again, one row lower.
-    CCanvas frames(640, 480);
-    paintPanelScreen(frames.cr(), s);
     for (int k = 0; k < 2; ++k) {
         const sRect &f = kFaceFrames[k];
         cairo_save(cr);

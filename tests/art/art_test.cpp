@@ -1,0 +1,384 @@
+#include "shell/EmbeddedArt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <jpeglib.h>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kData = ZIMBREL_TEST_DATA;
+
+std::vector<unsigned char> readFile(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A Targa file as the game's reader takes it: uncompressed true colour, rows
+// bottom first; pixels here are turned round to rows top first.
+struct sTga {
+    int w = 0, h = 0, bpp = 0;
+    std::vector<unsigned char> rgba;
+
+    unsigned alpha(int x, int y) const { return rgba[(size_t(y) * w + x) * 4 + 3]; }
+};
+
+sTga loadTga(const std::string &name)
+{
+    std::vector<unsigned char> f = readFile(kData + "/gfx/" + name);
+    sTga t;
+    if (f.size() < 18) {
+        ADD_FAILURE() << name << " is missing or too short";
+        return t;
+    }
+    EXPECT_EQ(f[0], 0) << name << ": no identification field";
+    EXPECT_EQ(f[1], 0) << name << ": no colour map";
+    EXPECT_EQ(f[2], 2) << name << ": uncompressed true colour";
+    EXPECT_EQ(f[17] & 0x20, 0) << name << ": rows bottom first";
+    t.w = f[12] | f[13] << 8;
+    t.h = f[14] | f[15] << 8;
+    t.bpp = f[16];
+    size_t bytes = size_t(t.w) * t.h * (t.bpp / 8);
+    if (f.size() != 18 + bytes || (t.bpp != 24 && t.bpp != 32)) {
+        ADD_FAILURE() << name << ": " << f.size() << " bytes for " << t.w << "x" << t.h << "x" << t.bpp;
+        t.w = t.h = 0;
+        return t;
+    }
+    t.rgba.resize(size_t(t.w) * t.h * 4);
+    int n = t.bpp / 8;
+    for (int y = 0; y < t.h; ++y)
+        for (int x = 0; x < t.w; ++x) {
+            const unsigned char *p = &f[18 + (size_t(t.h - 1 - y) * t.w + x) * n];
+            unsigned char *o = &t.rgba[(size_t(y) * t.w + x) * 4];
+            o[0] = p[2];
+            o[1] = p[1];
+            o[2] = p[0];
+            o[3] = n == 4 ? p[3] : 255;
+        }
+    return t;
+}
+
+struct sBox {
+    int x1, y1, x2, y2; // x2 and y2 exclusive
+};
+
+int visiblePixels(const sTga &t, const sBox &b)
+{
+    int n = 0;
+    for (int y = b.y1; y < b.y2; ++y)
+        for (int x = b.x1; x < b.x2; ++x)
+            n += t.alpha(x, y) > 0;
+    return n;
+}
+
+bool inside(const sTga &t, const sBox &b) { return b.x1 >= 0 && b.y1 >= 0 && b.x2 <= t.w && b.y2 <= t.h; }
+
+int run(const std::vector<std::string> &args)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<char *> argv;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(Pictures, HaveTheSizeAndFormatTheGameNeeds)
+{
+    struct sCase {
+        const char *name;
+        int w, h, bpp;
+    };
+    // 32 bits where the picture has see-through parts, 24 where it is opaque.
+    const sCase cases[] = {
+        {"megaplanche.tga", 1024, 1024, 32}, {"crops.tga", 1024, 1024, 32}, {"mainscreen.tga", 640, 480, 24},
+        {"panel1.tga", 1024, 1024, 32},      {"panel2.tga", 1024, 1024, 32}, {"panel3.tga", 1024, 1024, 32},
+        {"tile1.tga", 64, 64, 24},           {"tile2.tga", 64, 64, 24},      {"tile3.tga", 64, 64, 24},
+        {"tile4.tga", 64, 64, 24},           {"tile5.tga", 64, 64, 24},      {"tile6.tga", 64, 64, 24},
+        {"you.tga", 105, 95, 24},            {"you2.tga", 105, 95, 24},      {"cpu1.tga", 105, 95, 24},
+        {"cpu2.tga", 105, 95, 24},           {"cpu3.tga", 105, 95, 24},      {"cpu4.tga", 105, 95, 24},
+        {"cpu5.tga", 105, 95, 24},
+    };
+    for (const sCase &c : cases) {
+        sTga t = loadTga(c.name);
+        EXPECT_EQ(t.w, c.w) << c.name;
+        EXPECT_EQ(t.h, c.h) << c.name;
+        EXPECT_EQ(t.bpp, c.bpp) << c.name;
+    }
+}
+
+TEST(Pictures, NoticeIsA640By480Jpeg)
+{
+    std::vector<unsigned char> f = readFile(kData + "/page1.jpg");
+    ASSERT_FALSE(f.empty());
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr jerr;
+    cinfo.err = jpeg_std_error(&jerr);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, f.data(), f.size());
+    ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
+    EXPECT_EQ(cinfo.image_width, 640u);
+    EXPECT_EQ(cinfo.image_height, 480u);
+    EXPECT_EQ(cinfo.num_components, 3);
+    jpeg_destroy_decompress(&cinfo);
+}
+
+TEST(SpriteSheet, EveryTileTheGameDrawsHoldsAPicture)
+{
+    sTga t = loadTga("megaplanche.tga");
+    ASSERT_EQ(t.w, 1024);
+    std::vector<int> used;
+    for (int b = 0; b <= 83; ++b)
+        used.push_back(b);
+    for (int b : {96, 97, 98, 100})
+        used.push_back(b);
+    for (int b = 104; b <= 164; ++b)
+        if (b != 116 && b != 129)
+            used.push_back(b);
+    for (int b = 168; b <= 177; ++b)
+        used.push_back(b);
+    for (int b = 180; b <= 220; ++b)
+        used.push_back(b);
+    int perRow = t.w / 42;
+    for (int b : used) {
+        int l = (b % perRow) * 42, top = (b / perRow) * 39;
+        sBox box{l + 1, top + 1, l + 41, top + 39};
+        ASSERT_TRUE(inside(t, box)) << "tile " << b;
+        EXPECT_GT(visiblePixels(t, box), 40) << "tile " << b;
+    }
+    sBox pointer{57, 670, 97, 712};
+    EXPECT_GT(visiblePixels(t, pointer), 100);
+}
+
+TEST(SpriteSheet, CrittersStayInsideTheirTile)
+{
+    // The pair in hand shows columns 1-40 of a tile, the well columns 2-41,
+    // both rows 1-38: a critter clear of columns 0, 1 and 41 and of row 0
+    // looks the same in both. Blobs spin, showing only rows 2-37.
+    sTga t = loadTga("megaplanche.tga");
+    ASSERT_EQ(t.w, 1024);
+    std::vector<int> critters = {96, 100};
+    for (int b = 0; b <= 19; ++b)
+        critters.push_back(b);
+    for (int b = 104; b <= 144; ++b)
+        if (b != 116 && b != 129)
+            critters.push_back(b);
+    for (int b = 180; b <= 204; ++b)
+        critters.push_back(b);
+    for (int b : critters) {
+        int l = (b % 24) * 42, top = (b / 24) * 39;
+        bool spins = b >= 104 && b <= 144;
+        int rim = visiblePixels(t, {l, top, l + 42, top + (spins ? 2 : 1)}) +
+                  visiblePixels(t, {l, top, l + 2, top + 39}) + visiblePixels(t, {l + 41, top, l + 42, top + 39});
+        if (spins)
+            rim += visiblePixels(t, {l, top + 38, l + 42, top + 39});
+        EXPECT_EQ(rim, 0) << "tile " << b;
+    }
+}
+
+TEST(SpriteSheet, SpongesJoinAcrossTheirOpenSides)
+{
+    // Shape number -> which sides join (top, right, bottom, left).
+    const bool sides[16][4] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 1},
+                               {1, 0, 1, 0}, {1, 1, 1, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}, {1, 1, 0, 0}, {0, 1, 1, 0},
+                               {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 0, 1}, {1, 1, 1, 0}};
+    sTga t = loadTga("megaplanche.tga");
+    ASSERT_EQ(t.w, 1024);
+    for (int base : {20, 36, 52, 68, 205})
+        for (int s = 0; s < 16; ++s) {
+            int b = base + s, l = (b % 24) * 42, top = (b / 24) * 39;
+            // The well shows columns 2-41 and rows 1-38 of the tile.
+            sBox edge[4] = {{l + 2, top + 1, l + 42, top + 2},
+                            {l + 41, top + 1, l + 42, top + 39},
+                            {l + 2, top + 38, l + 42, top + 39},
+                            {l + 2, top + 1, l + 3, top + 39}};
+            for (int k = 0; k < 4; ++k) {
+                int length = (k % 2) ? 38 : 40;
+                int seen = visiblePixels(t, edge[k]);
+                if (sides[s][k])
+                    EXPECT_GE(seen, length - 2 * 2) << "sponge tile " << b << " side " << k << " should run to the edge";
+                else
+                    EXPECT_EQ(seen, 0) << "sponge tile " << b << " side " << k << " should be closed";
+            }
+        }
+    // The fully joined shape fills its whole cell: no seam anywhere.
+    int l = (27 % 24) * 42, top = (27 / 24) * 39;
+    sBox cell{l + 2, top + 1, l + 42, top + 39};
+    int opaque = 0;
+    for (int y = cell.y1; y < cell.y2; ++y)
+        for (int x = cell.x1; x < cell.x2; ++x)
+            opaque += t.alpha(x, y) == 255;
+    EXPECT_EQ(opaque, 40 * 38);
+}
+
+TEST(MenuSheet, EveryRectangleTheFrontEndDrawsHoldsAPicture)
+{
+    sTga t = loadTga("crops.tga");
+    ASSERT_EQ(t.w, 1024);
+    std::vector<sBox> boxes = {
+        {1, 1, 280, 71},      {280, 1, 590, 71},    {592, 1, 667, 14},    {706, 0, 747, 46},
+        {1, 219, 352, 246},   {1, 250, 224, 278},   {671, 177, 826, 204}, {829, 177, 921, 204},
+        {924, 177, 1020, 202}, {750, 1, 789, 45},   {792, 1, 831, 45},    {230, 281, 382, 308},
+        {387, 281, 485, 307}, {490, 281, 613, 308}, {2, 440, 149, 538},   {153, 440, 301, 538},
+        {305, 440, 454, 538}, {616, 280, 825, 309}, {1, 342, 340, 371},   {340, 342, 700, 371},
+        {2, 281, 225, 308},   {1, 311, 104, 340},   {105, 311, 257, 340}, {258, 311, 364, 340},
+        {774, 210, 800, 235}, {815, 210, 841, 235}, {853, 210, 879, 235}, {893, 210, 920, 235},
+        {392, 176, 528, 233}, {531, 176, 667, 234}, {227, 250, 340, 278}, {344, 250, 419, 278},
+        {197, 177, 388, 215}, {671, 208, 764, 236}, {829, 239, 976, 337}, {2, 374, 302, 432},
+        {333, 374, 537, 432}, {582, 374, 783, 432},
+    };
+    const int digits[11] = {592, 604, 612, 624, 636, 646, 658, 669, 679, 690, 701};
+    for (int d = 0; d < 10; ++d)
+        boxes.push_back({digits[d], 16, digits[d + 1], 30});
+    for (int s = 0; s < 6; ++s)
+        boxes.push_back({152 * s + 1, 73, 152 * s + 149, 173});
+    for (const sBox &b : boxes) {
+        ASSERT_TRUE(inside(t, b));
+        EXPECT_GT(visiblePixels(t, b), 20) << "(" << b.x1 << "," << b.y1 << ")-(" << b.x2 << "," << b.y2 << ")";
+    }
+    // The volume bar's filling is copied opaque, cut at any width.
+    sBox fill{32, 183, 158, 203};
+    int opaque = 0;
+    for (int y = fill.y1; y < fill.y2; ++y)
+        for (int x = fill.x1; x < fill.x2; ++x)
+            opaque += t.alpha(x, y) == 255;
+    EXPECT_EQ(opaque, 126 * 20);
+}
+
+TEST(Panels, WellsAndFaceHolesAreSeeThroughAndEveryPieceIsThere)
+{
+    const std::vector<sBox> pieces = {
+        {641, 0, 882, 421},   {641, 422, 879, 581}, {645, 585, 834, 641}, {844, 585, 1022, 651},
+        {652, 828, 879, 905}, {888, 847, 1010, 894}, {889, 444, 1020, 512}, {889, 510, 1020, 578},
+        {660, 655, 730, 758}, {750, 655, 823, 758}, {837, 656, 907, 758}, {649, 904, 819, 1012},
+        {657, 772, 763, 797}, {778, 772, 888, 797}, {903, 772, 969, 797}, {981, 774, 1016, 794},
+        {654, 803, 738, 829}, {981, 813, 1007, 837}, {827, 916, 1020, 965}, {838, 973, 918, 1012},
+        {940, 974, 998, 1012},
+    };
+    const int digits[10][2] = {{749, 768}, {771, 786}, {789, 805}, {810, 828}, {831, 848},
+                               {851, 870}, {872, 891}, {892, 911}, {913, 932}, {935, 954}};
+    for (const char *name : {"panel1.tga", "panel2.tga", "panel3.tga"}) {
+        sTga t = loadTga(name);
+        ASSERT_EQ(t.w, 1024) << name;
+        for (int o : {0, 480}) {
+            EXPECT_EQ(visiblePixels(t, {20, o + 20, 261, o + 441}), 0) << name << " left well";
+            EXPECT_EQ(visiblePixels(t, {380, o + 20, 621, o + 441}), 0) << name << " right well";
+            // The middle of each face frame shows the face.
+            EXPECT_EQ(visiblePixels(t, {278, o + 206, 365, o + 283}), 0) << name << " first face";
+            EXPECT_EQ(visiblePixels(t, {278, o + 334, 365, o + 411}), 0) << name << " second face";
+            // Everything else of the screen is opaque: the middle column, the
+            // margins and the score strip.
+            for (sBox b : {sBox{0, o, 640, o + 20}, sBox{261, o + 20, 269, o + 441}, sBox{0, o + 441, 640, o + 480},
+                           sBox{0, o + 20, 20, o + 441}, sBox{621, o + 20, 640, o + 441}})
+                EXPECT_EQ(visiblePixels(t, b), (b.x2 - b.x1) * (b.y2 - b.y1)) << name << " frame at y " << b.y1;
+        }
+        for (const sBox &b : pieces)
+            EXPECT_GT(visiblePixels(t, b), 50) << name << " piece at (" << b.x1 << "," << b.y1 << ")";
+        for (const auto &d : digits)
+            EXPECT_GT(visiblePixels(t, {d[0], 803, d[1], 829}), 30) << name << " digit at " << d[0];
+        // Shared rows stay clear so that no piece shows a sliver of another.
+        EXPECT_EQ(visiblePixels(t, {652, 828, 955, 829}), 0) << name << " row 828";
+        EXPECT_EQ(visiblePixels(t, {649, 904, 879, 905}), 0) << name << " row 904";
+        EXPECT_EQ(visiblePixels(t, {889, 510, 1020, 512}), 0) << name << " rows 510-511";
+        // The glass and the water are drawn whole over the well.
+        EXPECT_EQ(visiblePixels(t, {641, 422, 879, 581}), 238 * 159) << name << " water";
+    }
+}
+
+TEST(Embedded, PicturesHaveTheirSizesAndShowSomething)
+{
+    struct sCase {
+        const char *name;
+        const sEmbeddedPicture &pic;
+        int w, h;
+    };
+    const sCase cases[] = {
+        {"welcome", gWelcomePicture, 240, 195}, {"icon", gWindowIcon, 64, 64},
+        {"Play Full Screen", gLabelPlayFullScreen, 126, 24}, {"Ok", gLabelOk, 75, 26},
+        {"Quit", gLabelQuit, 75, 26}, {"Help", gLabelHelp, 75, 26},
+    };
+    for (const sCase &c : cases) {
+        EXPECT_EQ(c.pic.width, c.w) << c.name;
+        EXPECT_EQ(c.pic.height, c.h) << c.name;
+        ASSERT_NE(c.pic.rgba, nullptr) << c.name;
+        int visible = 0;
+        for (int i = 0; i < c.pic.width * c.pic.height; ++i)
+            visible += c.pic.rgba[i * 4 + 3] > 0;
+        EXPECT_GT(visible, 30) << c.name;
+    }
+    // Labels are dark text on a transparent ground.
+    for (const sEmbeddedPicture *l : {&gLabelPlayFullScreen, &gLabelOk, &gLabelQuit, &gLabelHelp}) {
+        EXPECT_EQ(l->rgba[3], 0);
+        for (int i = 0; i < l->width * l->height; ++i) {
+            if (l->rgba[i * 4 + 3] == 255) {
+                EXPECT_LT(l->rgba[i * 4] + l->rgba[i * 4 + 1] + l->rgba[i * 4 + 2], 3 * 100);
+            }
+        }
+    }
+    EXPECT_EQ(gWelcomePicture.rgba[3], 255) << "the dialog picture is opaque";
+}
+
+TEST(HelpPage, OpensOfflineWithEveryPicture)
+{
+    std::vector<unsigned char> raw = readFile(kData + "/help/index.html");
+    std::string page(raw.begin(), raw.end());
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find("http:"), std::string::npos);
+    EXPECT_EQ(page.find("https:"), std::string::npos);
+    EXPECT_EQ(page.find("@import"), std::string::npos);
+    std::regex src("src=\"([^\"]+)\"");
+    int pictures = 0;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), src); it != std::sregex_iterator(); ++it, ++pictures)
+        EXPECT_TRUE(fs::exists(kData + "/help/" + (*it)[1].str())) << (*it)[1].str();
+    EXPECT_GT(pictures, 0);
+    for (const char *topic : {"Blobs", "Food", "Water", "Difficulty", "prefs.raw", "Esc", "Pause"})
+        EXPECT_NE(page.find(topic), std::string::npos) << topic;
+}
+
+TEST(Generator, DrawsTheSameBytesEveryTime)
+{
+    fs::path dir = fs::temp_directory_path() / ("zimbrel-art-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    for (const char *run_ : {"a", "b"}) {
+        fs::path d = dir / run_;
+        ASSERT_EQ(run({ZIMBREL_TEST_ARTGEN, "--font", ZIMBREL_TEST_FONT, "--data", d.string(), "--help-page",
+                       ZIMBREL_TEST_HELP_PAGE}),
+                  0);
+        ASSERT_EQ(run({ZIMBREL_TEST_ARTGEN, "--font", ZIMBREL_TEST_FONT, "--embedded", (d / "art.cpp").string()}), 0);
+    }
+    int files = 0;
+    for (const auto &e : fs::recursive_directory_iterator(dir / "a")) {
+        if (!e.is_regular_file())
+            continue;
+        fs::path rel = fs::relative(e.path(), dir / "a");
+        EXPECT_EQ(readFile(e.path().string()), readFile((dir / "b" / rel).string())) << rel;
+        // The build's own data came from the same generator.
+        if (rel.string() != "art.cpp") {
+            EXPECT_EQ(readFile(e.path().string()), readFile(kData + "/" + rel.string())) << rel;
+        }
+        ++files;
+    }
+    EXPECT_GE(files, 26);
+    fs::remove_all(dir);
+}
