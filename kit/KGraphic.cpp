@@ -16,7 +16,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <type_traits>
 
 uint32_t KGraphic::_glEnum = GL_TEXTURE_2D;
 bool KGraphic::_graphicQuality = false;
@@ -40,6 +39,7 @@ struct sPictureBuffer {
 };
 
 constexpr size_t kTargaHeaderSize = 18;
+constexpr double kPi = 3.14159265358979323846;
 // A picture wider or taller than this is refused rather than allocated: the
 // game's largest sheet is 1024 by 1024, and a side of 65535 would ask for a
 // 16 GB texture.
@@ -351,9 +351,7 @@ void KGraphic::setAlphaMode(bool ordinary) {
 void KGraphic::blitRect(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipH, bool flipV) {
     if (texture == 0) return;
     glDisable(GL_BLEND);
-    glPushMatrix();
     GenericBlit(x1, y1, x2, y2, dx, int16_t(screenHeight - dy), flipH, flipV);
-    glPopMatrix();
 }
 
 void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipH,
@@ -362,9 +360,7 @@ void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, int16_t dx,
     if (dx > screenWidth || dy > screenHeight || dx + (x2 - x1) < 0 || dy + (y2 - y1) < 0) return;
     glEnable(GL_BLEND);
     glBlendFunc(_sourceAlpha, _destAlpha);
-    glPushMatrix();
     GenericBlit(x1, y1, x2, y2, dx, int16_t(screenHeight - dy), flipH, flipV);
-    glPopMatrix();
 }
 
 namespace {
@@ -374,8 +370,7 @@ namespace {
 // to them as is or mirrored by the flips. Source pixels are texel
 // coordinates on a rectangle texture and fractions of the texture's size on
 // a two-dimensional one.
-template <typename T>
-void drawQuad(const T (&xs)[4], const T (&ys)[4], float x1, float y1, float x2, float y2, bool flipH, bool flipV,
+void drawQuad(const float (&xs)[4], const float (&ys)[4], float x1, float y1, float x2, float y2, bool flipH, bool flipV,
               float textureWidth, float textureHeight) {
     if (KGraphic::_glEnum == GL_TEXTURE_2D) {
         x1 /= textureWidth;
@@ -390,25 +385,23 @@ void drawQuad(const T (&xs)[4], const T (&ys)[4], float x1, float y1, float x2, 
     glBegin(GL_QUADS);
     for (int i = 0; i < 4; ++i) {
         glTexCoord2f(us[i], vs[i]);
-        if constexpr (std::is_same_v<T, int>) {
-            glVertex2i(xs[i], ys[i]);
-        } else {
-            glVertex2f(xs[i], ys[i]);
-        }
+        glVertex2f(xs[i], ys[i]);
     }
     glEnd();
 }
 
 }  // namespace
 
+// Leaves the matrix alone, so the callers need not save it: a matrix change
+// would end the batch of quads that the driver gathers.
 void KGraphic::GenericBlit(float x1, float y1, float x2, float y2, int16_t dx, int16_t dyUp, bool flipH,
                            bool flipV) {
     glEnable(_glEnum);
     glBindTexture(_glEnum, texture);
     const int w = int16_t(x2 - x1);
     const int h = int16_t(y2 - y1);
-    const int xs[4] = {dx, dx, dx + w, dx + w};
-    const int ys[4] = {dyUp, dyUp - h, dyUp - h, dyUp};
+    const float xs[4] = {float(dx), float(dx), float(dx + w), float(dx + w)};
+    const float ys[4] = {float(dyUp), float(dyUp - h), float(dyUp - h), float(dyUp)};
     drawQuad(xs, ys, x1, y1, x2, y2, flipH, flipV, _ftextureWIDTH, _ftextureHEIGHT);
 }
 
@@ -417,24 +410,28 @@ void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t d
     if (texture == 0 || zoom == 0 || alpha <= 0) return;
     const float hw = (x2 - x1) / 2;
     const float hh = (y2 - y1) / 2;
-    glPushMatrix();
-    glTranslatef(dx + hw, screenHeight - dy - hh, 0);
-    glRotatef(angle, 0, 0, 1);
-    glScalef(zoom, zoom, 0);
     glColor4f(1, 1, 1, alpha);
     glEnable(GL_BLEND);
     glBlendFunc(_sourceAlpha, _destAlpha);
     glEnable(_glEnum);
     glBindTexture(_glEnum, texture);
-    // Whole-pixel edges about the centre, y upwards.
+    // Whole-pixel edges about the centre, y upwards, then zoomed and turned
+    // about the centre here rather than through the matrix stack (see
+    // GenericBlit).
     const float left = -std::trunc(hw);
     const float right = left + std::trunc(x2 - x1);
     const float top = std::trunc(hh);
     const float bottom = top - std::trunc(y2 - y1);
-    const float xs[4] = {left, left, right, right};
-    const float ys[4] = {top, bottom, bottom, top};
+    const double radians = double(angle) * kPi / 180;
+    const double c = std::cos(radians) * zoom, s = std::sin(radians) * zoom;
+    const double cx = double(dx) + hw, cy = double(screenHeight) - dy - hh;
+    const float corners[4][2] = {{left, top}, {left, bottom}, {right, bottom}, {right, top}};
+    float xs[4], ys[4];
+    for (int i = 0; i < 4; ++i) {
+        xs[i] = float(cx + corners[i][0] * c - corners[i][1] * s);
+        ys[i] = float(cy + corners[i][0] * s + corners[i][1] * c);
+    }
     drawQuad(xs, ys, x1, y1, x2, y2, flipH, flipV, _ftextureWIDTH, _ftextureHEIGHT);
-    glPopMatrix();
     glColor4f(1, 1, 1, 1);
 }
 
@@ -449,12 +446,12 @@ void KGraphic::stretchAlphaRect(float x1, float y1, float x2, float y2, float dx
 void KGraphic::genericStretchBlit(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2,
                                   float dy2) {
     if (texture == 0) return;
-    glPushMatrix();
     glBindTexture(_glEnum, texture);
-    const int xs[4] = {int(dx1), int(dx1), int(dx2), int(dx2)};
-    const int ys[4] = {int(dy1), int(dy2), int(dy2), int(dy1)};
+    // Truncated toward zero, after the y conversion.
+    const float left = std::trunc(dx1), right = std::trunc(dx2), top = std::trunc(dy1), bottom = std::trunc(dy2);
+    const float xs[4] = {left, left, right, right};
+    const float ys[4] = {top, bottom, bottom, top};
     drawQuad(xs, ys, x1, y1, x2, y2, false, false, _ftextureWIDTH, _ftextureHEIGHT);
-    glPopMatrix();
 }
 
 bool KGraphic::grabBackBuffer() {
