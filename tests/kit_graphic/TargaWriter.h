@@ -45,7 +45,7 @@ inline std::vector<unsigned char> targaBytes(int width, int height, int bitsPerP
 inline void writeFile(const std::string &path, const std::vector<unsigned char> &bytes) {
     FILE *file = std::fopen(path.c_str(), "wb");
     if (!file) return;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 }
 
