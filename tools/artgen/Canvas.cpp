@@ -400,6 +400,18 @@ void initFont(const std::string &path)
     gFontFace = cairo_ft_font_face_create_for_ft_face(gFace, 0);
 }
 
+sCaptionStyle goldCaption(double outlineWidth, double embolden, double shadow)
+{
+    sCaptionStyle st;
+    st.top = rgbHex(0xfffbe8);
+    st.bottom = rgbHex(0xffc94a);
+    st.outline = rgbHex(0x2a1640);
+    st.outlineWidth = outlineWidth;
+    st.embolden = embolden;
+    st.shadow = shadow;
+    return st;
+}
+
 namespace {
 
 std::vector<std::string> splitLines(const std::string &text)

@@ -114,6 +114,9 @@ struct sCaptionStyle {
     double maxSize = 0;         // font size limit, 0 for none
 };
 
+// The game's title lettering: cream to gold with a deep purple outline.
+sCaptionStyle goldCaption(double outlineWidth, double embolden, double shadow);
+
 // Draws text centred in a box, as large as fits; lines split at '\n' share
 // the box's height and one size.
 void drawCaption(cairo_t *cr, const sRect &box, const std::string &text, const sCaptionStyle &style);

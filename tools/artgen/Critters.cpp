@@ -79,25 +79,6 @@ void smile(cairo_t *cr, double x, double y, double w, double depth, sRGB line, d
     cairo_stroke(cr);
 }
 
-// An open, happy mouth with a tongue.
-void openMouth(cairo_t *cr, double x, double y, double w, double h, sRGB line)
-{
-    cairo_move_to(cr, x - w / 2, y);
-    cairo_curve_to(cr, x - w / 3, y + h * 1.3, x + w / 3, y + h * 1.3, x + w / 2, y);
-    cairo_close_path(cr);
-    setColour(cr, rgbHex(0x5a1a2a));
-    cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    ellipsePath(cr, x, y + h * 0.95, w * 0.3, h * 0.45);
-    setColour(cr, rgbHex(0xf07a8a));
-    cairo_fill(cr);
-    cairo_restore(cr);
-    setColour(cr, line);
-    cairo_set_line_width(cr, 1.1);
-    cairo_stroke(cr);
-}
-
 } // namespace
 
 sRGB critterColour(int colour)
@@ -202,6 +183,29 @@ void drawBlush(cairo_t *cr, double x, double y, double rx, double ry, double alp
     ellipsePath(cr, x, y, rx, ry);
     setColour(cr, rgbHex(0xff6f8f), alpha);
     cairo_fill(cr);
+}
+
+void drawOpenMouth(cairo_t *cr, double x, double y, double w, double h, sRGB line, double lw, bool teeth)
+{
+    cairo_move_to(cr, x - w / 2, y);
+    cairo_curve_to(cr, x - w / 3, y + h * 1.3, x + w / 3, y + h * 1.3, x + w / 2, y);
+    cairo_close_path(cr);
+    setColour(cr, rgbHex(0x5a1a2a));
+    cairo_fill_preserve(cr);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    ellipsePath(cr, x, y + h * 0.95, w * 0.3, h * 0.45);
+    setColour(cr, rgbHex(0xf07a8a));
+    cairo_fill(cr);
+    if (teeth) {
+        cairo_rectangle(cr, x - w / 2, y - 1, w, h * 0.3);
+        setColour(cr, {1, 1, 1});
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    setColour(cr, line);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
 }
 
 // ---------------------------------------------------------------- animals
@@ -366,7 +370,7 @@ void drawFrog(cairo_t *cr, int frame)
     drawBlush(cr, -11.5, 4, 2.6, 1.6, 0.55);
     drawBlush(cr, 11.5, 4, 2.6, 1.6, 0.55);
     if (frame == 3)
-        openMouth(cr, 0, 3.6, 12, 3.6, line);
+        drawOpenMouth(cr, 0, 3.6, 12, 3.6, line, 1.1, false);
     else
         smile(cr, 0, 3.6, 15, 3.6, line, 1.2);
     cairo_restore(cr);
@@ -724,7 +728,7 @@ void blobFace(cairo_t *cr, sRGB line, int frame, bool angry)
     drawBlush(cr, -10, 7.5, 2.6, 1.6, 0.55);
     drawBlush(cr, 10, 7.5, 2.6, 1.6, 0.55);
     if (frame == 1)
-        openMouth(cr, 0, 7.5, 6.5, 3, line);
+        drawOpenMouth(cr, 0, 7.5, 6.5, 3, line, 1.1, false);
     else
         smile(cr, 0, 8, 6, 2.6, line, 1.2);
 }

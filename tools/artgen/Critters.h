@@ -53,5 +53,8 @@ void drawCut(cairo_t *cr, int frame, double cx, double cy, double scale);
 void drawEye(cairo_t *cr, double x, double y, double rx, double ry, double lookX, double lookY, double open,
              sRGB outline, double lw);
 void drawBlush(cairo_t *cr, double x, double y, double rx, double ry, double alpha);
+// An open, happy mouth with a tongue, its upper edge from x - w/2 to x + w/2
+// at y; with teeth along the top when asked.
+void drawOpenMouth(cairo_t *cr, double x, double y, double w, double h, sRGB line, double lw, bool teeth);
 
 #endif

@@ -23,26 +23,20 @@ void welcomePicture(cairo_t *cr)
     for (int i = 0; i < 18; ++i)
         drawEmblem(cr, 1, rnd.uniform(0, 240), rnd.uniform(0, 120), rnd.uniform(4, 8), {1, 1, 1},
                    rnd.uniform(0.2, 0.5), 0, {0, 0, 0});
-    sCaptionStyle st;
-    st.top = rgbHex(0xfffbe8);
-    st.bottom = rgbHex(0xffc94a);
-    st.outline = rgbHex(0x2a1640);
-    st.outlineWidth = 4.5;
-    st.embolden = 2;
-    st.shadow = 3;
-    drawCaption(cr, {10, 8, 230, 62}, "ZIMBREL", st);
-    // A hill crowded with critters.
+    drawCaption(cr, {10, 8, 230, 62}, "ZIMBREL", goldCaption(4.5, 2, 3));
+    // A hill of critters, above the check box and the buttons that the
+    // dialog lays over the picture's lower part.
     cairo_move_to(cr, 0, 195);
-    cairo_curve_to(cr, 40, 140, 200, 140, 240, 195);
+    cairo_line_to(cr, 0, 118);
+    cairo_curve_to(cr, 60, 100, 180, 100, 240, 118);
+    cairo_line_to(cr, 240, 195);
     cairo_close_path(cr);
-    glossyFill(cr, rgbHex(0x5fb84a), 0.3, 0.3, 2, rgbHex(0x2a5a22));
-    drawAnimal(cr, 0, 0, 38, 150, 1.5);
-    drawBlob(cr, 3, 0, 92, 120, 1.7);
-    drawAnimal(cr, 2, 0, 150, 126, 1.55);
-    drawDrop(cr, 1, 1, 204, 150, 1.4);
-    drawFood(cr, 0, 70, 176, 1.1);
-    drawBlob(cr, 4, 4, 120, 172, 1.2);
-    drawAnimal(cr, 1, 3, 172, 176, 1.1);
+    glossyFill(cr, rgbHex(0x5fb84a), 0.3, 0.35, 2, rgbHex(0x2a5a22));
+    drawAnimal(cr, 0, 0, 30, 96, 1.3);
+    drawBlob(cr, 3, 0, 78, 86, 1.35);
+    drawAnimal(cr, 2, 0, 128, 88, 1.3);
+    drawDrop(cr, 1, 1, 174, 92, 1.2);
+    drawAnimal(cr, 4, 0, 216, 96, 1.2);
 }
 
 void windowIcon(cairo_t *cr)

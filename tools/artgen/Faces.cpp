@@ -51,27 +51,6 @@ void head(cairo_t *cr, double cx, double cy, double rx, double ry, sRGB skin)
     cairo_stroke(cr);
 }
 
-void grin(cairo_t *cr, double cx, double cy, double w, double h, sRGB line)
-{
-    cairo_move_to(cr, cx - w / 2, cy);
-    cairo_curve_to(cr, cx - w / 3, cy + h * 1.35, cx + w / 3, cy + h * 1.35, cx + w / 2, cy);
-    cairo_close_path(cr);
-    setColour(cr, rgbHex(0x5a1a2a));
-    cairo_fill_preserve(cr);
-    cairo_save(cr);
-    cairo_clip_preserve(cr);
-    ellipsePath(cr, cx, cy + h, w * 0.28, h * 0.45);
-    setColour(cr, rgbHex(0xf07a8a));
-    cairo_fill(cr);
-    cairo_rectangle(cr, cx - w / 2, cy - 1, w, h * 0.3);
-    setColour(cr, {1, 1, 1});
-    cairo_fill(cr);
-    cairo_restore(cr);
-    setColour(cr, line);
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
-}
-
 // Player one: a cheerful kid in a cap with a star.
 void playerOne(cairo_t *cr)
 {
@@ -93,7 +72,7 @@ void playerOne(cairo_t *cr)
     drawEye(cr, 64, 57, 5.5, 6.5, 0.2, 0, 1, line, 1.6);
     drawBlush(cr, 32, 66, 5, 3, 0.5);
     drawBlush(cr, 73, 66, 5, 3, 0.5);
-    grin(cr, 52.5, 69, 18, 7, line);
+    drawOpenMouth(cr, 52.5, 69, 18, 7, line, 2, true);
 }
 
 // Player two: a cheerful kid with bunches and a heart clip.
@@ -117,7 +96,7 @@ void playerTwo(cairo_t *cr)
     drawEye(cr, 63, 58, 5.5, 6.5, -0.2, 0, 1, line, 1.6);
     drawBlush(cr, 33, 67, 5, 3, 0.55);
     drawBlush(cr, 72, 67, 5, 3, 0.55);
-    grin(cr, 52.5, 70, 16, 7, line);
+    drawOpenMouth(cr, 52.5, 70, 16, 7, line, 2, true);
 }
 
 // Computer opponent of fierceness f, 0 (a mischievous imp) to 4 (the

@@ -67,14 +67,7 @@ void logo(const std::string &path)
 {
     CCanvas pic(480, 120);
     cairo_t *cr = pic.cr();
-    sCaptionStyle st;
-    st.top = rgbHex(0xfffbe8);
-    st.bottom = rgbHex(0xffc94a);
-    st.outline = rgbHex(0x241a3a);
-    st.outlineWidth = 7;
-    st.embolden = 3;
-    st.shadow = 4;
-    drawCaption(cr, {70, 6, 410, 114}, "ZIMBREL", st);
+    drawCaption(cr, {70, 6, 410, 114}, "ZIMBREL", goldCaption(7, 3, 4));
     drawBlob(cr, 0, 0, 38, 70, 1.8);
     drawAnimal(cr, 3, 0, 442, 70, 1.8);
     pic.writePng(path);

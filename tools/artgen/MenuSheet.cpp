@@ -11,14 +11,7 @@ namespace {
 
 sCaptionStyle buttonStyle()
 {
-    sCaptionStyle st;
-    st.top = rgbHex(0xfffbe8);
-    st.bottom = rgbHex(0xffc94a);
-    st.outline = rgbHex(0x3a1d5a);
-    st.outlineWidth = 3.4;
-    st.shadow = 2;
-    st.embolden = 1.0;
-    return st;
+    return goldCaption(3.4, 1.0, 2);
 }
 
 sCaptionStyle smallStyle()

@@ -33,13 +33,7 @@ void makeNotice(const sOutput &out)
     cairo_paint(cr);
     cairo_pattern_destroy(g);
 
-    sCaptionStyle title;
-    title.top = rgbHex(0xfffbe8);
-    title.bottom = rgbHex(0xffc94a);
-    title.outline = rgbHex(0x2a1640);
-    title.outlineWidth = 4;
-    title.embolden = 1.2;
-    title.shadow = 3;
+    sCaptionStyle title = goldCaption(4, 1.2, 3);
     drawCaption(cr, {20, 18, 620, 70}, "YOUR GRAPHICS ARE TAKING IT SLOW", title);
 
     drawPlaque(cr, 20, 82, 600, 268, 18, rgbHex(0xfdf6ff), rgbHex(0x2a1640), 3);
