@@ -1,0 +1,18 @@
+# Runs the simulator program twice with one seed and compares what it printed.
+foreach(run first second)
+    execute_process(COMMAND ${SIM} --mode water --difficulty 1 --seed 11 --frames 20000 --no-fps
+        OUTPUT_VARIABLE ${run} RESULT_VARIABLE code)
+    if(NOT code EQUAL 0)
+        message(FATAL_ERROR "the simulator failed (${code})")
+    endif()
+endforeach()
+if(NOT first STREQUAL second)
+    message(FATAL_ERROR "one seed, two summaries:\n${first}\n${second}")
+endif()
+if(NOT first MATCHES "frames 20000\n" OR first MATCHES "frames per second")
+    message(FATAL_ERROR "unexpected summary:\n${first}")
+endif()
+execute_process(COMMAND ${SIM} --difficulty 3 RESULT_VARIABLE code OUTPUT_QUIET ERROR_QUIET)
+if(NOT code EQUAL 2)
+    message(FATAL_ERROR "difficulty 3 was not refused (${code})")
+endif()
