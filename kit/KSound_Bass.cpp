@@ -46,8 +46,16 @@ struct sLoadedSample {
 bool gAudioOpen = false;
 uint32_t gNextHandle = 1;
 uint32_t gNextPlayback = 1;
-std::map<uint32_t, openmpt_module *> gModules;
-std::map<uint32_t, sLoadedSample> gSamples;
+// Built on first use: the boards load their samples while the program's static
+// objects are still being built, maybe before this file's.
+std::map<uint32_t, openmpt_module *> &Modules() {
+    static std::map<uint32_t, openmpt_module *> modules;
+    return modules;
+}
+std::map<uint32_t, sLoadedSample> &Samples() {
+    static std::map<uint32_t, sLoadedSample> samples;
+    return samples;
+}
 uint32_t gChannelPlayback[kMixChannels];  // the handle of each channel's latest playback
 // The music hook renders under this lock, so moving a module never races the mix.
 // Never call into the mixer while holding it: the mixer holds its own lock around the hook.
@@ -124,13 +132,13 @@ void stopAudio() {
 }
 
 openmpt_module *moduleOf(uint32_t handle) {
-    const auto found = gModules.find(handle);
-    return found == gModules.end() ? nullptr : found->second;
+    const auto found = Modules().find(handle);
+    return found == Modules().end() ? nullptr : found->second;
 }
 
 const sLoadedSample *sampleOf(uint32_t handle) {
-    const auto found = gSamples.find(handle);
-    return found == gSamples.end() ? nullptr : &found->second;
+    const auto found = Samples().find(handle);
+    return found == Samples().end() ? nullptr : &found->second;
 }
 
 bool readFile(const char *path, std::vector<char> &bytes) {
@@ -165,14 +173,14 @@ KSound::KSound()
 KSound::~KSound() {
     if (_sample != 0) {
         // Freeing a chunk halts every channel still playing it.
-        Mix_FreeChunk(gSamples[_sample].chunk);
-        gSamples.erase(_sample);
+        Mix_FreeChunk(Samples()[_sample].chunk);
+        Samples().erase(_sample);
     }
     if (_module != 0) {
-        openmpt_module *module = gModules[_module];
+        openmpt_module *module = Modules()[_module];
         unhook(module);
         openmpt_module_destroy(module);
-        gModules.erase(_module);
+        Modules().erase(_module);
     }
     if (--_instanceCount == 0) stopAudio();
 }
@@ -202,7 +210,7 @@ bool KSound::loadModule(const char *path) {
         } else {
             openmpt_module_set_repeat_count(module, -1);  // loop for ever
             _module = gNextHandle++;
-            gModules[_module] = module;
+            Modules()[_module] = module;
         }
     }
     if (error != 0) snprintf(_error, sizeof _error, "Error : %d\n", error);
@@ -217,7 +225,7 @@ bool KSound::loadSample(const char *path, int32_t, bool loop) {
         error = kErrorFileOpen;
     } else if (Mix_Chunk *chunk = Mix_LoadWAV(path)) {
         _sample = gNextHandle++;
-        gSamples[_sample] = sLoadedSample{chunk, loop};
+        Samples()[_sample] = sLoadedSample{chunk, loop};
     } else {
         error = kErrorFileFormat;
     }
