@@ -192,8 +192,8 @@ public:
     void AnimateWater();
     void AddWater(int32_t amount);
     void DrawWater(KGraphic *picture, int32_t left);
-    // Water mode: loses the round when a critter the grid's drawing shows floats to
-    // the top of the screen; the drawing applies it each frame, a headless match too.
+    // Water mode: FloatingTopOrLose on every critter the grid's drawing shows, which is
+    // what drawing the grid does to the rules; for a match run without drawing.
     void CheckFloatingLoss();
 
     // effects.cpp

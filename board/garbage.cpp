@@ -175,7 +175,6 @@ void CPlayer::TransferBlackCritter() {
             if (top.type == CRITTER_EMPTY) {
                 staged.type = CRITTER_EMPTY;
                 MakeBlack(top, _gameMode);
-                top.yFall = 0;
             } else if (!AnyCanStillFall()) {
                 staged.type = CRITTER_EMPTY;
             }

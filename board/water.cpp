@@ -14,6 +14,8 @@ constexpr float kHighestWater = 10.0f;
 constexpr float kFullTurn = 6.28f;
 constexpr float kWaveSpeed = 0.05f;     // a splash rises for 40 frames and falls for 40
 constexpr float kWaveTop = 2.0f;
+// The drawing shows a cell only when its top row position lies within the screen.
+constexpr int32_t kWellTop = 23, kLowestDrawnTop = 478;
 
 // Phases wrap to 0 once they reach a full turn.
 float Advance(float phase, double step) {
@@ -98,9 +100,8 @@ void CPlayer::CheckFloatingLoss() {
         const sCritter &cell = _critters[i];
         if (cell.type == CRITTER_EMPTY) continue;
         const int32_t row = i / GRID_COLUMNS;
-        // Like the drawing, skip a cell whose top is off the screen.
-        const int32_t screenTop = cell.yFall + 23 + CELL_HEIGHT * row;
-        if (screenTop < 0 || screenTop > 478) continue;
+        const int32_t screenTop = cell.yFall + kWellTop + CELL_HEIGHT * row;
+        if (screenTop < 0 || screenTop > kLowestDrawnTop) continue;
         FloatingTopOrLose(i % GRID_COLUMNS, row, cell.yFall);
     }
 }
