@@ -148,6 +148,15 @@ void CPlayer::FindWaterMatches(CPlayer *other) {
         if (drop.type != CRITTER_DROP) continue;
         const int32_t x = i % GRID_COLUMNS;
         const int32_t y = i / GRID_COLUMNS;
+        // A drop the fill cannot leave (no sponge of its colour beside it) is a group
+        // of one, too small: searching would only mark and clear the drop itself.
+        const auto fillEnters = [&](int32_t cx, int32_t cy) {
+            return InGrid(cx, cy) && drop.color != COLOR_BLACK && _critters[cy * GRID_COLUMNS + cx].type == CRITTER_SPONGE &&
+                   _critters[cy * GRID_COLUMNS + cx].color == drop.color;
+        };
+        if (completeSettings.moxelWater >= 2 && !fillEnters(x - 1, y) && !fillEnters(x + 1, y) &&
+            !fillEnters(x, y - 1) && !fillEnters(x, y + 1))
+            continue;
         drop.willMoxel = true;
         GoRecurseTheWaterMoxels(x - 1, y, drop.color);
         GoRecurseTheWaterMoxels(x + 1, y, drop.color);
