@@ -1,0 +1,219 @@
+#include "frontend/options.h"
+
+#include <algorithm>
+
+#include "frontend/menu.h"
+#include "frontend/settings.h"
+#include "kit/KGraphic.h"
+#include "kit/KInput.h"
+#include "kit/KSound.h"
+#include "kit/KWindow.h"
+#include "shell/StaticObjects.h"
+
+smenus VolumeButtons[4] = {
+    {0, 145, 193, 168, 214, 0, 0, 0.0f}, // music -
+    {0, 300, 191, 322, 215, 0, 0, 0.0f}, // music +
+    {0, 145, 242, 167, 264, 0, 0, 0.0f}, // effects -
+    {0, 299, 241, 322, 265, 0, 0, 0.0f}, // effects +
+};
+
+const sVolume volumeBars[2] = {
+    {171, 194, 298, 216},
+    {171, 244, 298, 266},
+};
+
+int32_t volume[2] = {9, 7};
+
+const smenus CreditsTable[3] = {
+    {0, 2, 374, 302, 432, 170, 310, 0.0f},
+    {0, 333, 374, 537, 432, 218, 310, 0.0f},
+    {0, 582, 374, 783, 432, 219, 310, 0.0f},
+};
+
+int32_t curName = 1;
+float Alpha = 0.0f;
+float AlphaSpeed = 0.005f;
+
+namespace {
+
+// The scenery caption; the table's other two rows repeat it and nobody draws them.
+const smenus optionSkin[3] = {
+    {0, 671, 208, 764, 236, 445, 154, 0.0f},
+    {0, 671, 208, 764, 236, 445, 154, 0.0f},
+    {0, 671, 208, 764, 236, 445, 154, 0.0f},
+};
+
+constexpr int32_t kMaxVolume = 14;
+constexpr int32_t kRandomSkin = 6;
+// A bar is 127 pixels long and each volume step 9 of them.
+constexpr int32_t kBarLength = 127;
+constexpr int32_t kPixelsPerStep = 9;
+constexpr int kBack = 4;
+constexpr int kPreviousArrow = 6;
+constexpr int kNextArrow = 7;
+
+bool InsideBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x, int32_t y) {
+    return x >= x1 && x <= x2 && y >= y1 && y <= y2;
+}
+
+void Blit(float x1, float y1, float x2, float y2, int32_t x, int32_t y) {
+    surf_elements->blitAlphaRect(x1, y1, x2, y2, static_cast<int16_t>(x), static_cast<int16_t>(y));
+}
+
+void DrawFixedPictures() {
+    const int32_t s = gDecaloScroll;
+    Blit(227, 250, 340, 278, 20 + s, 195);
+    Blit(344, 250, 419, 278, 60 + s, 245);
+    Blit(197, 177, 388, 215, 140 + s, 190);
+    Blit(197, 177, 388, 215, 140 + s, 240);
+}
+
+} // namespace
+
+void DisplayVolumes() {
+    static bool wasDown = false;
+    // Nothing answers while the screen slides, and the bars show empty frames.
+    if (gDecaloScroll != 0) return;
+
+    const int32_t mouseX = KInput::getMouseX();
+    const int32_t x = mouseX - 2;
+    const int32_t y = KInput::getMouseY() - 14;
+    const bool down = MenuButtonDown();
+    volume[0] = completeSettings.volZik;
+    volume[1] = completeSettings.volSfx;
+
+    // A button acts when the left button is let go over it.
+    static const int32_t kVolumeOf[4] = {0, 0, 1, 1};
+    static const int32_t kStep[4] = {-1, 1, -1, 1};
+    for (int i = 0; i < 4; ++i) {
+        const smenus &b = VolumeButtons[i];
+        if (InsideBox(b.x1, b.y1, b.x2, b.y2, x, y) && !down && wasDown) volume[kVolumeOf[i]] += kStep[i];
+    }
+    wasDown = down;
+
+    for (int i = 0; i < 2; ++i) {
+        const sVolume &bar = volumeBars[i];
+        volume[i] = std::clamp(volume[i], 0, kMaxVolume);
+        // Holding the button on a bar sets the volume straight from the pointer's place along it.
+        if (InsideBox(bar.x1, bar.y1, bar.x2, bar.y2, x, y) && down)
+            volume[i] = std::clamp(mouseX - bar.x1, 0, kBarLength) / kPixelsPerStep;
+        surf_elements->blitRect(32, 183, static_cast<float>(32 + kPixelsPerStep * volume[i]), 203,
+                                static_cast<int16_t>(bar.x1), static_cast<int16_t>(bar.y1 + 2));
+    }
+
+    completeSettings.volZik = volume[0];
+    completeSettings.volSfx = volume[1];
+    // The effects volume takes effect on the next sample played.
+    if (snd_theMusic) {
+        snd_theMusic->setVolume(completeSettings.volZik * 7);
+        snd_theMusic->setGlobalVolumes(completeSettings.volZik * 7, -1);
+    }
+}
+
+void DisplaySkinSelection() {
+    static bool wasDown = false;
+    const int32_t x = KInput::getMouseX() - 8;
+    const int32_t y = KInput::getMouseY() - 4;
+    const bool down = MenuButtonDown();
+
+    for (int row : {kPreviousArrow, kNextArrow}) {
+        smenus &arrow = menuMain[row];
+        const bool inside = IsInside(arrow, x, y);
+        AdvanceHover(arrow, inside);
+        if (inside && !down && wasDown) {
+            PlayClickSound();
+            const int32_t step = row == kPreviousArrow ? -1 : 1;
+            // Seven choices: the six sceneries and the random one.
+            completeSettings.skin = (completeSettings.skin + step + kRandomSkin + 1) % (kRandomSkin + 1);
+        }
+    }
+    wasDown = down;
+
+    for (int row : {kPreviousArrow, kNextArrow}) {
+        smenus &arrow = menuMain[row];
+        if (gBackDecaloSpeed != 0) arrow.sine = 0.0f;
+        DisplayHovered(arrow, arrow.dx + gDecaloScroll, arrow.dy);
+    }
+}
+
+void DisplaySkin() {
+    DisplaySkinSelection();
+    const smenus &caption = optionSkin[0];
+    DisplayItem(caption, caption.dx + gDecaloScroll, caption.dy);
+    const int32_t skin = completeSettings.skin;
+    if (skin >= 0 && skin < kRandomSkin) {
+        Blit(static_cast<float>(152 * skin + 1), 73, static_cast<float>(152 * skin + 149), 173, 416 + gDecaloScroll,
+             180);
+    } else if (skin == kRandomSkin) {
+        surf_elements->blitAlphaRectFx(829, 239, 976, 337, static_cast<int16_t>(416 + gDecaloScroll), 181, 0.0f, 1.0f,
+                                       0.8f);
+    }
+}
+
+void DisplayCredits() {
+    Alpha += AlphaSpeed;
+    if (Alpha >= 1.0f || Alpha <= 0.0f) AlphaSpeed = -AlphaSpeed;
+    if (Alpha <= 0.0f) curName = (curName + 1) % 3;
+    const smenus &credit = CreditsTable[curName];
+    DisplayItemFaded(credit, credit.dx + gDecaloScroll, credit.dy, Alpha);
+}
+
+bool DoTheBackButton() {
+    smenus &back = menuMain[kBack];
+    gBackDecalo += gBackDecaloSpeed;
+    if (gBackDecalo <= -100) {
+        gBackDecalo = -100;
+        gBackDecaloSpeed = 0;
+        return false;
+    }
+    if (gBackDecalo >= 0) {
+        gBackDecalo = 0;
+        gBackDecaloSpeed = 0;
+    }
+
+    const int32_t x = KInput::getMouseX() - 8;
+    const int32_t y = KInput::getMouseY() - 14;
+    const bool inside = IsInside(back, x, y);
+    AdvanceHover(back, inside);
+    // The press counts only once the button rests in place.
+    if (inside && MenuButtonDown() && gBackDecaloSpeed == 0) {
+        PlayClickSound();
+        return true;
+    }
+    if (gBackDecaloSpeed != 0) back.sine = 0.0f;
+    DisplayHovered(back, gBackDecalo + back.dx, back.dy);
+    return false;
+}
+
+void SlideOutWithTheBackButton() {
+    gDecaloSpeed = 20;
+    gBackDecaloSpeed = -5;
+    gBackDecalo -= 5;
+}
+
+void DoTheOptions() {
+    IgnoreHeldButton();
+    RemoveTheMainInfo();
+    PlayScrollSound();
+    for (;;) {
+        gDecaloScroll = std::max(gDecaloScroll + gDecaloSpeed, 0);
+        surf_menu->blitRect(0, 0, 640, 480, 0, 0);
+        DisplayLogo();
+        DrawFixedPictures();
+        DisplayCredits();
+        DisplaySkin();
+        if (DoTheBackButton()) {
+            SlideOutWithTheBackButton();
+            PlayScrollSound();
+        }
+        if (gDecaloScroll > 640) {
+            gDecaloSpeed = -20;
+            gDecaloScroll = 640;
+            return;
+        }
+        DisplayVolumes();
+        DisplayMouse();
+        KWindow::flipBackBuffer(true);
+        if (KWindow::isQuit()) return;
+    }
+}

@@ -1,0 +1,14 @@
+// What the game's shell and match provide to the menu, here for the tests.
+#include "match/game.h"
+#include "shell/StaticObjects.h"
+#include "tests/frontend/frontend_fixture.h"
+
+KSound *snd_theMusic = new KSound;
+
+std::vector<sMatchCall> matchCalls;
+std::function<void()> duringMatch;
+
+void DoTheGame(int32_t nbPlayers, int32_t gameType) {
+    matchCalls.push_back({nbPlayers, gameType, !surf_menu && !surf_elements, snd_openGlass && snd_etoile});
+    if (duringMatch) duringMatch();
+}
