@@ -3,6 +3,6 @@
 
 // What the driverless OpenGL of gl_stub.cpp offers and saw.
 extern bool gStubRectangleTextures;  // KWindow::getRectangleTexCap()
-extern unsigned long gStubTexelSum;  // every texel byte uploaded so far, added up
+extern unsigned long gStubTexelSum;  // the first and last texel bytes of every upload, added up
 
 #endif

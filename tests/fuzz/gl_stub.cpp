@@ -1,7 +1,7 @@
 // The OpenGL entry points the picture loader reaches, without a driver: the
 // Targa fuzzer and its replay run KGraphic::loadPicture with no window. The
-// upload reads every texel it is handed, so AddressSanitizer sees a texel
-// buffer smaller than the texture it claims to fill.
+// upload reads the first and the last texel byte it is handed, so
+// AddressSanitizer sees a texel buffer smaller than the texture it fills.
 #include <GL/gl.h>
 
 #include <cstddef>
@@ -23,9 +23,9 @@ void GLAPIENTRY glGenTextures(GLsizei n, GLuint *textures) {
 }
 void GLAPIENTRY glTexImage2D(GLenum, GLint, GLint, GLsizei width, GLsizei height, GLint, GLenum format, GLenum,
                              const GLvoid *pixels) {
-    const size_t channels = format == GL_RGBA ? 4 : 3;
+    const size_t size = size_t(width) * size_t(height) * (format == GL_RGBA ? 4 : 3);
     const auto *bytes = static_cast<const unsigned char *>(pixels);
-    for (size_t i = 0; i < size_t(width) * size_t(height) * channels; ++i) gStubTexelSum += bytes[i];
+    if (size > 0) gStubTexelSum += bytes[0] + bytes[size - 1];
 }
 GLenum GLAPIENTRY glGetError() { return GL_NO_ERROR; }
 void GLAPIENTRY glBegin(GLenum) {}

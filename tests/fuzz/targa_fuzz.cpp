@@ -4,6 +4,7 @@
 // whole: an optional "pihs" prefix, the 18-byte header, every pixel the
 // header promises, 24 bits per pixel or more and sides of at most 8192.
 // Anything else is refused with a message box and leaves the surface empty.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +34,15 @@ bool Whole(const uint8_t *file, size_t size) {
     return size >= 18 + width * height * bits / 8 && bits >= 24 && width <= 8192 && height <= 8192;
 }
 
+// The side of the square texture a picture gets without rectangle textures.
+uint32_t TextureSide(const uint8_t *file, size_t size) {
+    if (size >= 4 && std::memcmp(file, "pihs", 4) == 0) file += 4;
+    const uint32_t longer = std::max(file[12] | file[13] << 8, file[14] | file[15] << 8);
+    uint32_t side = 4;
+    while (side < longer) side *= 2;
+    return side;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -45,6 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     gStubRectangleTextures = data[0] & 1;
     const uint8_t *file = data + 1;
     const size_t fileSize = size - 1;
+    // A header of 8192 by 0 pixels asks for a 256 MB square texture that takes a
+    // second to clear: such inputs are left out so that the search stays fast.
+    if (!gStubRectangleTextures && Whole(file, fileSize) && TextureSide(file, fileSize) > 2048) return -1;
     fuzz::WriteFile(path, file, fileSize);
 
     gBoxes = 0;
@@ -61,10 +74,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Check(textureWidth >= width && textureHeight >= height);
     if (!gStubRectangleTextures) Check(textureWidth == textureHeight && textureWidth >= 4);
     // Texels outside the picture are transparent black; a 24-bit picture is opaque.
+    // Large textures are checked on the picture and the texels just around it, so
+    // that their untouched zero pages stay unmapped.
     const bool prefixed = std::memcmp(file, "pihs", 4) == 0;
     const bool opaque = file[prefixed ? 4 + 16 : 16] == 24;
-    for (int y = 0; y < textureHeight; ++y) {
-        for (int x = 0; x < textureWidth; ++x) {
+    const bool small = size_t(textureWidth) * size_t(textureHeight) <= (1u << 20);
+    const int lastX = small ? textureWidth : std::min(textureWidth, width + 1);
+    const int lastY = small ? textureHeight : std::min(textureHeight, height + 1);
+    for (int y = 0; y < lastY; ++y) {
+        for (int x = 0; x < lastX; ++x) {
             const unsigned char *texel = picture._pixels + (size_t(y) * size_t(textureWidth) + size_t(x)) * 4;
             if (x >= width || y >= height) {
                 Check(texel[0] == 0 && texel[1] == 0 && texel[2] == 0 && texel[3] == 0);
