@@ -19,7 +19,9 @@ char gPathBuffer[260];
 
 void showSdlBox(const char *caption, const char *message) {
     // The game window is the window of the current OpenGL context, none before it exists.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, message, SDL_GL_GetCurrentWindow());
+    // Without a desktop to show it on, the box is at least printed.
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, message, SDL_GL_GetCurrentWindow()) != 0)
+        std::fprintf(stderr, "%s: %s\n", caption, message);
 }
 KMiscTools::MessageBoxHook gMessageBoxHook = showSdlBox;
 
@@ -104,6 +106,8 @@ void KMiscTools::initMillisecond() {
 }
 
 uint32_t KMiscTools::getMilliseconds() {
+    // A clock read before anyone started it starts itself.
+    if (_unitsPerSecond <= 0) initMillisecond();
     int64_t counts, unitsPerSecond;
     if (_unitsPerSecond <= 0 || !gCounterHook(&counts, &unitsPerSecond)) return 0;
     double ms = static_cast<double>(counts) / static_cast<double>(_unitsPerSecond) * 1000.0;

@@ -1,6 +1,7 @@
 #include "kit/KWindow.h"
 
 #include "kit/KGraphic.h"
+#include "kit/KInput.h"
 #include "kit/KMiscTools.h"
 
 #include <SDL.h>
@@ -254,9 +255,11 @@ bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, boo
         }
     }
     gHasFocus = true;
+    KInput::initInput(gWindow);
 
     bool attached = visualFound && AttachOpenGLToWindow(depth);
     KGraphic::setScreenSize(width, height, depth);
+    KInput::initInput(gWindow);
     KMiscTools::initMiscTools();
     if (attached) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

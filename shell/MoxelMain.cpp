@@ -1,0 +1,61 @@
+// The entry point: the start-up dialog, the game window, the music and the
+// settings, then the main menu, which runs the whole game.
+#include "board/random.h"
+#include "frontend/menu.h"
+#include "frontend/settings.h"
+#include "kit/KGraphic.h"
+#include "kit/KInput.h"
+#include "kit/KMiscTools.h"
+#include "kit/KSound.h"
+#include "kit/KWindow.h"
+#include "shell/EmbeddedArt.h"
+#include "shell/NoAcceleration.h"
+#include "shell/StaticObjects.h"
+#include "shell/Welcome.h"
+
+#include <SDL.h>
+
+int main(int, char **) {
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+    KMiscTools::initMiscTools();
+
+    switch (ShowWelcomeDialog()) {
+    case WELCOME_QUIT:
+        return 0;
+    case WELCOME_UNAVAILABLE:
+        return 1;
+    case WELCOME_PLAY:
+        break;
+    }
+
+    KWindow::setWindowIcon(gWindowIcon.width, gWindowIcon.height, gWindowIcon.rgba);
+    if (!theWindow.createGameWindow(640, 480, 16, isWindowed, "Zimbrel")) {
+        // Without OpenGL the kit has already said which step failed.
+        if (!KWindow::getWindowHandle()) KMiscTools::messageBox("Could not create the game window", KWindow::getLastError());
+        return 1;
+    }
+    KWindow::setTitle("Zimbrel");
+    KGraphic::setGraphicQuality(true);
+    KInput::initInput(KWindow::getWindowHandle());
+    if (!KWindow::getAccelerationCap() && NoAcceleration()) return 0;
+
+    snd_theMusic = new KSound;
+    RandomSeed(KMiscTools::getTheTicks());
+    LoadSettings();
+    // The title tune is order position 70 of the one module; matches and the
+    // continue prompt play other positions of it.
+    snd_theMusic->loadModule(KMiscTools::makeFilePath("data\\audio\\zimbrel.xm"));
+    snd_theMusic->setModulePosition(70);
+    snd_theMusic->playModule(true);
+    snd_theMusic->setModulePosition(70);
+    snd_theMusic->setVolume(completeSettings.volZik * 7);
+    snd_theMusic->setGlobalVolumes(completeSettings.volZik * 7, -1);
+
+    DoTheMenu();
+
+    snd_theMusic->stopModule();
+    delete snd_theMusic;
+    snd_theMusic = nullptr;
+    SaveSettings();
+    return 0;
+}

@@ -1,0 +1,17 @@
+// The objects that live for the whole run. C++ fixes the order of construction
+// only within one file, so they are all here, in the order they must be built
+// (and, reversed, torn down): the window first, the log object last.
+#include "shell/StaticObjects.h"
+
+#include "board/CPlayer.h"
+#include "distributor/CDistributor.h"
+#include "kit/KLog.h"
+#include "kit/KMiscTools.h"
+
+KWindow theWindow;
+// The first board's constructor loads the board sounds both boards share.
+CPlayer player[2];
+CDistributor critterDistributor;
+KLog KMiscTools::_kLog(K_LOG_NOFILES);
+
+KSound *snd_theMusic = nullptr;

@@ -1,0 +1,405 @@
+#include "tests/harness/Harness.h"
+
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char **environ;
+
+namespace fs = std::filesystem;
+
+namespace harness {
+namespace {
+
+// The current environment with the given NAME=value entries replacing or added.
+std::vector<std::string> mergedEnvironment(const std::vector<std::string> &overrides) {
+    std::vector<std::string> result;
+    auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=')); };
+    for (char **e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool replaced = false;
+        for (const std::string &o : overrides) replaced = replaced || nameOf(o) == nameOf(entry);
+        if (!replaced) result.push_back(entry);
+    }
+    result.insert(result.end(), overrides.begin(), overrides.end());
+    return result;
+}
+
+std::vector<char *> pointers(std::vector<std::string> &strings) {
+    std::vector<char *> p;
+    for (std::string &s : strings) p.push_back(s.data());
+    p.push_back(nullptr);
+    return p;
+}
+
+int64_t nowMs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+// Child side of fork: standard output to outFd (or /dev/null), errors to errFd
+// (or /dev/null), then exec. Only async-signal-safe calls here.
+[[noreturn]] void execChild(std::vector<char *> &argv, std::vector<char *> &envp, const char *cwd, int outFd,
+                            int errFd, int keepFd) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(outFd >= 0 ? outFd : null, 1);
+    dup2(errFd >= 0 ? errFd : null, 2);
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != keepFd) close(fd);
+    }
+    if (cwd && chdir(cwd) != 0) _exit(127);
+    execvpe(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+// Waits for a child with a deadline; the exit code, 128 + signal, or -1 on time-out.
+int waitChild(pid_t pid, int timeoutMs) {
+    int64_t deadline = nowMs() + timeoutMs;
+    for (;;) {
+        int status;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (r < 0) return -1;
+        if (nowMs() >= deadline) return -1;
+        pause(10);
+    }
+}
+
+void stopProcess(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    if (waitChild(pid, 2000) != -1) return;
+    kill(pid, SIGKILL);
+    waitChild(pid, 2000);
+}
+
+std::string readFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A binary PPM (P6, 8 bits) as written by ImageMagick.
+bool parsePpm(const std::string &data, sImage &image) {
+    size_t pos = 0;
+    auto token = [&]() {
+        while (pos < data.size()) {
+            if (data[pos] == '#') {
+                while (pos < data.size() && data[pos] != '\n') ++pos;
+            } else if (std::isspace(static_cast<unsigned char>(data[pos]))) {
+                ++pos;
+            } else {
+                break;
+            }
+        }
+        size_t start = pos;
+        while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+        return data.substr(start, pos - start);
+    };
+    if (token() != "P6") return false;
+    int w = std::atoi(token().c_str()), h = std::atoi(token().c_str()), max = std::atoi(token().c_str());
+    ++pos; // the single whitespace before the pixels
+    size_t bytes = static_cast<size_t>(w) * h * 3;
+    if (w <= 0 || h <= 0 || max != 255 || data.size() < pos + bytes) return false;
+    image.width = w;
+    image.height = h;
+    image.rgb.assign(data.begin() + pos, data.begin() + pos + bytes);
+    return true;
+}
+} // namespace
+
+sColour sImage::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1};
+    const uint8_t *p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+double sImage::shareNear(const sRect &r, sColour c, int tolerance) const {
+    long near = 0, all = 0;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            sColour p = at(x, y);
+            ++all;
+            if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance)
+                ++near;
+        }
+    }
+    return all ? static_cast<double>(near) / all : 0.0;
+}
+
+sColour sImage::mean(const sRect &r) const {
+    long sum[3] = {0, 0, 0}, n = 0;
+    for (int y = r.y; y < r.y + r.h; ++y) {
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            sColour p = at(x, y);
+            if (p.r < 0) continue;
+            sum[0] += p.r;
+            sum[1] += p.g;
+            sum[2] += p.b;
+            ++n;
+        }
+    }
+    if (!n) return {-1, -1, -1};
+    return {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
+}
+
+void pause(int ms) {
+    timespec t{ms / 1000, (ms % 1000) * 1000000L};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+int run(const std::vector<std::string> &argv, const std::vector<std::string> &env, std::string *output, int timeoutMs) {
+    std::vector<std::string> args = argv, envs = mergedEnvironment(env);
+    std::vector<char *> argp = pointers(args), envp = pointers(envs);
+    int pipeFds[2] = {-1, -1};
+    if (output && pipe(pipeFds) != 0) return -1;
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) execChild(argp, envp, nullptr, pipeFds[1], -1, -1);
+    if (output) {
+        close(pipeFds[1]);
+        output->clear();
+        int64_t deadline = nowMs() + timeoutMs;
+        pollfd p{pipeFds[0], POLLIN, 0};
+        char buffer[4096];
+        while (nowMs() < deadline) {
+            if (poll(&p, 1, 50) <= 0) continue;
+            ssize_t n = read(pipeFds[0], buffer, sizeof(buffer));
+            if (n <= 0) break;
+            output->append(buffer, static_cast<size_t>(n));
+        }
+        close(pipeFds[0]);
+    }
+    int code = waitChild(pid, timeoutMs);
+    if (code == -1) stopProcess(pid);
+    return code >= 128 ? -1 : code;
+}
+
+pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, const std::string &cwd,
+            const std::string &logFile) {
+    std::vector<std::string> args = argv, envs = mergedEnvironment(env);
+    std::vector<char *> argp = pointers(args), envp = pointers(envs);
+    int logFd = logFile.empty() ? -1 : open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    pid_t pid = fork();
+    if (pid == 0) execChild(argp, envp, cwd.c_str(), logFd, logFd, -1);
+    if (logFd >= 0) close(logFd);
+    return pid;
+}
+
+CXvfb::CXvfb(int width, int height) : _width(width), _height(height) {
+    // Our own pick of a display number, well away from the ones people use by
+    // hand, and never one with a socket but no lock (a server started without
+    // locking would take our clients). The server reports on the pipe once it
+    // accepts clients; if another server won the number it exits and the next
+    // number is tried.
+    for (int attempt = 0, n = 300 + static_cast<int>(getpid() % 600); attempt < 100 && _display.empty(); ++attempt, ++n) {
+        if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+            continue;
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        std::vector<std::string> args = {"Xvfb", ":" + std::to_string(n), "-displayfd", std::to_string(fds[1]),
+                                          "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                          "-nolisten", "tcp"};
+        std::vector<std::string> envs = mergedEnvironment({});
+        std::vector<char *> argp = pointers(args), envp = pointers(envs);
+        pid_t pid = fork();
+        if (pid == 0) execChild(argp, envp, nullptr, -1, -1, fds[1]);
+        close(fds[1]);
+        std::string number;
+        int64_t deadline = nowMs() + 10000;
+        pollfd p{fds[0], POLLIN, 0};
+        while (pid > 0 && nowMs() < deadline && number.find('\n') == std::string::npos) {
+            if (poll(&p, 1, 50) <= 0) continue;
+            char c;
+            if (read(fds[0], &c, 1) != 1) break;
+            number += c;
+        }
+        close(fds[0]);
+        if (number.find('\n') != std::string::npos) {
+            _pid = pid;
+            _display = ":" + number.substr(0, number.find('\n'));
+        } else {
+            stopProcess(pid);
+        }
+    }
+}
+
+CXvfb::~CXvfb() { stopProcess(_pid); }
+
+std::vector<std::string> CXvfb::findWindows(const std::string &titlePattern) const {
+    std::string out;
+    run({"xdotool", "search", "--onlyvisible", "--name", titlePattern}, {displayEnv()}, &out, 5000);
+    std::vector<std::string> ids;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty()) ids.push_back(line);
+    }
+    return ids;
+}
+
+std::string CXvfb::waitWindow(const std::string &titlePattern, int timeoutMs) const {
+    int64_t deadline = nowMs() + timeoutMs;
+    do {
+        std::vector<std::string> ids = findWindows(titlePattern);
+        if (!ids.empty()) return ids.front();
+        pause(50);
+    } while (nowMs() < deadline);
+    return "";
+}
+
+bool CXvfb::geometry(const std::string &window, sRect &r) const {
+    std::string out;
+    if (run({"xdotool", "getwindowgeometry", "--shell", window}, {displayEnv()}, &out, 5000) != 0) return false;
+    int found = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        std::string key = line.substr(0, line.find('='));
+        int value = std::atoi(line.substr(line.find('=') + 1).c_str());
+        if (key == "X") r.x = value, ++found;
+        if (key == "Y") r.y = value, ++found;
+        if (key == "WIDTH") r.w = value, ++found;
+        if (key == "HEIGHT") r.h = value, ++found;
+    }
+    return found == 4;
+}
+
+void CXvfb::mouseDown(const std::string &window, int x, int y) const {
+    run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "mousedown", "1"},
+        {displayEnv()});
+}
+
+void CXvfb::mouseUp() const { run({"xdotool", "mouseup", "1"}, {displayEnv()}); }
+
+void CXvfb::click(const std::string &window, int x, int y) const {
+    // The game reads the button once a frame, so the press must outlast a frame.
+    run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "mousedown", "1", "sleep",
+         "0.1", "mouseup", "1"},
+        {displayEnv()});
+}
+
+void CXvfb::pressKey(const std::string &key) const {
+    run({"xdotool", "keydown", key, "sleep", "0.1", "keyup", key}, {displayEnv()});
+}
+
+bool CXvfb::closeWindow(const std::string &window) const {
+    Display *d = XOpenDisplay(_display.c_str());
+    if (!d) return false;
+    Window w = std::strtoul(window.c_str(), nullptr, 10);
+    XEvent e;
+    std::memset(&e, 0, sizeof(e));
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    Status sent = XSendEvent(d, w, False, NoEventMask, &e);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return sent != 0;
+}
+
+sImage CXvfb::screenshot() const {
+    sImage image;
+    char name[] = "/tmp/zimbrel-shot-XXXXXX.ppm";
+    int fd = mkstemps(name, 4);
+    if (fd < 0) return image;
+    close(fd);
+    if (run({"import", "-window", "root", "-depth", "8", name}, {displayEnv()}) == 0) parsePpm(readFile(name), image);
+    std::remove(name);
+    return image;
+}
+
+std::string builtGameFolder() { return ZIMBREL_GAME_FOLDER; }
+
+CGame::CGame(const CXvfb &x) : _x(x) {
+    char name[] = "/tmp/zimbrel scratch XXXXXX";
+    if (!mkdtemp(name)) return;
+    _folder = name;
+    std::error_code error;
+    fs::copy_file(builtGameFolder() + "/zimbrel", _folder + "/zimbrel", error);
+    fs::copy(builtGameFolder() + "/data", _folder + "/data", fs::copy_options::recursive, error);
+    // Stands in for the desktop's opener: records each address, opens nothing.
+    fs::create_directory(_folder + "/bin", error);
+    std::ofstream opener(_folder + "/bin/xdg-open");
+    opener << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"$ZIMBREL_TEST_URL_LOG\"\n";
+    opener.close();
+    fs::permissions(_folder + "/bin/xdg-open", fs::perms::owner_all, error);
+}
+
+CGame::~CGame() {
+    stopProcess(_pid);
+    if (!_folder.empty()) {
+        std::error_code error;
+        fs::remove_all(_folder, error);
+    }
+}
+
+bool CGame::start() {
+    if (_folder.empty() || !_x.ok()) return false;
+    const char *path = std::getenv("PATH");
+    _pid = spawn({_folder + "/zimbrel"},
+                 {_x.displayEnv(), "SDL_AUDIODRIVER=dummy", "PATH=" + _folder + "/bin:" + (path ? path : "/usr/bin:/bin"),
+                  "ZIMBREL_TEST_URL_LOG=" + _folder + "/urls.log"},
+                 "/", _folder + "/game.log");
+    return _pid > 0;
+}
+
+bool CGame::running() {
+    if (_pid <= 0) return false;
+    int status;
+    pid_t r = waitpid(_pid, &status, WNOHANG);
+    if (r == 0) return true;
+    _pid = -1;
+    return false;
+}
+
+bool CGame::waitExit(int timeoutMs, int &exitCode) {
+    if (_pid <= 0) return false;
+    exitCode = waitChild(_pid, timeoutMs);
+    if (exitCode == -1) return false;
+    _pid = -1;
+    return true;
+}
+
+double CGame::cpuSeconds() const {
+    std::string stat = readFile("/proc/" + std::to_string(_pid) + "/stat");
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1.0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::vector<std::string> f;
+    for (std::string s; fields >> s;) f.push_back(s);
+    // After the name: state is field 3, user and system time are fields 14 and 15.
+    if (f.size() < 13) return -1.0;
+    return (std::atof(f[11].c_str()) + std::atof(f[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::vector<std::string> CGame::openedUrls() const {
+    std::vector<std::string> urls;
+    std::istringstream lines(readFile(_folder + "/urls.log"));
+    for (std::string line; std::getline(lines, line);) urls.push_back(line);
+    return urls;
+}
+
+bool CGame::fileExists(const std::string &relative) const { return fs::exists(_folder + "/" + relative); }
+
+std::string CGame::log() const { return readFile(_folder + "/game.log"); }
+
+} // namespace harness

@@ -1,0 +1,120 @@
+#ifndef ZIMBREL_TESTS_HARNESS_H
+#define ZIMBREL_TESTS_HARNESS_H
+
+// Whole-program test support: a private X server, a scratch copy of the built
+// game, xdotool input, screenshots and clean-up of every process started.
+// Every helper program runs by fork/exec with an argument vector.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+struct sColour {
+    int r, g, b;
+};
+
+struct sRect {
+    int x, y, w, h;
+};
+
+// An RGB screenshot, rows top first.
+struct sImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgb;
+
+    sColour at(int x, int y) const;
+    // The share (0 to 1) of the pixels in r within tolerance (per channel) of c.
+    double shareNear(const sRect &r, sColour c, int tolerance = 8) const;
+    sColour mean(const sRect &r) const;
+};
+
+// Runs a program to its end (at most timeoutMs) and returns its exit code,
+// -1 on a time-out or a signal; what it printed goes to *output when given.
+int run(const std::vector<std::string> &argv, const std::vector<std::string> &env, std::string *output = nullptr,
+        int timeoutMs = 10000);
+
+// Starts a program in folder cwd with its output appended to logFile (or
+// dropped when empty) and returns its process id, -1 on failure.
+pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, const std::string &cwd = "/",
+            const std::string &logFile = "");
+
+// Sleeps for ms milliseconds.
+void pause(int ms);
+
+// An X server of its own (Xvfb on a free display number).
+class CXvfb {
+public:
+    CXvfb(int width = 1280, int height = 1024);
+    ~CXvfb();
+    CXvfb(const CXvfb &) = delete;
+    CXvfb &operator=(const CXvfb &) = delete;
+
+    bool ok() const { return _pid > 0 && !_display.empty(); }
+    const std::string &display() const { return _display; }
+    int width() const { return _width; }
+    int height() const { return _height; }
+    // The environment entry "DISPLAY=:n".
+    std::string displayEnv() const { return "DISPLAY=" + _display; }
+
+    // Mapped windows whose title matches the regular expression (xdotool's syntax).
+    std::vector<std::string> findWindows(const std::string &titlePattern) const;
+    // Waits for such a window; "" after timeoutMs.
+    std::string waitWindow(const std::string &titlePattern, int timeoutMs = 10000) const;
+    bool geometry(const std::string &window, sRect &r) const;
+    // A left click at (x, y) inside the window: down, about 100 ms, up.
+    void click(const std::string &window, int x, int y) const;
+    void mouseDown(const std::string &window, int x, int y) const;
+    void mouseUp() const;
+    // A key (xdotool's name, e.g. "Escape"): down, about 100 ms, up.
+    void pressKey(const std::string &key) const;
+    // What the window manager does for the close button: a WM_DELETE_WINDOW message.
+    bool closeWindow(const std::string &window) const;
+    // The whole screen.
+    sImage screenshot() const;
+
+private:
+    pid_t _pid = -1;
+    std::string _display;
+    int _width, _height;
+};
+
+// The built game, copied with its data into a scratch folder of its own
+// (its name holds a space, as a user's folder might), and run there.
+class CGame {
+public:
+    explicit CGame(const CXvfb &x);
+    ~CGame();
+    CGame(const CGame &) = delete;
+    CGame &operator=(const CGame &) = delete;
+
+    const std::string &folder() const { return _folder; }
+    bool start();
+    pid_t pid() const { return _pid; }
+    bool running();
+    // Waits for the game to end; false after timeoutMs (the game keeps running).
+    bool waitExit(int timeoutMs, int &exitCode);
+    // Processor time used by the whole process so far, in seconds.
+    double cpuSeconds() const;
+    // Every address the game asked the desktop to open, in order.
+    std::vector<std::string> openedUrls() const;
+    bool fileExists(const std::string &relative) const;
+    // What the game printed (sanitizer reports included), for failure messages.
+    std::string log() const;
+
+private:
+    const CXvfb &_x;
+    std::string _folder;
+    pid_t _pid = -1;
+};
+
+// The folder that holds the built game and its data.
+std::string builtGameFolder();
+
+} // namespace harness
+
+#endif

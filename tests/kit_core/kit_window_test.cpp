@@ -1,0 +1,213 @@
+#include "kit/KMiscTools.h"
+#include "kit/KWindow.h"
+#include "tests/harness/Harness.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using harness::CXvfb;
+using harness::sColour;
+using harness::sImage;
+using harness::sRect;
+
+namespace {
+
+std::vector<std::string> gBoxes;
+void recordBox(const char *caption, const char *text) { gBoxes.push_back(std::string(caption) + ": " + text); }
+
+// Each test gets its own X server and a game window on it.
+class Window : public ::testing::Test {
+protected:
+    void open(int screenWidth, int screenHeight, bool windowed) {
+        x = std::make_unique<CXvfb>(screenWidth, screenHeight);
+        ASSERT_TRUE(x->ok());
+        setenv("DISPLAY", x->display().c_str(), 1);
+        gBoxes.clear();
+        KMiscTools::setMessageBoxHook(recordBox);
+        window = std::make_unique<KWindow>();
+        ASSERT_TRUE(window->createGameWindow(640, 480, 16, windowed, "Zimbrel")) << KWindow::getLastError();
+        EXPECT_TRUE(gBoxes.empty()) << gBoxes.front();
+    }
+    void TearDown() override {
+        window.reset();
+        KMiscTools::setMessageBoxHook(nullptr);
+    }
+
+    std::string xWindow() const { return x->waitWindow("^Zimbrel$"); }
+
+    // Four quadrants of the game space in four colours, drawn into the back buffer.
+    static void drawQuadrants() {
+        const struct {
+            int x, y;
+            float r, g, b;
+        } quads[] = {{0, 240, 1, 0, 0}, {320, 240, 0, 1, 0}, {0, 0, 0, 0, 1}, {320, 0, 1, 1, 1}};
+        glEnable(GL_SCISSOR_TEST);
+        for (const auto &q : quads) {
+            glScissor(q.x, q.y, 320, 240);
+            glClearColor(q.r, q.g, q.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    std::unique_ptr<CXvfb> x;
+    std::unique_ptr<KWindow> window;
+};
+
+const sColour kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
+
+TEST_F(Window, PresentationsKeepAtLeast14Milliseconds) {
+    open(1024, 768, true);
+    // Gap = time the game spends between two presentations.
+    for (uint32_t gap : {0u, 5u, 13u}) {
+        KWindow::flipBackBuffer(true);
+        uint32_t first = KMiscTools::getMilliseconds();
+        SDL_Delay(gap);
+        KWindow::flipBackBuffer(true);
+        uint32_t between = KMiscTools::getMilliseconds() - first;
+        EXPECT_GE(between, 14u) << "gap " << gap;
+        EXPECT_LE(between, 25u) << "gap " << gap;
+    }
+    // A frame that took longer than that is not held back.
+    KWindow::flipBackBuffer(true);
+    SDL_Delay(20);
+    uint32_t called = KMiscTools::getMilliseconds();
+    KWindow::flipBackBuffer(true);
+    EXPECT_LE(KMiscTools::getMilliseconds() - called, 10u);
+}
+
+TEST_F(Window, WindowedShowsTheGameSpaceOneToOne) {
+    open(1024, 768, true);
+    EXPECT_FALSE(KWindow::getAccelerationCap()) << "Xvfb draws with a software renderer";
+    drawQuadrants();
+    KWindow::flipBackBuffer(true);
+    KWindow::flipBackBuffer(true);
+    sRect r;
+    ASSERT_TRUE(x->geometry(xWindow(), r));
+    EXPECT_EQ(r.x, (1024 - 640) / 2);
+    EXPECT_EQ(r.y, (768 - 480) / 2);
+    sImage shot = x->screenshot();
+    EXPECT_EQ(shot.shareNear(sRect{r.x, r.y, 320, 240}, kRed, 0), 1.0);
+    EXPECT_EQ(shot.shareNear(sRect{r.x + 320, r.y, 320, 240}, kGreen, 0), 1.0);
+    EXPECT_EQ(shot.shareNear(sRect{r.x, r.y + 240, 320, 240}, kBlue, 0), 1.0);
+    EXPECT_EQ(shot.shareNear(sRect{r.x + 320, r.y + 240, 320, 240}, kWhite, 0), 1.0);
+
+    int gx, gy;
+    KWindow::windowToGame(17, 401, gx, gy);
+    EXPECT_EQ(gx, 17);
+    EXPECT_EQ(gy, 401);
+}
+
+// Full screen on screens of several shapes: the game space as large as fits,
+// centred, with black bars on the two other sides.
+TEST_F(Window, FullScreenScalesWithAspectKept) {
+    const struct {
+        int screenW, screenH;
+        sRect view; // where the 640 by 480 game space lands
+    } screens[] = {
+        {1280, 1024, {0, 32, 1280, 960}}, // exact double, bars above and below
+        {1000, 600, {100, 0, 800, 600}},  // 1.25 times, bars left and right
+    };
+    for (const auto &s : screens) {
+        SCOPED_TRACE(std::to_string(s.screenW) + "x" + std::to_string(s.screenH));
+        open(s.screenW, s.screenH, false);
+        drawQuadrants();
+        KWindow::flipBackBuffer(true);
+        KWindow::flipBackBuffer(true);
+        sImage shot = x->screenshot();
+        const sRect &v = s.view;
+        int hw = v.w / 2, hh = v.h / 2;
+        // Quadrant insides, away from the smoothed seams.
+        EXPECT_EQ(shot.shareNear(sRect{v.x + 2, v.y + 2, hw - 4, hh - 4}, kRed), 1.0);
+        EXPECT_EQ(shot.shareNear(sRect{v.x + hw + 2, v.y + 2, hw - 4, hh - 4}, kGreen), 1.0);
+        EXPECT_EQ(shot.shareNear(sRect{v.x + 2, v.y + hh + 2, hw - 4, hh - 4}, kBlue), 1.0);
+        EXPECT_EQ(shot.shareNear(sRect{v.x + hw + 2, v.y + hh + 2, hw - 4, hh - 4}, kWhite), 1.0);
+        // The bars.
+        if (v.y > 0) {
+            EXPECT_EQ(shot.shareNear(sRect{0, 0, s.screenW, v.y}, kBlack, 0), 1.0);
+            EXPECT_EQ(shot.shareNear(sRect{0, v.y + v.h, s.screenW, s.screenH - v.y - v.h}, kBlack, 0), 1.0);
+        }
+        if (v.x > 0) {
+            EXPECT_EQ(shot.shareNear(sRect{0, 0, v.x, s.screenH}, kBlack, 0), 1.0);
+            EXPECT_EQ(shot.shareNear(sRect{v.x + v.w, 0, s.screenW - v.x - v.w, s.screenH}, kBlack, 0), 1.0);
+        }
+        // Pointer positions map back through the same scaling.
+        const struct {
+            int wx, wy, gx, gy;
+        } points[] = {
+            {v.x, v.y, 0, 0},
+            {v.x + v.w - 1, v.y + v.h - 1, 639, 479},
+            {v.x + hw, v.y + hh, 320, 240},
+            {v.x - 1, v.y - 1, -1, -1},
+        };
+        for (const auto &p : points) {
+            int gx, gy;
+            KWindow::windowToGame(p.wx, p.wy, gx, gy);
+            EXPECT_EQ(gx, p.gx) << p.wx << "," << p.wy;
+            EXPECT_EQ(gy, p.gy) << p.wx << "," << p.wy;
+        }
+        window.reset();
+    }
+}
+
+TEST_F(Window, BarsLeaveTheGamesClearColourAlone) {
+    open(1280, 1024, false);
+    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    for (int frame = 0; frame < 3; ++frame) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        KWindow::flipBackBuffer(true);
+    }
+    EXPECT_EQ(x->screenshot().shareNear(sRect{0, 32, 1280, 960}, kBlue, 0), 1.0);
+}
+
+TEST_F(Window, CloseRequestSetsQuitAndKeepsTheWindow) {
+    open(1024, 768, true);
+    EXPECT_FALSE(KWindow::isQuit());
+    ASSERT_TRUE(x->closeWindow(xWindow()));
+    for (int frame = 0; frame < 20 && !KWindow::isQuit(); ++frame) KWindow::flipBackBuffer(true);
+    EXPECT_TRUE(KWindow::isQuit());
+    EXPECT_NE(KWindow::getWindowHandle(), nullptr);
+    EXPECT_FALSE(x->findWindows("^Zimbrel$").empty());
+}
+
+TEST_F(Window, PresentationWaitsWhileAnotherWindowHasTheFocus) {
+    open(1024, 768, true);
+    std::string game = xWindow();
+    // The focus goes to another window and comes back in half a second, from outside.
+    SDL_Window *other = SDL_CreateWindow("Other", 0, 0, 100, 100, SDL_WINDOW_SHOWN);
+    ASSERT_NE(other, nullptr);
+    SDL_SetWindowInputFocus(other);
+    pid_t helper = harness::spawn({"xdotool", "sleep", "0.5", "windowfocus", game}, {x->displayEnv()});
+    ASSERT_GT(helper, 0);
+    uint32_t before = KMiscTools::getMilliseconds();
+    for (int frame = 0; frame < 10; ++frame) KWindow::flipBackBuffer(true);
+    uint32_t elapsed = KMiscTools::getMilliseconds() - before;
+    // Ten frames take about 140 ms; the wait for the focus adds the rest.
+    EXPECT_GE(elapsed, 450u);
+    EXPECT_LT(elapsed, 3000u);
+    // Time spent waiting is not made up: the next frame is not held back.
+    uint32_t called = KMiscTools::getMilliseconds();
+    KWindow::flipBackBuffer(false);
+    EXPECT_LE(KMiscTools::getMilliseconds() - called, 16u);
+    int status;
+    waitpid(helper, &status, 0);
+    SDL_DestroyWindow(other);
+}
+
+TEST_F(Window, WithoutWaitingForFocusFramesGoOn) {
+    open(1024, 768, true);
+    SDL_Window *other = SDL_CreateWindow("Other", 0, 0, 100, 100, SDL_WINDOW_SHOWN);
+    ASSERT_NE(other, nullptr);
+    SDL_SetWindowInputFocus(other);
+    uint32_t before = KMiscTools::getMilliseconds();
+    for (int frame = 0; frame < 10; ++frame) KWindow::flipBackBuffer(false);
+    EXPECT_LT(KMiscTools::getMilliseconds() - before, 400u);
+    SDL_DestroyWindow(other);
+}
+
+} // namespace

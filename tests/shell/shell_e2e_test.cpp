@@ -1,0 +1,170 @@
+#include "tests/harness/Harness.h"
+
+#include <gtest/gtest.h>
+
+using harness::CGame;
+using harness::CXvfb;
+using harness::sColour;
+using harness::sImage;
+using harness::sRect;
+
+namespace {
+const char *kDialogTitle = "^Welcome to Zimbrel !$";
+const char *kGameTitle = "^Zimbrel$";
+// Control centres inside the dialog's 375 by 244 client area.
+const int kOkX = 307, kOkY = 184;
+const int kQuitX = 217, kQuitY = 184;
+const int kHelpX = 45, kHelpY = 184;
+const int kCheckX = 200, kCheckY = 149;
+const sColour kBlack{0, 0, 0};
+const sColour kFace{212, 208, 200};
+
+class Shell : public ::testing::Test {
+protected:
+    CXvfb x{1280, 1024};
+    CGame game{x};
+    std::string dialog;
+
+    void SetUp() override {
+        ASSERT_TRUE(x.ok());
+        ASSERT_TRUE(game.start());
+        dialog = x.waitWindow(kDialogTitle);
+        ASSERT_FALSE(dialog.empty()) << game.log();
+        // Clicks count once the dialog has drawn itself: wait for the grey face right of its picture.
+        sRect r;
+        ASSERT_TRUE(x.geometry(dialog, r));
+        sRect face{r.x + 260, r.y + 20, 100, 100};
+        for (int i = 0; i < 50 && x.screenshot().shareNear(face, kFace) < 1.0; ++i) harness::pause(100);
+    }
+
+    void expectExit(int expected) {
+        int code = -1;
+        ASSERT_TRUE(game.waitExit(10000, code)) << "the game did not end\n" << game.log();
+        EXPECT_EQ(code, expected) << game.log();
+    }
+
+    // The game window once it has drawn something other than its first black frame.
+    std::string openedGameWindow() {
+        std::string window = x.waitWindow(kGameTitle);
+        EXPECT_FALSE(window.empty()) << game.log();
+        harness::pause(500);
+        return window;
+    }
+
+    // Where a window lies on the screen, as "x,y wxh".
+    std::string placeOf(const std::string &window) {
+        sRect r{-1, -1, -1, -1};
+        EXPECT_TRUE(x.geometry(window, r));
+        return describe(r);
+    }
+    static std::string describe(const sRect &r) {
+        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+    }
+};
+
+TEST_F(Shell, DialogShowsCentredAndIgnoresEscape) {
+    sRect r{(1280 - 375) / 2, (1024 - 244) / 2, 375, 244};
+    EXPECT_EQ(placeOf(dialog), describe(r));
+
+    sImage before = x.screenshot();
+    // Raised buttons: a light top edge and a dark bottom edge.
+    sColour top = before.at(r.x + kOkX, r.y + 171), bottom = before.at(r.x + kOkX, r.y + 196);
+    EXPECT_GT(top.r + top.g + top.b, bottom.r + bottom.g + bottom.b + 200);
+
+    x.pressKey("Escape");
+    harness::pause(300);
+    EXPECT_EQ(x.findWindows(kDialogTitle).size(), 1u) << "Escape must not end the dialog";
+    EXPECT_TRUE(game.running());
+}
+
+TEST_F(Shell, QuitLeavesWithoutWindowOrSettings) {
+    x.click(dialog, kQuitX, kQuitY);
+    expectExit(0);
+    EXPECT_TRUE(x.findWindows(kGameTitle).empty());
+    EXPECT_FALSE(game.fileExists("prefs.raw"));
+}
+
+TEST_F(Shell, ButtonLooksPressedOnlyWhileHeldInside) {
+    sRect r;
+    ASSERT_TRUE(x.geometry(dialog, r));
+    sRect quit{r.x + 180, r.y + 171, 75, 26};
+    sImage up = x.screenshot();
+    x.mouseDown(dialog, kQuitX, kQuitY);
+    harness::pause(200);
+    sImage held = x.screenshot();
+    // Dragged off the button before release: nothing happens.
+    x.mouseDown(dialog, 120, 60);
+    harness::pause(100);
+    x.mouseUp();
+    harness::pause(200);
+    sImage released = x.screenshot();
+
+    // Just inside the edge a raised button is light and a pressed one dark.
+    int upTop = up.at(quit.x + 37, quit.y + 1).r, heldTop = held.at(quit.x + 37, quit.y + 1).r;
+    int releasedTop = released.at(quit.x + 37, quit.y + 1).r;
+    EXPECT_GT(upTop, heldTop + 60);
+    EXPECT_GT(releasedTop, heldTop + 60);
+    EXPECT_TRUE(game.running()) << "releasing outside the button must not quit";
+}
+
+TEST_F(Shell, HelpOpensThePageAndKeepsTheDialog) {
+    x.click(dialog, kHelpX, kHelpY);
+    harness::pause(300);
+    x.click(dialog, kHelpX, kHelpY);
+    harness::pause(500);
+    std::vector<std::string> urls = game.openedUrls();
+    ASSERT_EQ(urls.size(), 2u) << game.log();
+    // The scratch folder's name holds a space, which must arrive encoded.
+    std::string folder = game.folder();
+    std::string encoded;
+    for (char c : folder) encoded += c == ' ' ? std::string("%20") : std::string(1, c);
+    EXPECT_EQ(urls[0], "file://" + encoded + "/data/help/index.html");
+    EXPECT_EQ(urls[1], urls[0]);
+    EXPECT_TRUE(game.fileExists("data/help/index.html"));
+    EXPECT_EQ(x.findWindows(kDialogTitle).size(), 1u);
+    x.click(dialog, kQuitX, kQuitY);
+    expectExit(0);
+}
+
+TEST_F(Shell, OkOpensACentredWindowAndClosingItEndsTheGame) {
+    x.click(dialog, kOkX, kOkY);
+    std::string window = openedGameWindow();
+    ASSERT_FALSE(window.empty());
+    EXPECT_TRUE(x.findWindows(kDialogTitle).empty());
+    sRect r{(1280 - 640) / 2, (1024 - 480) / 2, 640, 480};
+    EXPECT_EQ(placeOf(window), describe(r));
+    sImage shot = x.screenshot();
+    EXPECT_LT(shot.shareNear(r, kBlack), 0.5) << "the window shows only black";
+    EXPECT_EQ(shot.shareNear(sRect{0, 0, 1280, r.y}, kBlack), 1.0) << "drawing leaked outside the window";
+
+    ASSERT_TRUE(x.closeWindow(window));
+    expectExit(0);
+    EXPECT_TRUE(game.fileExists("prefs.raw")) << "the settings are saved on the way out";
+}
+
+TEST_F(Shell, FullScreenShowsTheGameSpaceScaledWithBars) {
+    sRect d;
+    ASSERT_TRUE(x.geometry(dialog, d));
+    sRect box{d.x + 182, d.y + 143, 9, 9}; // inside the check box's white square
+    EXPECT_EQ(x.screenshot().shareNear(box, kBlack), 0.0);
+    x.click(dialog, kCheckX, kCheckY);
+    harness::pause(200);
+    EXPECT_GT(x.screenshot().shareNear(box, kBlack), 0.15) << "no tick in the box";
+    x.click(dialog, kOkX, kOkY);
+    std::string window = openedGameWindow();
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(placeOf(window), "0,0 1280x1024");
+
+    // 640 by 480 doubled is 1280 by 960: 32 black rows above and below.
+    sImage shot = x.screenshot();
+    EXPECT_EQ(shot.shareNear(sRect{0, 0, 1280, 32}, kBlack), 1.0);
+    EXPECT_EQ(shot.shareNear(sRect{0, 992, 1280, 32}, kBlack), 1.0);
+    EXPECT_LT(shot.shareNear(sRect{0, 32, 1280, 960}, kBlack), 0.5);
+    // The game space reaches the first and the last row of the picture.
+    EXPECT_LT(shot.shareNear(sRect{0, 32, 1280, 1}, kBlack), 0.5);
+    EXPECT_LT(shot.shareNear(sRect{0, 991, 1280, 1}, kBlack), 0.5);
+
+    ASSERT_TRUE(x.closeWindow(window));
+    expectExit(0);
+}
+} // namespace
