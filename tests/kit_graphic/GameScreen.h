@@ -4,12 +4,14 @@
 #include "kit/KGraphic.h"
 #include "kit/KWindow.h"
 #include "tests/kit_graphic/BoxRecorder.h"
+#include "tests/harness/Harness.h"
 #include "tests/kit_graphic/TargaWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -19,11 +21,15 @@ inline void PrintTo(const sRGBA &c, std::ostream *os) {
     *os << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
 }
 
-// The game window, opened once per test program, drawing into its 640 by 480
-// offscreen target. False unless it offers rectangle textures.
+// The game window, opened once per test program on an X server of its own
+// (another program's window would take the focus, and the window waits for
+// it), drawing into its 640 by 480 offscreen target. False unless it offers
+// rectangle textures.
 inline bool openGameScreen() {
+    static harness::CXvfb server;
     static KWindow window;
-    static bool opened = window.createGameWindow(640, 480, 16, true, "kit_graphic") && KWindow::hasRectangleText;
+    static bool opened = server.ok() && setenv("DISPLAY", server.display().c_str(), 1) == 0 &&
+                         window.createGameWindow(640, 480, 16, true, "kit_graphic") && KWindow::hasRectangleText;
     KGraphic::setScreenSize(640, 480, 16);
     return opened;
 }
@@ -53,7 +59,8 @@ inline void clearScreen(float r, float g, float b) {
 class GameScreenTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(openGameScreen()) << "the game window with rectangle textures is needed";
+        ASSERT_TRUE(openGameScreen()) << "the game window with rectangle textures is needed: "
+                                      << KWindow::getLastError();
         KWindow::hasRectangleText = GetParam();
         KGraphic::setGraphicQuality(false);
         clearScreen(0, 0, 0);
