@@ -42,6 +42,16 @@ TEST_F(DistributorTest, FirstReadAfterResetMakesThePairAndTheSecondReadsItAgain)
     EXPECT_TRUE(critterDistributor.blocInPot.empty());
 }
 
+// A read further ahead makes every pair up to it in order; nothing before the first
+// pair or beyond the second critter exists.
+TEST_F(DistributorTest, ReadsOutsideTheQueueStayInBounds) {
+    EXPECT_EQ(critterDistributor.GetCritterAnim(GAMEMODE_WATER, 0, 3), critterDistributor.blocInPot[2].critter[0].anim);
+    EXPECT_EQ(critterDistributor.blocInPot.size(), 3u);
+    EXPECT_EQ(critterDistributor.GetCritterType(GAMEMODE_WATER, 0, 0), CRITTER_EMPTY);
+    EXPECT_EQ(critterDistributor.GetCritterType(GAMEMODE_WATER, 2, 1), CRITTER_EMPTY);
+    EXPECT_EQ(critterDistributor.blocInPot.size(), 3u);
+}
+
 // Draws come in the order type 0, colour 0, type 1, colour 1; sprites follow the tables.
 TEST_F(DistributorTest, PairFollowsTheDrawsAndTheSpriteTables) {
     RandomSeed(2024);
