@@ -105,13 +105,18 @@ void KMiscTools::initMillisecond() {
     if (!gCounterHook(&counts, &_unitsPerSecond)) _unitsPerSecond = 0;
 }
 
-uint32_t KMiscTools::getMilliseconds() {
+double KMiscTools::getPreciseMilliseconds() {
     // A clock read before anyone started it starts itself.
     if (_unitsPerSecond <= 0) initMillisecond();
     int64_t counts, unitsPerSecond;
-    if (_unitsPerSecond <= 0 || !gCounterHook(&counts, &unitsPerSecond)) return 0;
-    double ms = static_cast<double>(counts) / static_cast<double>(_unitsPerSecond) * 1000.0;
-    // Reduced modulo 2^32 through a 64-bit integer; a negative reading wraps the same way.
+    if (_unitsPerSecond <= 0 || !gCounterHook(&counts, &unitsPerSecond)) return -1.0;
+    return static_cast<double>(counts) / static_cast<double>(_unitsPerSecond) * 1000.0;
+}
+
+uint32_t KMiscTools::getMilliseconds() {
+    double ms = getPreciseMilliseconds();
+    if (ms < 0.0) return 0;
+    // Truncated, then reduced modulo 2^32 through a 64-bit integer.
     return static_cast<uint32_t>(static_cast<uint64_t>(static_cast<int64_t>(ms)));
 }
 

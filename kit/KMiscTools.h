@@ -27,6 +27,9 @@ public:
     // A millisecond clock of arbitrary origin, wrapping at 2^32: only unsigned
     // differences of two readings mean anything. 0 when the counter fails.
     static uint32_t getMilliseconds();
+    // The same clock with its fractions and without the wrap, for pacing that
+    // must hold to well under a millisecond; -1 when the counter fails.
+    static double getPreciseMilliseconds();
     // Opens a web address (http, https, file) or an absolute file path with
     // the desktop's default handler, without waiting. Anything else is refused.
     static void launchURL(const char *target);

@@ -311,22 +311,28 @@ void KWindow::setTitle(const char *title) {
 void *KWindow::getWindowHandle() { return gWindow; }
 
 void KWindow::flipBackBuffer(bool waitForFocus) {
-    static uint32_t previous = 0;
-    uint32_t now = KMiscTools::getMilliseconds();
+    // Kept to the fraction of a millisecond, so that "at least 14 ms" holds
+    // in real time, not just in whole milliseconds.
+    static double previous = 0.0;
+    double now = KMiscTools::getPreciseMilliseconds();
     presentBackBuffer();
     // Every pending event, not just one: pointer motion alone can outpace the frame rate.
     while (handleOneEvent()) {
     }
-    if (_maxFrameRate != 0 && now - previous <= _maxFrameRate) {
-        // Sleep most of the wait, then close in on the millisecond in short naps.
+    if (_maxFrameRate != 0 && now >= 0.0 && now - previous <= _maxFrameRate) {
+        // Sleep most of the wait, nap close to the end, spin only the last moment.
         for (;;) {
-            uint32_t elapsed = KMiscTools::getMilliseconds() - previous;
-            if (elapsed >= _maxFrameRate) break;
-            uint32_t remaining = _maxFrameRate - elapsed;
-            sleepMicroseconds(remaining >= 2 ? (remaining - 1) * 1000L : 100L);
+            double clock = KMiscTools::getPreciseMilliseconds();
+            double remaining = _maxFrameRate - (clock - previous);
+            if (clock < 0.0 || remaining <= 0.0) break;
+            if (remaining > 1.0) {
+                sleepMicroseconds(static_cast<long>((remaining - 0.5) * 1000.0));
+            } else if (remaining > 0.15) {
+                sleepMicroseconds(50);
+            }
         }
     }
-    previous = KMiscTools::getMilliseconds();
+    previous = KMiscTools::getPreciseMilliseconds();
     // Everything stands still while another window is in front. A close
     // request ends the wait too, so a game in the background can be closed.
     if (waitForFocus) {

@@ -98,6 +98,7 @@ TEST_F(Clock, MillisecondsTruncateAndWrapAt32Bits) {
     for (const auto &c : cases) {
         gFakeCounts = c.microseconds;
         EXPECT_EQ(KMiscTools::getMilliseconds(), c.milliseconds) << c.microseconds;
+        EXPECT_DOUBLE_EQ(KMiscTools::getPreciseMilliseconds(), c.microseconds / 1000.0) << c.microseconds;
     }
 }
 
@@ -116,6 +117,7 @@ TEST_F(Clock, AnUnreadableCounterReadsZero) {
     gFakeCounts = 123456789;
     gFakeWorks = false;
     EXPECT_EQ(KMiscTools::getMilliseconds(), 0u);
+    EXPECT_LT(KMiscTools::getPreciseMilliseconds(), 0.0);
 }
 
 TEST(MiscTools, RealClockMeasuresASleep) {

@@ -66,19 +66,20 @@ TEST_F(Window, PresentationsKeepAtLeast14Milliseconds) {
     // Gap = time the game spends between two presentations.
     for (uint32_t gap : {0u, 5u, 13u}) {
         KWindow::flipBackBuffer(true);
-        uint32_t first = KMiscTools::getMilliseconds();
+        double first = KMiscTools::getPreciseMilliseconds();
         SDL_Delay(gap);
         KWindow::flipBackBuffer(true);
-        uint32_t between = KMiscTools::getMilliseconds() - first;
-        EXPECT_GE(between, 14u) << "gap " << gap;
-        EXPECT_LE(between, 25u) << "gap " << gap;
+        double between = KMiscTools::getPreciseMilliseconds() - first;
+        // Real milliseconds, not whole ones: 13.2 would not do.
+        EXPECT_GE(between, 13.95) << "gap " << gap;
+        EXPECT_LE(between, 25.0) << "gap " << gap;
     }
     // A frame that took longer than that is not held back.
     KWindow::flipBackBuffer(true);
     SDL_Delay(20);
-    uint32_t called = KMiscTools::getMilliseconds();
+    double called = KMiscTools::getPreciseMilliseconds();
     KWindow::flipBackBuffer(true);
-    EXPECT_LE(KMiscTools::getMilliseconds() - called, 10u);
+    EXPECT_LE(KMiscTools::getPreciseMilliseconds() - called, 10.0);
 }
 
 TEST_F(Window, WindowedShowsTheGameSpaceOneToOne) {
