@@ -45,8 +45,9 @@ TEST_F(DistributorTest, FirstReadAfterResetMakesThePairAndTheSecondReadsItAgain)
 // A read further ahead makes every pair up to it in order; nothing before the first
 // pair or beyond the second critter exists.
 TEST_F(DistributorTest, ReadsOutsideTheQueueStayInBounds) {
-    EXPECT_EQ(critterDistributor.GetCritterAnim(GAMEMODE_WATER, 0, 3), critterDistributor.blocInPot[2].critter[0].anim);
-    EXPECT_EQ(critterDistributor.blocInPot.size(), 3u);
+    const int32_t anim = critterDistributor.GetCritterAnim(GAMEMODE_WATER, 0, 3);
+    ASSERT_EQ(critterDistributor.blocInPot.size(), 3u);
+    EXPECT_EQ(anim, critterDistributor.blocInPot[2].critter[0].anim);
     EXPECT_EQ(critterDistributor.GetCritterType(GAMEMODE_WATER, 0, 0), CRITTER_EMPTY);
     EXPECT_EQ(critterDistributor.GetCritterType(GAMEMODE_WATER, 2, 1), CRITTER_EMPTY);
     EXPECT_EQ(critterDistributor.blocInPot.size(), 3u);
