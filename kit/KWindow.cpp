@@ -235,7 +235,6 @@ bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, boo
     }
     bool visualFound = gWindow != nullptr;
     if (!gWindow) {
-        gLastError = SDL_GetError();
         // A plain window tells a missing OpenGL visual from a display that takes no window at all.
         gWindow = open(0);
         if (!gWindow) {
@@ -257,7 +256,7 @@ bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, boo
     gHasFocus = true;
     KInput::initInput(gWindow);
 
-    bool attached = visualFound && AttachOpenGLToWindow(depth);
+    bool attached = visualFound && AttachOpenGLToWindow();
     KGraphic::setScreenSize(width, height, depth);
     KInput::initInput(gWindow);
     KMiscTools::initMiscTools();
@@ -269,7 +268,7 @@ bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, boo
     return attached;
 }
 
-bool KWindow::AttachOpenGLToWindow(int16_t) {
+bool KWindow::AttachOpenGLToWindow() {
     gContext = SDL_GL_CreateContext(gWindow);
     if (!gContext) {
         gLastError = SDL_GetError();

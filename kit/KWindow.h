@@ -65,7 +65,7 @@ private:
     // or not; the visual itself is chosen when the window is created.
     static void FillAndSelectPixelFormat(int16_t depth, bool accelerated);
     // Context, offscreen target, extension and renderer tests.
-    static bool AttachOpenGLToWindow(int16_t depth);
+    static bool AttachOpenGLToWindow();
     // Returns false when no event was pending.
     static bool handleOneEvent();
 };
