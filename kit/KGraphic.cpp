@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,7 +31,6 @@ namespace {
 // pixels B, G, R (A), bottom row first, rows not padded.
 struct sPictureBuffer {
     std::unique_ptr<unsigned char[]> bytes;
-    size_t size = 0;
 
     explicit operator bool() const { return bytes != nullptr; }
     uint16_t width() const { return uint16_t(bytes[12] | bytes[13] << 8); }
@@ -106,7 +106,6 @@ sPictureBuffer LoadTGA(const char *path) {
         KMiscTools::messageBox("Out of memory", path);
         return {};
     }
-    buffer.size = size;
     std::memcpy(buffer.bytes.get(), header, kTargaHeaderSize);
     const size_t rest = size - kTargaHeaderSize;
     if (std::fread(buffer.bytes.get() + kTargaHeaderSize, 1, rest, file.get()) != rest) {
@@ -134,7 +133,6 @@ sPictureBuffer RenderPicture(SDL_Surface *picture) {
         KMiscTools::messageBox("out of memory (tmpBitmapBits)", "error");
         return {};
     }
-    buffer.size = kTargaHeaderSize + row * height;
     unsigned char *out = buffer.bytes.get();
     std::memset(out, 0, kTargaHeaderSize);
     out[12] = uint8_t(width);
@@ -163,7 +161,8 @@ sPictureBuffer LoadGeneric(const char *path) {
         KMiscTools::messageBox("file is corrupt", path);
         return {};
     }
-    std::unique_ptr<unsigned char[]> contents = allocate(size);
+    // The decoder reads memory blocks of at most 2 GB.
+    std::unique_ptr<unsigned char[]> contents = size <= size_t(INT32_MAX) ? allocate(size) : nullptr;
     if (!contents) {
         KMiscTools::messageBox("out of memory", path);
         return {};
