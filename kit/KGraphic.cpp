@@ -180,13 +180,6 @@ sPictureBuffer LoadGeneric(const char *path) {
     return buffer;
 }
 
-// Pictures are uploaded one byte-aligned row after another.
-void prepareUpload() {
-    glLoadIdentity();
-    glFlush();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-}
-
 void setClampWrapping() {
     glTexParameteri(KGraphic::_glEnum, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(KGraphic::_glEnum, GL_TEXTURE_WRAP_T, GL_CLAMP);
@@ -244,7 +237,9 @@ bool KGraphic::loadPicture(const char *path, bool alpha, bool keepPixels, bool f
     }
     fimageWidth = float(width);
     fimageHeight = float(height);
-    prepareUpload();
+    glLoadIdentity();
+    glFlush();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     // Texel row 0 is the picture's top row, the file's last.
     if (bits == 24 || bits == 32) {
