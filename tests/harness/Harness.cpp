@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -24,17 +25,18 @@ namespace fs = std::filesystem;
 namespace harness {
 namespace {
 
-// The current environment with the given NAME=value entries replacing or added.
+// The current environment with the given NAME=value entries replacing or
+// added; of two entries with one name, the later wins.
 std::vector<std::string> mergedEnvironment(const std::vector<std::string> &overrides) {
-    std::vector<std::string> result;
     auto nameOf = [](const std::string &entry) { return entry.substr(0, entry.find('=')); };
-    for (char **e = environ; *e; ++e) {
-        std::string entry = *e;
-        bool replaced = false;
-        for (const std::string &o : overrides) replaced = replaced || nameOf(o) == nameOf(entry);
-        if (!replaced) result.push_back(entry);
+    std::vector<std::string> result;
+    for (char **e = environ; *e; ++e) result.push_back(*e);
+    for (const std::string &o : overrides) {
+        result.erase(std::remove_if(result.begin(), result.end(),
+                                    [&](const std::string &entry) { return nameOf(entry) == nameOf(o); }),
+                     result.end());
+        result.push_back(o);
     }
-    result.insert(result.end(), overrides.begin(), overrides.end());
     return result;
 }
 
@@ -352,13 +354,14 @@ CGame::~CGame() {
     }
 }
 
-bool CGame::start() {
+bool CGame::start(const std::vector<std::string> &extraEnv) {
     if (_folder.empty() || !_x.ok()) return false;
     const char *path = std::getenv("PATH");
-    _pid = spawn({_folder + "/zimbrel"},
-                 {_x.displayEnv(), "SDL_AUDIODRIVER=dummy", "PATH=" + _folder + "/bin:" + (path ? path : "/usr/bin:/bin"),
-                  "ZIMBREL_TEST_URL_LOG=" + _folder + "/urls.log"},
-                 "/", _folder + "/game.log");
+    std::vector<std::string> env = {_x.displayEnv(), "SDL_AUDIODRIVER=dummy",
+                                    "PATH=" + _folder + "/bin:" + (path ? path : "/usr/bin:/bin"),
+                                    "ZIMBREL_TEST_URL_LOG=" + _folder + "/urls.log"};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    _pid = spawn({_folder + "/zimbrel"}, env, "/", _folder + "/game.log");
     return _pid > 0;
 }
 
@@ -379,8 +382,10 @@ bool CGame::waitExit(int timeoutMs, int &exitCode) {
     return true;
 }
 
-double CGame::cpuSeconds() const {
-    std::string stat = readFile("/proc/" + std::to_string(_pid) + "/stat");
+double CGame::cpuSeconds() const { return processCpuSeconds(_pid); }
+
+double processCpuSeconds(pid_t pid) {
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
     size_t close = stat.rfind(')');
     if (close == std::string::npos) return -1.0;
     std::istringstream fields(stat.substr(close + 2));
@@ -389,6 +394,14 @@ double CGame::cpuSeconds() const {
     // After the name: state is field 3, user and system time are fields 14 and 15.
     if (f.size() < 13) return -1.0;
     return (std::atof(f[11].c_str()) + std::atof(f[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+long peakResidentKb(pid_t pid) {
+    std::istringstream lines(readFile("/proc/" + std::to_string(pid) + "/status"));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    }
+    return -1;
 }
 
 std::vector<std::string> CGame::openedUrls() const {

@@ -46,6 +46,12 @@ pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string>
 // Sleeps for ms milliseconds.
 void pause(int ms);
 
+// Processor time used by a whole process (every thread) so far, in seconds; -1
+// when it is gone.
+double processCpuSeconds(pid_t pid);
+// The process's peak resident memory (VmHWM) in kilobytes; -1 when it is gone.
+long peakResidentKb(pid_t pid);
+
 // An X server of its own (Xvfb on a free display number).
 class CXvfb {
 public:
@@ -93,7 +99,8 @@ public:
     CGame &operator=(const CGame &) = delete;
 
     const std::string &folder() const { return _folder; }
-    bool start();
+    // extraEnv: entries added to the game's environment, e.g. "LD_PRELOAD=...".
+    bool start(const std::vector<std::string> &extraEnv = {});
     pid_t pid() const { return _pid; }
     bool running();
     // Waits for the game to end; false after timeoutMs (the game keeps running).

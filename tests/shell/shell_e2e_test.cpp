@@ -167,4 +167,16 @@ TEST_F(Shell, FullScreenShowsTheGameSpaceScaledWithBars) {
     ASSERT_TRUE(x.closeWindow(window));
     expectExit(0);
 }
+// Without a desktop there is nothing to show: the game says so and fails.
+TEST(ShellWithoutDisplay, ExitsWithCodeOneAndAMessage) {
+    CXvfb x{640, 480};
+    ASSERT_TRUE(x.ok());
+    CGame game{x};
+    ASSERT_TRUE(game.start({"DISPLAY="}));
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(10000, code)) << game.log();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(game.log().find("Could not show the start-up dialog"), std::string::npos) << game.log();
+    EXPECT_FALSE(game.fileExists("prefs.raw"));
+}
 } // namespace
