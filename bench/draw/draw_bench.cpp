@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -77,25 +78,40 @@ void drawMatchFrame(int frame) {
     KGraphic::setBlitColor(1, 1, 1, 1);
 }
 
-// Median time of one call of each frame kind, in milliseconds. The kinds
-// take turns, frame after frame, so that a change in the machine's load
-// (other builds, other tests) falls on all of them alike.
-std::vector<double> medianFrameTimes(const std::vector<std::function<void(int)>> &kinds, int rounds) {
-    std::vector<std::vector<double>> times(kinds.size());
+double processCpuMs() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+struct sCost {
+    double wallMs; // elapsed
+    double cpuMs;  // processor time of all the program's threads, rasteriser included
+};
+
+double median(std::vector<double> &v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+// Median cost of one call of each frame kind. The kinds take turns, frame
+// after frame, so that a change in the machine's load (other builds, other
+// tests) falls on all of them alike.
+std::vector<sCost> medianFrameCosts(const std::vector<std::function<void(int)>> &kinds, int rounds) {
+    std::vector<std::vector<double>> wall(kinds.size()), cpu(kinds.size());
     for (int round = 0; round < rounds; ++round) {
         for (size_t k = 0; k < kinds.size(); ++k) {
             const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = processCpuMs();
             kinds[k](round);
             glFinish();
-            times[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            cpu[k].push_back(processCpuMs() - cpuStart);
+            wall[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
-    std::vector<double> medians;
-    for (auto &t : times) {
-        std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
-        medians.push_back(t[t.size() / 2]);
-    }
-    return medians;
+    std::vector<sCost> costs;
+    for (size_t k = 0; k < kinds.size(); ++k) costs.push_back({median(wall[k]), median(cpu[k])});
+    return costs;
 }
 
 }  // namespace
@@ -117,8 +133,8 @@ int main(int argc, char **argv) {
 
     // Presenting is timed without the 14 ms pacing.
     KWindow::_maxFrameRate = 0;
-    const int rounds = argc > 1 ? std::atoi(argv[1]) : 400;
-    const std::vector<double> ms = medianFrameTimes(
+    const int rounds = std::max(argc > 1 ? std::atoi(argv[1]) : 400, 1);
+    const std::vector<sCost> cost = medianFrameCosts(
         {[](int) {
              KGraphic::setDefaultWorldView();
              drawBaseline();
@@ -129,11 +145,13 @@ int main(int argc, char **argv) {
              KWindow::flipBackBuffer(false);
          }},
         rounds);
-    std::printf("median of %d frames each\n", rounds);
-    std::printf("  one full-screen quad      %7.3f ms\n", ms[0]);
-    std::printf("  match frame               %7.3f ms\n", ms[1]);
-    std::printf("  match frame and present   %7.3f ms\n", ms[2]);
-    std::printf("match frame / full-screen quad: %.2f\n", ms[1] / ms[0]);
+    std::printf("median of %d frames each            elapsed   processor\n", rounds);
+    const char *const names[] = {"one full-screen quad", "match frame", "match frame and present"};
+    for (size_t k = 0; k < cost.size(); ++k) {
+        std::printf("  %-28s %7.3f ms %7.3f ms\n", names[k], cost[k].wallMs, cost[k].cpuMs);
+    }
+    std::printf("match frame / full-screen quad: %.2f elapsed, %.2f processor\n", cost[1].wallMs / cost[0].wallMs,
+                cost[1].cpuMs / cost[0].cpuMs);
     gBackground.reset();
     gSprites.reset();
     gPanel.reset();
