@@ -85,24 +85,30 @@ struct sRoadCase {
     int buttonY;        // the main button pressed
     int secondX, secondY; // then, on the pre-game screen
     std::vector<int32_t> players; // the matches started
+    int scrollSounds;
 };
 
 class RoadToAMatch : public FrontEndTest, public ::testing::WithParamInterface<sRoadCase> {};
 
+// The scroll sound: the buttons coming in, going away, the next screen's items
+// coming in, Back, and the buttons coming in again (Play clicks instead).
 const sRoadCase kRoads[] = {
-    {"OnePlayerPlay", 170, 320, 450, {1}},
-    {"TwoPlayersPlay", 210, 320, 450, {2}},
-    {"Back", 170, 40, 470, {}},
+    {"OnePlayerPlay", 170, 320, 450, {1}, 4},
+    {"TwoPlayersPlay", 210, 320, 450, {2}, 4},
+    {"Back", 170, 40, 470, {}, 5},
+    {"OptionsAndBack", 250, 40, 470, {}, 5},
 };
 
 // A click (four frames down) on a main button at frame 60, once the buttons
-// rest, then one on the pre-game screen at frame 120, once its back button rests.
+// rest, then one on the next screen at frame 120, once its back button rests.
 TEST_P(RoadToAMatch, PreGameThenMatchWithTheMenuPicturesFreed) {
     const sRoadCase &c = GetParam();
     gGameMode = 2;
     std::vector<std::string> loadedDuring;
     duringMatch = [&] { loadedDuring = fake::loadedPictures; };
+    const KSound *scroll = nullptr;
     fake::onPresent = [&](size_t n) {
+        scroll = snd_scrollMenu;
         if (n == 60) Mouse(320, c.buttonY, true);
         if (n == 64) Mouse(320, c.buttonY, false);
         if (n == 120) Mouse(c.secondX, c.secondY, true);
@@ -122,6 +128,7 @@ TEST_P(RoadToAMatch, PreGameThenMatchWithTheMenuPicturesFreed) {
         EXPECT_TRUE(m.menuSoundsKept);
     }
     EXPECT_EQ(players, c.players);
+    EXPECT_EQ(Plays(scroll), c.scrollSounds);
     // Loaded at the start, and once more after each match.
     int loads = 0;
     for (const std::string &p : fake::loadedPictures) loads += p.find("mainscreen.tga") != std::string::npos;
