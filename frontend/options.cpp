@@ -36,12 +36,8 @@ float AlphaSpeed = 0.005f;
 
 namespace {
 
-// The scenery caption; the table's other two rows repeat it and nobody draws them.
-const smenus optionSkin[3] = {
-    {0, 671, 208, 764, 236, 445, 154, 0.0f},
-    {0, 671, 208, 764, 236, 445, 154, 0.0f},
-    {0, 671, 208, 764, 236, 445, 154, 0.0f},
-};
+// The scenery caption.
+const smenus optionSkin = {0, 671, 208, 764, 236, 445, 154, 0.0f};
 
 constexpr int32_t kMaxVolume = 14;
 constexpr int32_t kRandomSkin = 6;
@@ -138,8 +134,7 @@ void DisplaySkinSelection() {
 
 void DisplaySkin() {
     DisplaySkinSelection();
-    const smenus &caption = optionSkin[0];
-    DisplayItem(caption, caption.dx + gDecaloScroll, caption.dy);
+    DisplayItem(optionSkin, optionSkin.dx + gDecaloScroll, optionSkin.dy);
     const int32_t skin = completeSettings.skin;
     if (skin >= 0 && skin < kRandomSkin) {
         Blit(static_cast<float>(152 * skin + 1), 73, static_cast<float>(152 * skin + 149), 173, 416 + gDecaloScroll,
