@@ -75,6 +75,18 @@ KGraphic *LoadMenuPicture(const char *name) {
     return picture;
 }
 
+// The background is only ever drawn whole at its natural size, where filtering
+// changes no pixel but costs the software rasteriser a fifth of a core: it is
+// sampled unfiltered whatever the quality in force, which stays as it was for
+// every other texture.
+KGraphic *LoadMenuBackground() {
+    const bool filtered = KGraphic::_graphicQuality;
+    KGraphic::_graphicQuality = false;
+    KGraphic *picture = LoadMenuPicture("data\\gfx\\mainscreen.tga");
+    KGraphic::_graphicQuality = filtered;
+    return picture;
+}
+
 KSound *LoadMenuSound(const char *name) {
     KSound *sound = new KSound;
     sound->loadSample(KMiscTools::makeFilePath(name), 200, false);
@@ -135,7 +147,7 @@ void IgnoreHeldButton() { gCarriedPress = KInput::getLeftButtonState(); }
 
 void LoadGraphics() {
     FreeGraphics();
-    surf_menu = LoadMenuPicture("data\\gfx\\mainscreen.tga");
+    surf_menu = LoadMenuBackground();
     surf_elements = LoadMenuPicture("data\\gfx\\crops.tga");
     // Loading resets the view; the frame that follows still draws the pointer.
     KGraphic::setDefaultWorldView();
@@ -278,7 +290,7 @@ void DoTheMenu() {
 
     ENUM_ACTION action = ENOTHING;
     do {
-        if (!surf_menu) surf_menu = LoadMenuPicture("data\\gfx\\mainscreen.tga");
+        if (!surf_menu) surf_menu = LoadMenuBackground();
         if (!surf_elements) surf_elements = LoadMenuPicture("data\\gfx\\crops.tga");
         KGraphic::setDefaultWorldView();
 

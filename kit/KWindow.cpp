@@ -92,9 +92,13 @@ SDL_Rect fitGameSpace(int areaWidth, int areaHeight) {
     return r;
 }
 
-void presentBackBuffer() {
-    if (!gContext || !gBackBuffer) {
-        if (gWindow) SDL_GL_SwapWindow(gWindow);
+// Copies the offscreen target into the window's back buffer and waits until
+// every drawing command has been carried out, so that the swap that follows
+// shows the frame at once.
+void finishFrame() {
+    if (!gContext) return;
+    if (!gBackBuffer) {
+        glFinish();
         return;
     }
     int dw, dh;
@@ -117,9 +121,15 @@ void presentBackBuffer() {
     int bottom = dh - view.y - view.h;
     pglBlitFramebuffer(0, 0, gGameWidth, gGameHeight, view.x, bottom, view.x + view.w, bottom + view.h,
                        GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
-    SDL_GL_SwapWindow(gWindow);
-    pglBindFramebuffer(GL_FRAMEBUFFER, gBackBuffer);
     if (scissor) glEnable(GL_SCISSOR_TEST);
+    glFinish();
+}
+
+// Shows the finished frame and binds the offscreen target again for drawing.
+void swapFrame() {
+    if (!gWindow) return;
+    SDL_GL_SwapWindow(gWindow);
+    if (gContext && gBackBuffer) pglBindFramebuffer(GL_FRAMEBUFFER, gBackBuffer);
 }
 
 void dispatch(const SDL_Event &event) {
@@ -147,6 +157,22 @@ void dispatch(const SDL_Event &event) {
 void sleepMicroseconds(long us) {
     timespec t{us / 1000000, (us % 1000000) * 1000};
     while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+// Until period milliseconds have passed since `since`, if that moment is still
+// ahead: sleeps most of the wait, naps close to the end and spins only
+// the last moment.
+void holdFrameSince(double since, uint32_t period) {
+    for (;;) {
+        double clock = KMiscTools::getPreciseMilliseconds();
+        double remaining = period - (clock - since);
+        if (clock < 0.0 || remaining <= 0.0) break;
+        if (remaining > 1.0) {
+            sleepMicroseconds(static_cast<long>((remaining - 0.5) * 1000.0));
+        } else if (remaining > 0.15) {
+            sleepMicroseconds(50);
+        }
     }
 }
 
@@ -311,26 +337,22 @@ void *KWindow::getWindowHandle() { return gWindow; }
 
 void KWindow::flipBackBuffer(bool waitForFocus) {
     // Kept to the fraction of a millisecond, so that "at least 14 ms" holds
-    // in real time, not just in whole milliseconds.
+    // in real time, not just in whole milliseconds. previous: when the last
+    // call ended its wait; presented: when it handed its frame to the screen.
     static double previous = 0.0;
+    static double presented = 0.0;
     double now = KMiscTools::getPreciseMilliseconds();
-    presentBackBuffer();
+    // The frame is drawn to its end first and then held, the frame after a
+    // late one too, so that the player never sees two frames less than 14 ms
+    // apart however long each took to draw.
+    finishFrame();
+    if (_maxFrameRate != 0 && now >= 0.0 && now - presented <= _maxFrameRate) holdFrameSince(presented, _maxFrameRate);
+    presented = KMiscTools::getPreciseMilliseconds();
+    swapFrame();
     // Every pending event, not just one: pointer motion alone can outpace the frame rate.
     while (handleOneEvent()) {
     }
-    if (_maxFrameRate != 0 && now >= 0.0 && now - previous <= _maxFrameRate) {
-        // Sleep most of the wait, nap close to the end, spin only the last moment.
-        for (;;) {
-            double clock = KMiscTools::getPreciseMilliseconds();
-            double remaining = _maxFrameRate - (clock - previous);
-            if (clock < 0.0 || remaining <= 0.0) break;
-            if (remaining > 1.0) {
-                sleepMicroseconds(static_cast<long>((remaining - 0.5) * 1000.0));
-            } else if (remaining > 0.15) {
-                sleepMicroseconds(50);
-            }
-        }
-    }
+    if (_maxFrameRate != 0 && now >= 0.0 && now - previous <= _maxFrameRate) holdFrameSince(previous, _maxFrameRate);
     previous = KMiscTools::getPreciseMilliseconds();
     // Everything stands still while another window is in front. A close
     // request ends the wait too, so a game in the background can be closed.
