@@ -1,4 +1,5 @@
 #include "shell/EmbeddedArt.h"
+#include "tests/harness/Targa.h"
 
 #include <gtest/gtest.h>
 
@@ -26,47 +27,16 @@ std::vector<unsigned char> readFile(const std::string &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A Targa file as the game's reader takes it: uncompressed true colour, rows
-// bottom first; pixels here are turned round to rows top first.
-struct sTga {
-    int w = 0, h = 0, bpp = 0;
-    std::vector<unsigned char> rgba;
+using harness::sPicture;
 
-    unsigned alpha(int x, int y) const { return rgba[(size_t(y) * w + x) * 4 + 3]; }
-};
-
-sTga loadTga(const std::string &name)
+// A picture of the data folder as the game's reader takes it: rows bottom first.
+sPicture loadTga(const std::string &name)
 {
-    std::vector<unsigned char> f = readFile(kData + "/gfx/" + name);
-    sTga t;
-    if (f.size() < 18) {
-        ADD_FAILURE() << name << " is missing or too short";
-        return t;
-    }
-    EXPECT_EQ(f[0], 0) << name << ": no identification field";
-    EXPECT_EQ(f[1], 0) << name << ": no colour map";
-    EXPECT_EQ(f[2], 2) << name << ": uncompressed true colour";
-    EXPECT_EQ(f[17] & 0x20, 0) << name << ": rows bottom first";
-    t.w = f[12] | f[13] << 8;
-    t.h = f[14] | f[15] << 8;
-    t.bpp = f[16];
-    size_t bytes = size_t(t.w) * t.h * (t.bpp / 8);
-    if (f.size() != 18 + bytes || (t.bpp != 24 && t.bpp != 32)) {
-        ADD_FAILURE() << name << ": " << f.size() << " bytes for " << t.w << "x" << t.h << "x" << t.bpp;
-        t.w = t.h = 0;
-        return t;
-    }
-    t.rgba.resize(size_t(t.w) * t.h * 4);
-    int n = t.bpp / 8;
-    for (int y = 0; y < t.h; ++y)
-        for (int x = 0; x < t.w; ++x) {
-            const unsigned char *p = &f[18 + (size_t(t.h - 1 - y) * t.w + x) * n];
-            unsigned char *o = &t.rgba[(size_t(y) * t.w + x) * 4];
-            o[0] = p[2];
-            o[1] = p[1];
-            o[2] = p[0];
-            o[3] = n == 4 ? p[3] : 255;
-        }
+    std::string why;
+    sPicture t = harness::readTarga(kData + "/gfx/" + name, &why);
+    if (!t.width)
+        ADD_FAILURE() << why;
+    EXPECT_FALSE(t.topFirst) << name << ": rows bottom first";
     return t;
 }
 
@@ -74,7 +44,7 @@ struct sBox {
     int x1, y1, x2, y2; // x2 and y2 exclusive
 };
 
-int visiblePixels(const sTga &t, const sBox &b)
+int visiblePixels(const sPicture &t, const sBox &b)
 {
     int n = 0;
     for (int y = b.y1; y < b.y2; ++y)
@@ -83,7 +53,7 @@ int visiblePixels(const sTga &t, const sBox &b)
     return n;
 }
 
-bool inside(const sTga &t, const sBox &b) { return b.x1 >= 0 && b.y1 >= 0 && b.x2 <= t.w && b.y2 <= t.h; }
+bool inside(const sPicture &t, const sBox &b) { return b.x1 >= 0 && b.y1 >= 0 && b.x2 <= t.width && b.y2 <= t.height; }
 
 int run(const std::vector<std::string> &args)
 {
@@ -120,10 +90,10 @@ TEST(Pictures, HaveTheSizeAndFormatTheGameNeeds)
         {"cpu5.tga", 105, 95, 24},
     };
     for (const sCase &c : cases) {
-        sTga t = loadTga(c.name);
-        EXPECT_EQ(t.w, c.w) << c.name;
-        EXPECT_EQ(t.h, c.h) << c.name;
-        EXPECT_EQ(t.bpp, c.bpp) << c.name;
+        sPicture t = loadTga(c.name);
+        EXPECT_EQ(t.width, c.w) << c.name;
+        EXPECT_EQ(t.height, c.h) << c.name;
+        EXPECT_EQ(t.bitsPerPixel, c.bpp) << c.name;
     }
 }
 
@@ -145,8 +115,8 @@ TEST(Pictures, NoticeIsA640By480Jpeg)
 
 TEST(SpriteSheet, EveryTileTheGameDrawsHoldsAPicture)
 {
-    sTga t = loadTga("megaplanche.tga");
-    ASSERT_EQ(t.w, 1024);
+    sPicture t = loadTga("megaplanche.tga");
+    ASSERT_EQ(t.width, 1024);
     std::vector<int> used;
     for (int b = 0; b <= 83; ++b)
         used.push_back(b);
@@ -159,7 +129,7 @@ TEST(SpriteSheet, EveryTileTheGameDrawsHoldsAPicture)
         used.push_back(b);
     for (int b = 180; b <= 220; ++b)
         used.push_back(b);
-    int perRow = t.w / 42;
+    int perRow = t.width / 42;
     for (int b : used) {
         int l = (b % perRow) * 42, top = (b / perRow) * 39;
         sBox box{l + 1, top + 1, l + 41, top + 39};
@@ -175,8 +145,8 @@ TEST(SpriteSheet, CrittersStayInsideTheirTile)
     // The pair in hand shows columns 1-40 of a tile, the well columns 2-41,
     // both rows 1-38: a critter clear of columns 0, 1 and 41 and of row 0
     // looks the same in both. Blobs spin, showing only rows 2-37.
-    sTga t = loadTga("megaplanche.tga");
-    ASSERT_EQ(t.w, 1024);
+    sPicture t = loadTga("megaplanche.tga");
+    ASSERT_EQ(t.width, 1024);
     std::vector<int> critters = {96, 100};
     for (int b = 0; b <= 19; ++b)
         critters.push_back(b);
@@ -202,8 +172,8 @@ TEST(SpriteSheet, SpongesJoinAcrossTheirOpenSides)
     const bool sides[16][4] = {{0, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}, {1, 0, 0, 0}, {0, 0, 1, 0}, {0, 1, 0, 1},
                                {1, 0, 1, 0}, {1, 1, 1, 1}, {0, 0, 1, 1}, {1, 0, 0, 1}, {1, 1, 0, 0}, {0, 1, 1, 0},
                                {0, 1, 1, 1}, {1, 0, 1, 1}, {1, 1, 0, 1}, {1, 1, 1, 0}};
-    sTga t = loadTga("megaplanche.tga");
-    ASSERT_EQ(t.w, 1024);
+    sPicture t = loadTga("megaplanche.tga");
+    ASSERT_EQ(t.width, 1024);
     for (int base : {20, 36, 52, 68, 205})
         for (int s = 0; s < 16; ++s) {
             int b = base + s, l = (b % 24) * 42, top = (b / 24) * 39;
@@ -233,8 +203,8 @@ TEST(SpriteSheet, SpongesJoinAcrossTheirOpenSides)
 
 TEST(MenuSheet, EveryRectangleTheFrontEndDrawsHoldsAPicture)
 {
-    sTga t = loadTga("crops.tga");
-    ASSERT_EQ(t.w, 1024);
+    sPicture t = loadTga("crops.tga");
+    ASSERT_EQ(t.width, 1024);
     std::vector<sBox> boxes = {
         {1, 1, 280, 71},      {280, 1, 590, 71},    {592, 1, 667, 14},    {706, 0, 747, 46},
         {1, 219, 352, 246},   {1, 250, 224, 278},   {671, 177, 826, 204}, {829, 177, 921, 204},
@@ -278,8 +248,8 @@ TEST(Panels, WellsAndFaceHolesAreSeeThroughAndEveryPieceIsThere)
     const int digits[10][2] = {{749, 768}, {771, 786}, {789, 805}, {810, 828}, {831, 848},
                                {851, 870}, {872, 891}, {892, 911}, {913, 932}, {935, 954}};
     for (const char *name : {"panel1.tga", "panel2.tga", "panel3.tga"}) {
-        sTga t = loadTga(name);
-        ASSERT_EQ(t.w, 1024) << name;
+        sPicture t = loadTga(name);
+        ASSERT_EQ(t.width, 1024) << name;
         for (int o : {0, 480}) {
             EXPECT_EQ(visiblePixels(t, {20, o + 20, 261, o + 441}), 0) << name << " left well";
             EXPECT_EQ(visiblePixels(t, {380, o + 20, 621, o + 441}), 0) << name << " right well";
