@@ -1,23 +1,23 @@
-#include "tests/harness/Harness.h"
+#include "tests/harness/GameWindow.h"
 
 #include <gtest/gtest.h>
 
 using harness::CGame;
+using harness::CGameWindow;
 using harness::CXvfb;
+using harness::kDialogTitle;
+using harness::kGameTitle;
 using harness::sColour;
 using harness::sImage;
 using harness::sRect;
 
 namespace {
-const char *kDialogTitle = "^Welcome to Zimbrel !$";
-const char *kGameTitle = "^Zimbrel$";
 // Control centres inside the dialog's 375 by 244 client area.
 const int kOkX = 307, kOkY = 184;
 const int kQuitX = 217, kQuitY = 184;
 const int kHelpX = 45, kHelpY = 184;
 const int kCheckX = 200, kCheckY = 149;
 const sColour kBlack{0, 0, 0};
-const sColour kFace{212, 208, 200};
 
 class Shell : public ::testing::Test {
 protected:
@@ -25,16 +25,11 @@ protected:
     CGame game{x};
     std::string dialog;
 
+    // Clicks count once the dialog has drawn itself.
     void SetUp() override {
-        ASSERT_TRUE(x.ok());
-        ASSERT_TRUE(game.start());
-        dialog = x.waitWindow(kDialogTitle);
-        ASSERT_FALSE(dialog.empty()) << game.log();
-        // Clicks count once the dialog has drawn itself: wait for the grey face right of its picture.
-        sRect r;
-        ASSERT_TRUE(x.geometry(dialog, r));
-        sRect face{r.x + 260, r.y + 20, 100, 100};
-        for (int i = 0; i < 50 && x.screenshot().shareNear(face, kFace) < 1.0; ++i) harness::pause(100);
+        CGameWindow window{x, game};
+        ASSERT_TRUE(window.startToDialog()) << game.log();
+        dialog = window.dialog();
     }
 
     void expectExit(int expected) {
