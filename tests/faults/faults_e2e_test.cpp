@@ -1,0 +1,606 @@
+// The whole game under a private Xvfb with things going wrong around it: data
+// files missing, empty, cut short or garbage; a damaged, unreadable or
+// unwritable settings file; no audio device; the focus taken away and given
+// back; a close request at every screen and transition. Each case expects no
+// crash (exit code 0) and what the game is to do: a silent default, the stated
+// message boxes (closed here as they come up), or a silent game.
+//
+// Where the game stands is told by the frames it presents, timed by the
+// preloaded frame probe of the benchmarks: the road into a match is
+// dialog, notice, main menu, pre-game screen, then after Play 20 frames of fade
+// to black, 26 of the are-you-ready picture coming in and 26 going out, 40 from
+// black to the match and 210 of the glass opening.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/harness/Harness.h"
+
+namespace fs = std::filesystem;
+using harness::CGame;
+using harness::CXvfb;
+
+namespace {
+
+const char *kDialogTitle = "^Welcome to Zimbrel !$";
+const char *kGameTitle = "^Zimbrel$";
+
+int64_t NowNs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+std::string ReadAll(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteAll(const std::string &path, const std::string &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string Garbage(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char &c : bytes) c = char(random());
+    return bytes;
+}
+
+// Every caption of a message box the game has.
+const std::set<std::string> kBoxCaptions = {
+    "Animation out of bounds!", "Could not create openGL Context", "Could not create the game window",
+    "Could not initialize openGL", "Could not make  openGL Context", "Could not open file",
+    "Could not select fixel format", "Could not show the start-up dialog", "File is corrupted",
+    "Non supported Format", "Out of data to read", "Out of memory",
+    "Screen Dimensions not specified, you will not see anything", "error", "file is 0 byte", "file is corrupt",
+    "file not found", "out of memory", "out of memory (tmpBitmapBits)", "Problem receiving vbl information"};
+
+// Where the game is along the road; Play(n) is n frames after the click on Play.
+enum EStage { DIALOG, NOTICE, MENU, OPTIONS, PREGAME, PLAY, PAUSE, BACK_TO_MENU, END };
+
+// A window of the test's own that takes the focus from the game.
+class COtherWindow {
+public:
+    explicit COtherWindow(const std::string &display) : _display(XOpenDisplay(display.c_str())) {
+        if (!_display) return;
+        _window = XCreateSimpleWindow(_display, DefaultRootWindow(_display), 0, 0, 100, 100, 0, 0, 0);
+        XSelectInput(_display, _window, StructureNotifyMask);
+        XMapWindow(_display, _window);
+        // Only a window on screen can take the focus.
+        for (XEvent e; XNextEvent(_display, &e), e.type != MapNotify;) {
+        }
+        XSetInputFocus(_display, _window, RevertToParent, CurrentTime);
+        XSync(_display, False);
+    }
+    ~COtherWindow() {
+        if (!_display) return;
+        XDestroyWindow(_display, _window);
+        XCloseDisplay(_display);
+    }
+    COtherWindow(const COtherWindow &) = delete;
+    COtherWindow &operator=(const COtherWindow &) = delete;
+
+private:
+    Display *_display;
+    Window _window = 0;
+};
+
+// One run of the game: the road through its screens, with every message box
+// that comes up recorded by its caption and closed.
+class CRun {
+public:
+    CRun() : _probe(_game.folder() + "/frames.probe") {}
+
+    CGame &game() { return _game; }
+    CXvfb &x() { return _x; }
+    // The captions of the boxes shown: closed windows, and those printed to the
+    // game's output where no box can be drawn (Xvfb has none of the fonts SDL's
+    // boxes need), as "caption: text".
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> all = _windowBoxes;
+        std::istringstream lines(_game.log());
+        for (std::string line; std::getline(lines, line);) {
+            const size_t colon = line.find(": ");
+            if (colon == std::string::npos) continue;
+            const std::string caption = line.substr(0, colon);
+            if (kBoxCaptions.count(caption) || caption.rfind(folder() + "/", 0) == 0) all.push_back(caption);
+        }
+        return all;
+    }
+    const std::string &folder() const { return _game.folder(); }
+
+    bool Start(std::vector<std::string> env = {}) {
+        env.insert(env.end(), {"LD_PRELOAD=" ZIMBREL_FRAME_PROBE, "ZIMBREL_FRAME_PROBE=" + _probe});
+        if (!_x.ok() || !_game.start(env)) return false;
+        _dialog = _x.waitWindow(kDialogTitle);
+        harness::sRect d;
+        if (_dialog.empty() || !_x.geometry(_dialog, d)) return false;
+        // The dialog takes clicks once it has drawn its grey face.
+        const harness::sRect okFace{d.x + 274, d.y + 176, 20, 16};
+        for (int i = 0; i < 50 && _x.screenshot().shareNear(okFace, {212, 208, 200}) < 0.9; ++i) harness::pause(100);
+        return true;
+    }
+
+    // Runs the road up to the stage (for PLAY and BACK_TO_MENU, up to that many frames in).
+    bool Reach(EStage stage, int frames = 0) {
+        while (_stage < stage) {
+            if (!Next()) return false;
+        }
+        return frames == 0 || WaitFrames(frames);
+    }
+
+    // The whole road to its end: a close request from the main menu, after a match.
+    bool Finish() { return Reach(END); }
+
+    // Frames presented after now, up to n within timeoutMs; boxes are closed meanwhile.
+    int FramesWithin(int n, int timeoutMs) {
+        const int64_t from = NowNs();
+        const int64_t deadline = from + int64_t(timeoutMs) * 1000000;
+        int seen = 0;
+        while (NowNs() < deadline) {
+            CloseBoxes();
+            seen = int(std::count_if(Frames().begin(), Frames().end(), [&](int64_t f) { return f > from; }));
+            if (seen >= n) break;
+            harness::pause(10);
+        }
+        return seen;
+    }
+    bool WaitFrames(int n) { return FramesWithin(n, 30000) >= n; }
+
+    bool Close() { return _x.closeWindow(_stage == DIALOG ? _dialog : _window); }
+
+    // The exit code once the game has ended (boxes are closed meanwhile), -1 if it did not.
+    int ExitCode(int timeoutMs = 15000) {
+        int code = -1;
+        for (int waited = 0; waited < timeoutMs; waited += 50) {
+            if (_game.waitExit(50, code)) return code;
+            CloseBoxes();
+        }
+        return -1;
+    }
+
+    void CloseBoxes() {
+        for (const std::string &w : _x.findWindows(".")) {
+            if (w == _window || w == _dialog) continue;
+            std::string name;
+            harness::run({"xdotool", "getwindowname", w}, {_x.displayEnv()}, &name);
+            if (!name.empty() && name.back() == '\n') name.pop_back();
+            // The game's own window, before it is known, and windows not yet named.
+            if (name.empty() || (name == "Zimbrel" && _window.empty())) continue;
+            _windowBoxes.push_back(name);
+            _x.closeWindow(w);
+            harness::pause(50);
+        }
+    }
+
+    std::string Log() const { return _game.log(); }
+
+private:
+    const std::vector<int64_t> &Frames() {
+        const std::string bytes = ReadAll(_probe);
+        _frames.resize(bytes.size() / sizeof(int64_t));
+        std::copy_n(bytes.data(), _frames.size() * sizeof(int64_t), reinterpret_cast<char *>(_frames.data()));
+        return _frames;
+    }
+
+    void Click(int gx, int gy) {
+        _x.click(_window, gx, gy);
+        CloseBoxes();
+    }
+
+    // One step along the road.
+    bool Next() {
+        switch (_stage) {
+        case DIALOG:
+            _x.click(_dialog, 307, 184);
+            for (int waited = 0; waited < 20000 && _window.empty(); waited += 100) {
+                CloseBoxes();
+                const std::vector<std::string> windows = _x.findWindows(kGameTitle);
+                if (!windows.empty()) _window = windows.front();
+            }
+            if (_window.empty()) return false;
+            _stage = NOTICE;
+            // The black first frame, then the notice drawn twice.
+            return WaitFrames(3);
+        case NOTICE:
+            Click(400, 420);
+            _stage = MENU;
+            // The logo drops and the buttons slide in.
+            return WaitFrames(70);
+        case MENU:
+            Click(320, 250);
+            _stage = OPTIONS;
+            return WaitFrames(50);
+        case OPTIONS:
+            Click(40, 470);
+            if (!WaitFrames(50)) return false;
+            Click(320, 170);
+            _stage = PREGAME;
+            return WaitFrames(50);
+        case PREGAME:
+            Click(320, 450);
+            _stage = PLAY;
+            return true;
+        case PLAY:
+            // Into the round, then P.
+            if (!WaitFrames(400)) return false;
+            _x.pressKey("p");
+            _stage = PAUSE;
+            harness::pause(500);
+            return true;
+        case PAUSE:
+            _x.pressKey("p");
+            if (!WaitFrames(30)) return false;
+            _x.pressKey("Escape");
+            _stage = BACK_TO_MENU;
+            return true;
+        case BACK_TO_MENU:
+            if (!WaitFrames(90)) return false;
+            Close();
+            _stage = END;
+            return true;
+        case END:
+            return false;
+        }
+        return false;
+    }
+
+    CXvfb _x{1280, 1024};
+    CGame _game{_x};
+    std::string _probe;
+    std::string _dialog, _window;
+    EStage _stage = DIALOG;
+    std::vector<int64_t> _frames;
+    std::vector<std::string> _windowBoxes;
+};
+
+// The files of the data folder with one of these extensions.
+std::vector<std::string> DataFiles(const std::string &folder, const std::set<std::string> &extensions) {
+    std::vector<std::string> files;
+    for (const auto &entry : fs::recursive_directory_iterator(folder + "/data"))
+        if (entry.is_regular_file() && extensions.count(entry.path().extension().string())) files.push_back(entry.path());
+    return files;
+}
+
+enum EDamage { MISSING, EMPTY, CUT_SHORT, GARBAGE };
+
+void Damage(const std::string &file, EDamage damage, unsigned seed) {
+    const std::string bytes = ReadAll(file);
+    switch (damage) {
+    case MISSING: fs::remove(file); break;
+    case EMPTY: WriteAll(file, ""); break;
+    // Past the Targa header, so that the header promises more than there is.
+    case CUT_SHORT: WriteAll(file, bytes.substr(0, std::min<size_t>(bytes.size() / 3, 1000))); break;
+    case GARBAGE: WriteAll(file, Garbage(bytes.size(), seed)); break;
+    }
+}
+
+const char *DamageName(EDamage d) {
+    static const char *const names[] = {"Missing", "Empty", "CutShort", "Garbage"};
+    return names[d];
+}
+
+// ---------------------------------------------------------------------------
+// Data files: the whole road with every file of a kind damaged alike.
+
+struct sDataCase {
+    const char *kind;
+    std::set<std::string> extensions;
+    EDamage damage;
+    // The captions a failed load may show besides the file's path (empty: a silent game).
+    std::set<std::string> captions;
+    // Whether every load must fail with a box named after the file: garbage may by
+    // chance still be a picture, and the JPEG decoder shows what a cut file holds.
+    bool refused;
+};
+
+const std::set<std::string> kTargaCaptions = {"Could not open file", "file is 0 byte", "Out of data to read",
+                                              "Out of memory", "Non supported Format"};
+const std::set<std::string> kGenericCaptions = {"file not found", "file is corrupt", "File is corrupted",
+                                                "out of memory", "error", "Non supported Format"};
+
+std::vector<sDataCase> DataCases() {
+    std::vector<sDataCase> cases;
+    for (EDamage d : {MISSING, EMPTY, CUT_SHORT, GARBAGE}) {
+        cases.push_back({"Targa", {".tga"}, d, kTargaCaptions, d != GARBAGE});
+        cases.push_back({"Jpeg", {".jpg"}, d, kGenericCaptions, d == MISSING || d == EMPTY});
+        cases.push_back({"ModuleAndWav", {".xm", ".wav"}, d, {}, false});
+    }
+    return cases;
+}
+
+void PrintTo(const sDataCase &c, std::ostream *os) { *os << c.kind << " " << DamageName(c.damage); }
+
+class DataFault : public ::testing::TestWithParam<sDataCase> {};
+
+TEST_P(DataFault, StatedBoxesOrSilenceAndNoCrash) {
+    const sDataCase &c = GetParam();
+    CRun run;
+    const std::vector<std::string> files = DataFiles(run.folder(), c.extensions);
+    ASSERT_FALSE(files.empty());
+    unsigned seed = 1;
+    for (const std::string &file : files) Damage(file, c.damage, seed++);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Finish()) << run.Log();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
+    const std::set<std::string> paths(files.begin(), files.end());
+    const std::vector<std::string> boxes = run.boxes();
+    for (const std::string &box : boxes)
+        EXPECT_TRUE(c.captions.count(box) || paths.count(box)) << "unexpected box \"" << box << "\"";
+    if (c.captions.empty()) {
+        EXPECT_TRUE(boxes.empty());
+        return;
+    }
+    if (c.refused) {
+        const bool pathShown = std::any_of(boxes.begin(), boxes.end(), [&](const std::string &b) { return paths.count(b); });
+        EXPECT_TRUE(pathShown) << "no \"file not found or out of memory\" box named after a path\n" << run.Log();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DataFault, ::testing::ValuesIn(DataCases()),
+                         [](const ::testing::TestParamInfo<sDataCase> &info) {
+                             return std::string(info.param.kind) + DamageName(info.param.damage);
+                         });
+
+TEST(DataFolder, MissingGivesABoxPerPictureAndASilentGame) {
+    CRun run;
+    fs::remove_all(run.folder() + "/data");
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Finish()) << run.Log();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
+    // The notice's picture, the menu's two sheets and the match's pictures.
+    const std::string gfx = run.folder() + "/data/gfx/";
+    const std::vector<std::string> boxes = run.boxes();
+    const std::set<std::string> shown(boxes.begin(), boxes.end());
+    for (const std::string &name : {run.folder() + "/data/page1.jpg", gfx + "mainscreen.tga", gfx + "crops.tga",
+                                    gfx + "megaplanche.tga", gfx + "panel1.tga", gfx + "tile1.tga"})
+        EXPECT_TRUE(shown.count(name)) << name;
+    EXPECT_TRUE(shown.count("Could not open file"));
+    EXPECT_TRUE(shown.count("file not found"));
+}
+
+// ---------------------------------------------------------------------------
+// The settings file and the program's folder.
+
+std::vector<int32_t> Fields(const std::string &bytes) {
+    std::vector<int32_t> fields(bytes.size() / 4);
+    std::copy_n(bytes.data(), fields.size() * 4, reinterpret_cast<char *>(fields.data()));
+    return fields;
+}
+
+void ExpectRepairedRecord(const std::string &bytes) {
+    ASSERT_EQ(bytes.size(), 28u);
+    const std::vector<int32_t> f = Fields(bytes);
+    const int32_t low[7] = {0, 0, 2, 2, 0, 0, 0}, high[7] = {14, 14, 5, 5, 6, 2, 2};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_GE(f[i], low[i]) << "field " << i;
+        EXPECT_LE(f[i], high[i]) << "field " << i;
+    }
+}
+
+struct sPrefsCase {
+    const char *name;
+    std::function<void(const std::string &path)> prepare;
+    // The first three fields written back, when the case fixes them.
+    std::vector<int32_t> expectedStart;
+};
+
+void PrintTo(const sPrefsCase &c, std::ostream *os) { *os << c.name; }
+
+class PrefsFault : public ::testing::TestWithParam<sPrefsCase> {};
+
+TEST_P(PrefsFault, LoadsRepairedAndWrites28Bytes) {
+    CRun run;
+    const std::string prefs = run.folder() + "/prefs.raw";
+    GetParam().prepare(prefs);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Finish()) << run.Log();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
+    EXPECT_TRUE(run.boxes().empty());
+    const std::string written = ReadAll(prefs);
+    ExpectRepairedRecord(written);
+    const std::vector<int32_t> fields = Fields(written);
+    for (size_t i = 0; i < GetParam().expectedStart.size(); ++i) EXPECT_EQ(fields[i], GetParam().expectedStart[i]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, PrefsFault,
+    ::testing::Values(
+        // 12 bytes: effects 3, music 20 (kept at 14), water group 1 (raised to 2).
+        sPrefsCase{"Short", [](const std::string &p) { WriteAll(p, std::string("\3\0\0\0\24\0\0\0\1\0\0\0", 12)); },
+                   {3, 14, 2}},
+        sPrefsCase{"Huge", [](const std::string &p) { WriteAll(p, Garbage(1 << 20, 5)); }, {}},
+        sPrefsCase{"Garbage", [](const std::string &p) { WriteAll(p, Garbage(28, 6)); }, {}}),
+    [](const ::testing::TestParamInfo<sPrefsCase> &info) { return std::string(info.param.name); });
+
+// Unreadable as a folder where the file should be: the defaults hold, and the
+// write at exit is skipped silently.
+TEST(PrefsFaults, AFolderInItsPlaceIsReadAsNothingAndLeftAlone) {
+    CRun run;
+    const std::string prefs = run.folder() + "/prefs.raw";
+    fs::create_directory(prefs);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Finish()) << run.Log();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
+    EXPECT_TRUE(run.boxes().empty());
+    EXPECT_TRUE(fs::is_directory(prefs));
+}
+
+// The game run by a user who may not write its folder, or read its settings
+// file: as the "nobody" account when the tests run as root, where permissions
+// would not hold.
+class CAsAnotherUser {
+public:
+    explicit CAsAnotherUser(const std::string &folder) : _folder(folder) {
+        if (geteuid() != 0) return;
+        // The scratch folder and everything in it readable, nothing writable by others.
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+        fs::rename(folder + "/zimbrel", folder + "/zimbrel.real");
+        WriteAll(folder + "/zimbrel", "#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0.real\"\n");
+        fs::permissions(folder + "/zimbrel", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    }
+    // The frame probe needs a file the other user may write.
+    void OpenProbe(const std::string &probe) const {
+        WriteAll(probe, "");
+        if (geteuid() == 0) fs::permissions(probe, fs::perms::all);
+    }
+
+private:
+    std::string _folder;
+};
+
+TEST(FolderFaults, NotWritableSkipsTheSaveSilently) {
+    CRun run;
+    CAsAnotherUser user(run.folder());
+    user.OpenProbe(run.folder() + "/frames.probe");
+    if (geteuid() != 0) fs::permissions(run.folder(), fs::perms::owner_write, fs::perm_options::remove);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Finish()) << run.Log();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
+    EXPECT_TRUE(run.boxes().empty());
+    EXPECT_FALSE(fs::exists(run.folder() + "/prefs.raw"));
+    fs::permissions(run.folder(), fs::perms::owner_all, fs::perm_options::add);
+}
+
+TEST(FolderFaults, UnreadableSettingsGiveTheDefaults) {
+    CRun run;
+    CAsAnotherUser user(run.folder());
+    user.OpenProbe(run.folder() + "/frames.probe");
+    const std::string prefs = run.folder() + "/prefs.raw";
+    // Music 3 would show if the file were read.
+    WriteAll(prefs, std::string("\7\0\0\0\3\0\0\0\2\0\0\0\4\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0", 28));
+    fs::permissions(prefs, fs::perms::none);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Finish()) << run.Log();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
+    EXPECT_TRUE(run.boxes().empty());
+    // Nor could it be written: it is as it was.
+    fs::permissions(prefs, fs::perms::owner_read, fs::perm_options::add);
+    EXPECT_EQ(Fields(ReadAll(prefs))[1], 3);
+}
+
+// ---------------------------------------------------------------------------
+// No audio device: the game is silent and otherwise the same.
+
+class AudioFault : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(AudioFault, SilentGame) {
+    CRun run;
+    ASSERT_TRUE(run.Start({std::string("SDL_AUDIODRIVER=") + GetParam()}));
+    ASSERT_TRUE(run.Finish()) << run.Log();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
+    EXPECT_TRUE(run.boxes().empty());
+}
+
+// ALSA with no sound card on the machine, and a driver that does not exist.
+INSTANTIATE_TEST_SUITE_P(Faults, AudioFault, ::testing::Values("alsa", "nosuchdriver"));
+
+// ---------------------------------------------------------------------------
+// Focus taken away and given back: nothing moves meanwhile, then the game goes on.
+
+struct sPoint {
+    EStage stage;
+    int frames;
+    const char *name;
+};
+
+const sPoint kScreens[] = {
+    {MENU, 0, "MainMenu"},          {OPTIONS, 0, "Options"},           {PREGAME, 0, "PreGame"},
+    {PLAY, 10, "FadeToBlack"},      {PLAY, 32, "AreYouReady"},         {PLAY, 90, "BlackToMatch"},
+    {PLAY, 200, "GlassOpening"},    {PLAY, 400, "Match"},              {PAUSE, 0, "Pause"},
+    {BACK_TO_MENU, 10, "FadeOut"},
+};
+
+void PrintTo(const sPoint &p, std::ostream *os) { *os << p.name; }
+
+class FocusFault : public ::testing::TestWithParam<sPoint> {};
+
+TEST_P(FocusFault, StandsStillThenGoesOn) {
+    CRun run;
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Reach(GetParam().stage, GetParam().frames)) << run.Log();
+    {
+        COtherWindow other(run.x().display());
+        // The frame being drawn may still come out.
+        run.FramesWithin(2, 200);
+        EXPECT_EQ(run.FramesWithin(1, 700), 0) << "frames went on without the focus";
+    }
+    const std::string window = run.x().findWindows(kGameTitle).front();
+    harness::run({"xdotool", "windowfocus", window}, {run.x().displayEnv()});
+    // The pause screen presents nothing until P.
+    if (GetParam().stage != PAUSE) {
+        EXPECT_GE(run.FramesWithin(10, 3000), 10) << "no frames once the focus came back";
+    }
+    ASSERT_TRUE(run.Finish()) << run.Log();
+    EXPECT_EQ(run.ExitCode(), 0) << run.Log();
+    EXPECT_TRUE(run.boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FocusFault, ::testing::ValuesIn(kScreens),
+                         [](const ::testing::TestParamInfo<sPoint> &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// A close request at every screen and transition: the game ends at once and
+// well, and saves the settings unless it never got past the dialog.
+
+class CloseFault : public ::testing::TestWithParam<sPoint> {};
+
+TEST_P(CloseFault, EndsCleanly) {
+    CRun run;
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Reach(GetParam().stage, GetParam().frames)) << run.Log();
+    ASSERT_TRUE(run.Close());
+    if (GetParam().stage == PAUSE) {
+        // Only P ends the pause; the close request is seen once it is over.
+        EXPECT_EQ(run.ExitCode(1500), -1) << "the pause ended on a close request";
+        run.x().pressKey("p");
+    }
+    EXPECT_EQ(run.ExitCode(10000), 0) << run.Log();
+    EXPECT_TRUE(run.boxes().empty());
+    if (GetParam().stage == DIALOG) {
+        EXPECT_FALSE(run.game().fileExists("prefs.raw"));
+    } else {
+        ExpectRepairedRecord(ReadAll(run.folder() + "/prefs.raw"));
+    }
+}
+
+// The close request reaches a game that stands still for want of the focus.
+TEST(CloseFaults, WhileAnotherWindowHasTheFocus) {
+    CRun run;
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Reach(PLAY, 400)) << run.Log();
+    COtherWindow other(run.x().display());
+    harness::pause(300);
+    ASSERT_TRUE(run.Close());
+    EXPECT_EQ(run.ExitCode(10000), 0) << run.Log();
+    ExpectRepairedRecord(ReadAll(run.folder() + "/prefs.raw"));
+}
+
+std::vector<sPoint> ClosePoints() {
+    std::vector<sPoint> points = {{DIALOG, 0, "Dialog"}, {NOTICE, 0, "Notice"}};
+    points.insert(points.end(), std::begin(kScreens), std::end(kScreens));
+    return points;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CloseFault, ::testing::ValuesIn(ClosePoints()),
+                         [](const ::testing::TestParamInfo<sPoint> &info) { return std::string(info.param.name); });
+
+} // namespace
