@@ -4,7 +4,18 @@
 
 #include "board/random.h"
 #include "frontend/settings.h"
-#include "tests/board/kit_doubles.h"
+
+std::vector<headless::sSoundCall> &SoundCalls() {
+    static std::vector<headless::sSoundCall> calls;
+    return calls;
+}
+
+std::vector<headless::sSoundCall> CallsOf(const std::string &sample) {
+    std::vector<headless::sSoundCall> calls;
+    for (const headless::sSoundCall &call : SoundCalls())
+        if (call.sample == sample) calls.push_back(call);
+    return calls;
+}
 
 sCritter MakeCritter(const std::string &code) {
     sCritter critter{};
@@ -61,7 +72,8 @@ void BoardTest::SetUp() {
     completeSettings = sGameSettings{7, 9, 2, 4, 0, 1, 0};
     ReleaseKeys();
     StartRound(GAMEMODE_BLOB);
-    doubles::soundCalls().clear();
+    headless::LogSoundCalls(&SoundCalls());
+    SoundCalls().clear();
 }
 
 void BoardTest::TearDown() { ReleaseKeys(); }
@@ -107,6 +119,9 @@ int BoardTest::FramesUntilLocked(int limit) {
     return -1;
 }
 
-void BoardTest::Hold(std::initializer_list<EKeyboardLayout> keys) { doubles::keysDown() = keys; }
+void BoardTest::Hold(std::initializer_list<EKeyboardLayout> keys) {
+    headless::ReleaseKeys();
+    for (EKeyboardLayout key : keys) headless::SetKey(key, true);
+}
 
-void BoardTest::ReleaseKeys() { doubles::keysDown().clear(); }
+void BoardTest::ReleaseKeys() { headless::ReleaseKeys(); }

@@ -9,6 +9,7 @@
 
 #include "board/CPlayer.h"
 #include "distributor/CDistributor.h"
+#include "tools/sim/HeadlessKit.h"
 
 // Reaches the board's private steps where a rule is easier to show on its own.
 struct CPlayerTestAccess {
@@ -28,7 +29,13 @@ void Lay(CPlayer &board, std::initializer_list<const char *> rows);
 // The well as rows of codes, from row `fromRow` down to row 10.
 std::vector<std::string> Rows(const CPlayer &board, int fromRow);
 
-// Two boards as a match has them, with the kit's sound and keys replaced by recorders.
+// Every sample call logged since the test began, in order.
+std::vector<headless::sSoundCall> &SoundCalls();
+// The calls of one sample (by file name), in order.
+std::vector<headless::sSoundCall> CallsOf(const std::string &sample);
+
+// Two boards as a match has them, on the headless kit: the sample calls are logged
+// and the keys held are the test's.
 class BoardTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -1,7 +1,6 @@
 #include "tests/board/board_fixture.h"
 
 #include "board/random.h"
-#include "tests/board/kit_doubles.h"
 
 namespace {
 
@@ -84,15 +83,15 @@ TEST_F(BoardTest, AfterALossNeitherBoardGetsPairsAndBothWellsDrainARowEvery38Cal
         EXPECT_TRUE(right.IsGameFinished(&left));
     }
     EXPECT_EQ(Rows(left, 10), (std::vector<std::string>{"B1 B2 B3 .. .. B4"}));
-    doubles::soundCalls().clear();
+    SoundCalls().clear();
     left.IsGameFinished(&right);
     right.IsGameFinished(&left);
     EXPECT_EQ(Rows(left, 9), (std::vector<std::string>{"B0 .. .. .. .. ..", ".. .. .. .. .. .."}));
     EXPECT_TRUE(right.IsThereSomeMoxelLeft(&left));
     EXPECT_FALSE(left.IsThereSomeMoxelLeft(&right));
     // One sound per cleared critter, at the plain effects volume.
-    EXPECT_EQ(doubles::callsOf("combo0.wav").size(), 2u * 5u);
-    EXPECT_EQ(doubles::callsOf("combo0.wav")[1].value, 7);
+    EXPECT_EQ(CallsOf("combo0.wav").size(), 2u * 5u);
+    EXPECT_EQ(CallsOf("combo0.wav")[1].value, 7);
 
     int asked = 0;
     for (int frame = 0; frame < 100; ++frame) {

@@ -2,7 +2,6 @@
 
 #include "board/random.h"
 #include "frontend/settings.h"
-#include "tests/board/kit_doubles.h"
 
 namespace {
 
@@ -116,13 +115,13 @@ TEST_F(MatchingTest, FirstFiveStepsHaveTheirSoundAndLaterStepsBringTheBanners) {
     const struct { float banner0, banner1; } banners[] = {
         {0.0f, 0.0f}, {0.02f, 0.0f}, {-0.05f, 0.02f}, {-0.05f, 0.02f}, {-0.05f, 0.02f}, {-0.05f, 0.02f}};
     for (int v = 1; v <= 6; ++v) {
-        doubles::soundCalls().clear();
+        SoundCalls().clear();
         EXPECT_EQ(CPlayerTestAccess::ChainStep(left), v);
-        const std::vector<doubles::SoundCall> expected =
-            v <= 5 ? std::vector<doubles::SoundCall>{{"combo" + std::to_string(v - 1) + ".wav", "play", 0},
+        const std::vector<headless::sSoundCall> expected =
+            v <= 5 ? std::vector<headless::sSoundCall>{{"combo" + std::to_string(v - 1) + ".wav", "play", 0},
                                                      {"combo" + std::to_string(v - 1) + ".wav", "volume", 49}}
-                   : std::vector<doubles::SoundCall>{};
-        EXPECT_EQ(doubles::soundCalls(), expected) << "step " << v;
+                   : std::vector<headless::sSoundCall>{};
+        EXPECT_EQ(SoundCalls(), expected) << "step " << v;
         EXPECT_EQ(left.comboText[0].speed, banners[v - 1].banner0) << "step " << v;
         EXPECT_EQ(left.comboText[1].speed, banners[v - 1].banner1) << "step " << v;
     }
@@ -135,7 +134,7 @@ TEST_F(MatchingTest, SixthStepIsSilentButScoresAndSends) {
     left.Animate(&right);
     EXPECT_EQ(left._score, 6 * 2);
     EXPECT_EQ(StagedBlacks(right), 6 * 2);
-    for (const doubles::SoundCall &call : doubles::soundCalls()) EXPECT_NE(call.sample.substr(0, 5), "combo");
+    for (const headless::sSoundCall &call : SoundCalls()) EXPECT_NE(call.sample.substr(0, 5), "combo");
 }
 
 TEST_F(MatchingTest, SpongeShapeJoinsSameColouredSpongesOnFourSides) {

@@ -1,7 +1,8 @@
 #include "tests/board/board_fixture.h"
 
+#include <algorithm>
+
 #include "board/random.h"
-#include "tests/board/kit_doubles.h"
 
 namespace {
 
@@ -105,15 +106,19 @@ TEST(SharedSamples, LoadedOnceAndDeletedOnceForBothBoards) {
     {
         CPlayer holdsTheStaticOnes; // takes over the samples the static boards loaded
     }
-    doubles::samplesLoaded().clear();
-    doubles::samplesDeleted().clear();
+    std::vector<headless::sSoundCall> calls;
+    headless::LogSoundCalls(&calls);
+    auto count = [&](const std::string &file, const char *what) {
+        return std::count(calls.begin(), calls.end(), headless::sSoundCall{file, what, 0});
+    };
     {
         CPlayer first;
         CPlayer second;
-        for (const char *file : files) EXPECT_EQ(doubles::samplesLoaded()[file], 1) << file;
+        for (const char *file : files) EXPECT_EQ(count(file, "load"), 1) << file;
     }
-    for (const char *file : files) EXPECT_EQ(doubles::samplesDeleted()[file], 1) << file;
-    EXPECT_EQ(doubles::samplesLoaded().size(), 9u);
+    headless::LogSoundCalls(nullptr);
+    for (const char *file : files) EXPECT_EQ(count(file, "delete"), 1) << file;
+    EXPECT_EQ(calls.size(), 2 * 9u) << "a load or deletion of another sample";
     EXPECT_EQ(snd_rotate, nullptr);
 }
 

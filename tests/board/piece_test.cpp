@@ -1,6 +1,5 @@
 #include "tests/board/board_fixture.h"
 
-#include "tests/board/kit_doubles.h"
 
 namespace {
 
@@ -10,7 +9,7 @@ protected:
     void Spawn(const std::string &first = "B1", const std::string &second = "B2") {
         QueuePair(first, second);
         ASSERT_TRUE(left.Animate(&right));
-        doubles::soundCalls().clear();
+        SoundCalls().clear();
     }
     void PlaceHand(float x, float y, int16_t rotation) {
         Hand().x = x;
@@ -111,7 +110,7 @@ TEST_F(PieceTest, RotationTurnsOnlyWhereTheSecondCritterSweepsAndFitsFreely) {
         {"right to above, over the top of the well", 120, 0, 4, {}, 1},
         {"left to below on the floor", 120, 380, 2, {}, 2},
     };
-    const std::vector<doubles::SoundCall> turnSounds = {
+    const std::vector<headless::sSoundCall> turnSounds = {
         {"rotate.wav", "play", 0}, {"rotate.wav", "volume", 49}, {"rotate.wav", "play", 0}, {"rotate.wav", "volume", 14}};
     for (const RotationCase &c : cases) {
         StartRound(GAMEMODE_BLOB);
@@ -122,7 +121,7 @@ TEST_F(PieceTest, RotationTurnsOnlyWhereTheSecondCritterSweepsAndFitsFreely) {
         EXPECT_EQ(Hand().rotation, c.after) << c.name;
         EXPECT_EQ(Hand().sineSpeed, c.after != c.rotation ? 1 : 0) << c.name;
         const bool turned = c.after != c.rotation;
-        EXPECT_EQ(doubles::callsOf("rotate.wav"), turned ? turnSounds : std::vector<doubles::SoundCall>{}) << c.name;
+        EXPECT_EQ(CallsOf("rotate.wav"), turned ? turnSounds : std::vector<headless::sSoundCall>{}) << c.name;
     }
 }
 

@@ -21,7 +21,15 @@ std::set<EKeyboardLayout> &KeysDown() {
     return keys;
 }
 
+std::vector<sSoundCall> *gLog = nullptr;
+
+void Log(const std::string &sample, const char *what, int32_t value = 0) {
+    if (gLog) gLog->push_back({sample, what, value});
+}
+
 } // namespace
+
+void LogSoundCalls(std::vector<sSoundCall> *log) { gLog = log; }
 
 sSample *Sample(const KSound *sound) {
     auto it = Samples().find(sound);
@@ -58,12 +66,14 @@ KSound::KSound() : _module(0), _sample(0), _stream(0), _initDone(false), _musicP
 
 KSound::~KSound() {
     --_instanceCount;
+    if (const headless::sSample *sample = headless::Sample(this)) headless::Log(sample->name, "delete");
     Samples().erase(this);
 }
 
 bool KSound::loadSample(const char *path, int32_t, bool) {
     const char *slash = std::strrchr(path, '/');
     Samples()[this] = headless::sSample{slash ? slash + 1 : path};
+    headless::Log(Samples()[this].name, "load");
     return true;
 }
 
@@ -72,6 +82,7 @@ void KSound::playSample() {
     if (!sample) return;
     ++sample->plays;
     sample->playing = true;
+    headless::Log(sample->name, "play");
 }
 
 bool KSound::isPlaying() {
@@ -80,7 +91,10 @@ bool KSound::isPlaying() {
 }
 
 void KSound::setVolume(int32_t volume) {
-    if (headless::sSample *sample = headless::Sample(this)) sample->volume = volume;
+    headless::sSample *sample = headless::Sample(this);
+    if (!sample) return;
+    sample->volume = volume;
+    headless::Log(sample->name, "volume", volume);
 }
 
 // No music without an audio device.
