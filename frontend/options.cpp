@@ -68,13 +68,18 @@ void DrawFixedPictures() {
 
 void DisplayVolumes() {
     static bool wasDown = false;
+    // The button is followed while the screen slides too, so that a press
+    // made as it left (on Back) and let go meanwhile is no release on the
+    // next visit.
+    const bool down = MenuButtonDown();
+    const bool released = wasDown && !down;
+    wasDown = down;
     // Nothing answers while the screen slides, and the bars show empty frames.
     if (gDecaloScroll != 0) return;
 
     const int32_t mouseX = KInput::getMouseX();
     const int32_t x = mouseX - 2;
     const int32_t y = KInput::getMouseY() - 14;
-    const bool down = MenuButtonDown();
     volume[0] = completeSettings.volZik;
     volume[1] = completeSettings.volSfx;
 
@@ -83,9 +88,8 @@ void DisplayVolumes() {
     static const int32_t kStep[4] = {-1, 1, -1, 1};
     for (int i = 0; i < 4; ++i) {
         const smenus &b = VolumeButtons[i];
-        if (InsideBox(b.x1, b.y1, b.x2, b.y2, x, y) && !down && wasDown) volume[kVolumeOf[i]] += kStep[i];
+        if (InsideBox(b.x1, b.y1, b.x2, b.y2, x, y) && released) volume[kVolumeOf[i]] += kStep[i];
     }
-    wasDown = down;
 
     for (int i = 0; i < 2; ++i) {
         const sVolume &bar = volumeBars[i];

@@ -203,6 +203,23 @@ TEST_F(FrontEndTest, PressHeldFromTheMainMenuIsIgnoredUntilReleased) {
     EXPECT_LT(frames, 200u);
 }
 
+// The press on Back is the panel's last sight of the button; the release
+// falls while it slides away. Coming back with the pointer resting on a volume
+// button must not count that release as a click.
+TEST_F(FrontEndTest, PressThatLeftTheScreenIsNoClickOnTheNextVisit) {
+    Mouse(40, 470, false);
+    RunOptions([](size_t n) {
+        if (n == 70) fake::leftButton = true;
+        if (n == 74) fake::leftButton = false;
+    });
+    ASSERT_FALSE(fake::quit);
+    Mouse(310, 210, false);
+    RunOptions([](size_t n) {
+        if (n == 70) fake::quit = true;
+    });
+    EXPECT_EQ(completeSettings.volZik, 9);
+}
+
 // Leaving and coming back continues the fade where it stopped.
 TEST_F(FrontEndTest, CreditsContinueOnTheNextVisit) {
     curName = 1;
