@@ -1,0 +1,46 @@
+// Frames reach the screen at least 14 ms apart however long the game took
+// between them: a frame that comes late (a busy machine) is not followed by a
+// hurried one. The swaps are timed by wrapping SDL_GL_SwapWindow, which the
+// kit linked into this program calls.
+#include <dlfcn.h>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "kit/KMiscTools.h"
+#include "kit/KWindow.h"
+#include "tests/harness/Harness.h"
+
+namespace {
+std::vector<double> gSwaps;
+} // namespace
+
+extern "C" void SDL_GL_SwapWindow(SDL_Window *window) {
+    using tSwap = void (*)(SDL_Window *);
+    static const tSwap real = reinterpret_cast<tSwap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    gSwaps.push_back(KMiscTools::getPreciseMilliseconds());
+    real(window);
+}
+
+TEST(Pacing, NoTwoFramesReachTheScreenLessThan14MsApart) {
+    harness::CXvfb x(1024, 768);
+    ASSERT_TRUE(x.ok());
+    setenv("DISPLAY", x.display().c_str(), 1);
+    KWindow window;
+    ASSERT_TRUE(window.createGameWindow(640, 480, 16, true, "Zimbrel"));
+    gSwaps.clear();
+    // The game's own time before each presentation: on time, then late frames
+    // (20 and 30 ms) each followed by quick ones.
+    for (int gap : {0, 5, 13, 20, 0, 0, 30, 2, 13, 0, 25, 0}) {
+        SDL_Delay(gap);
+        KWindow::flipBackBuffer(true);
+    }
+    ASSERT_EQ(gSwaps.size(), 12u);
+    for (size_t i = 1; i < gSwaps.size(); ++i) {
+        // The clock is read here a moment after the kit's own reading.
+        EXPECT_GE(gSwaps[i] - gSwaps[i - 1], 13.95) << "frame " << i;
+    }
+}
