@@ -248,10 +248,13 @@ void makeMenuSheet(const sOutput &out)
         char text[2] = {char('0' + d), 0};
         drawCaption(cr, {dx1[d], 16, dx2[d], 30}, text, digit);
     }
+    // The menus' pointer is drawn at the mouse less (8, 14) and every menu tests
+    // its buttons near that corner, not at the mouse: the tip is the corner,
+    // just inside so that its outline stays whole.
     cairo_save(cr);
     cairo_rectangle(cr, 706, 0, 41, 46);
     cairo_clip(cr);
-    drawPointer(cr, 706 + 8, 0 + 14, 1.2);
+    drawPointer(cr, 706 + 1.5, 0 + 1.5, 1.2);
     cairo_restore(cr);
 
     drawCaption(cr, {1, 219, 352, 246}, "1 PLAYER", button);

@@ -131,11 +131,12 @@ void makeSprites(const sOutput &out)
         tile(cr, 157 + f, [&](cairo_t *t, double x, double y) { drawScissors(t, f, x, y, 1); });
     for (int f = 0; f < 3; ++f)
         tile(cr, 162 + f, [&](cairo_t *t, double x, double y) { drawCut(t, f, x, y, 1); });
-    // The continue prompt's pointer, drawn at the mouse less (8, 4).
+    // The continue prompt's pointer, drawn with its corner on the point where
+    // the prompt tests its buttons (the mouse less (8, 4)): the tip is the corner.
     cairo_save(cr);
     cairo_rectangle(cr, 57, 670, 40, 42);
     cairo_clip(cr);
-    drawPointer(cr, 57 + 8, 670 + 4, 1.25);
+    drawPointer(cr, 57 + 1.5, 670 + 1.5, 1.25);
     cairo_restore(cr);
 
     sheet.writeTga(outPath(out.data, "gfx/megaplanche.tga"), true);
