@@ -25,10 +25,10 @@
 #include <iterator>
 #include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/faults/BoxCaptions.h"
 #include "tests/harness/Harness.h"
 
 namespace fs = std::filesystem;
@@ -62,15 +62,6 @@ std::string Garbage(size_t size, unsigned seed) {
     for (char &c : bytes) c = char(random());
     return bytes;
 }
-
-// Every caption of a message box the game has.
-const std::set<std::string> kBoxCaptions = {
-    "Animation out of bounds!", "Could not create openGL Context", "Could not create the game window",
-    "Could not initialize openGL", "Could not make  openGL Context", "Could not open file",
-    "Could not select fixel format", "Could not show the start-up dialog", "File is corrupted",
-    "Non supported Format", "Out of data to read", "Out of memory",
-    "Screen Dimensions not specified, you will not see anything", "error", "file is 0 byte", "file is corrupt",
-    "file not found", "out of memory", "out of memory (tmpBitmapBits)", "Problem receiving vbl information"};
 
 // Where the game is along the road; Play(n) is n frames after the click on Play.
 enum EStage { DIALOG, NOTICE, MENU, OPTIONS, PREGAME, PLAY, PAUSE, BACK_TO_MENU, END };
@@ -115,13 +106,7 @@ public:
     // boxes need), as "caption: text".
     std::vector<std::string> boxes() const {
         std::vector<std::string> all = _windowBoxes;
-        std::istringstream lines(_game.log());
-        for (std::string line; std::getline(lines, line);) {
-            const size_t colon = line.find(": ");
-            if (colon == std::string::npos) continue;
-            const std::string caption = line.substr(0, colon);
-            if (kBoxCaptions.count(caption) || caption.rfind(folder() + "/", 0) == 0) all.push_back(caption);
-        }
+        for (const std::string &box : BoxesIn(_game.log(), folder() + "/")) all.push_back(box);
         return all;
     }
     const std::string &folder() const { return _game.folder(); }

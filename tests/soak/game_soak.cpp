@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/faults/BoxCaptions.h"
 #include "tests/harness/Harness.h"
 
 using harness::CGame;
@@ -124,6 +125,8 @@ public:
         int code = -1;
         if (!_game.waitExit(15000, code)) return Fail("the game did not end after a close request");
         if (code != 0) return Fail(("the game ended with code " + std::to_string(code)).c_str());
+        // Boxes that could not be drawn were printed.
+        if (!BoxesIn(_game.log(), _game.folder() + "/").empty()) return Fail("the game printed a message box");
         return true;
     }
 
