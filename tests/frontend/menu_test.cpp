@@ -4,6 +4,9 @@
 
 #include "shell/NoAcceleration.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 struct sMainCase {
@@ -79,6 +82,60 @@ TEST_F(FrontEndTest, MenuComesInThenAnswersAHeldPress) {
     EXPECT_EQ(surf_menu, nullptr) << "the menu frees its pictures when it ends";
     EXPECT_EQ(snd_scrollMenu, nullptr);
 }
+
+struct sSwellCase {
+    const char *name;
+    int x, y;         // the pointer, button up, on the item
+    float x1, y1;     // the item's source corner
+    void (*frame)();  // one frame of the widget
+};
+
+class HoverSwell : public FrontEndTest, public ::testing::WithParamInterface<sSwellCase> {};
+
+const sSwellCase kSwells[] = {
+    {"MainButton", 320, 170, 1, 219, [] { DisplayMenusMain(); }},
+    {"PreviousScenery", 390, 240, 750, 1, [] { DisplaySkinSelection(); }},
+    {"BackButton", 40, 470, 924, 177, [] { DoTheBackButton(); }},
+};
+
+// Under the pointer the phase grows by 0.1 a frame and wraps to 0 on reaching
+// 6.28: the item swells to 1.2 times its size and back every 63 frames, drawn
+// plainly at phase 0. Away from it the phase falls by 0.2 a frame to 0.
+TEST_P(HoverSwell, RepeatsEvery63FramesAndRelaxesTwiceAsFast) {
+    const sSwellCase &c = GetParam();
+    auto zoomOfFrame = [&] {
+        fake::pending = {};
+        c.frame();
+        const std::vector<fake::sBlit> drawn = Drawn(c.x1, c.y1);
+        EXPECT_EQ(drawn.size(), 1u);
+        if (drawn.empty()) return 0.0f;
+        return drawn[0].kind == fake::eBlit::Alpha ? 1.0f : drawn[0].zoom;
+    };
+    Mouse(c.x, c.y, false);
+    std::vector<int> plain;
+    float widest = 0.0f;
+    for (int frame = 1; frame <= 126; ++frame) {
+        const float zoom = zoomOfFrame();
+        if (zoom == 1.0f) plain.push_back(frame);
+        widest = std::max(widest, zoom);
+        if (frame == 1) {
+            EXPECT_NEAR(zoom, 1.0f + 0.1f * (1.0f - std::cos(0.1f)), 1e-5f);
+        }
+    }
+    EXPECT_EQ(plain, (std::vector<int>{63, 126}));
+    EXPECT_NEAR(widest, 1.2f, 1e-3f);
+
+    // Ten frames in (phase 1.0), then away: 0.8, 0.6, 0.4, 0.2 and plain on the fifth.
+    for (int frame = 0; frame < 10; ++frame) zoomOfFrame();
+    Mouse(600, 20, false);
+    std::vector<float> relaxing;
+    for (int frame = 0; frame < 5; ++frame) relaxing.push_back(zoomOfFrame());
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(relaxing[i], 1.0f + 0.1f * (1.0f - std::cos(0.8f - 0.2f * i)), 1e-4f);
+    EXPECT_EQ(relaxing[4], 1.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HoverSwell, ::testing::ValuesIn(kSwells),
+                         [](const ::testing::TestParamInfo<sSwellCase> &i) { return std::string(i.param.name); });
 
 struct sRoadCase {
     const char *name;
@@ -200,6 +257,31 @@ TEST(DriverNotice, AreasAtTheirEdges) {
         {571, 361, false}, {571, 480, false}, {400, 400, false}, {100, 100, false}, {-1, -1, false},
     };
     for (const sNoticeCase &c : cases) EXPECT_EQ(IsOnDriverHelpButton(c.x, c.y), c.web) << c.x << ", " << c.y;
+}
+
+// The notice fills both buffers, then waits on the held button, not a fresh
+// press: a button already down ends it at once; so does a closed window, with
+// the pointer's place then read as the click. Off the help button, play goes on.
+TEST_F(FrontEndTest, DriverNoticeDrawnTwiceThenEndsOnTheHeldButtonOrTheClose) {
+    struct {
+        bool down, closed;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto &c : cases) {
+        fake::Reset();
+        Mouse(400, 400, c.down);
+        fake::quit = c.closed;
+        EXPECT_FALSE(NoAcceleration());
+        ASSERT_EQ(fake::presented.size(), 2u);
+        for (const fake::sFrame &f : fake::presented) {
+            ASSERT_EQ(f.blits.size(), 1u);
+            const fake::sBlit &b = f.blits[0];
+            EXPECT_EQ(b.kind, fake::eBlit::Rect);
+            EXPECT_EQ(std::vector<float>({b.x1, b.y1, b.x2, b.y2, b.dx, b.dy}),
+                      std::vector<float>({0, 0, 640, 480, 0, 0}));
+        }
+        ASSERT_EQ(fake::loadedPictures.size(), 1u);
+        EXPECT_NE(fake::loadedPictures[0].find("page1.jpg"), std::string::npos);
+    }
 }
 
 } // namespace
