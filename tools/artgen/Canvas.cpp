@@ -279,6 +279,35 @@ void ellipsePath(cairo_t *cr, double cx, double cy, double rx, double ry)
     cairo_restore(cr);
 }
 
+void fillStroke(cairo_t *cr, sRGB fill, sRGB line, double lw)
+{
+    setColour(cr, fill);
+    cairo_fill_preserve(cr);
+    setColour(cr, line);
+    cairo_set_line_width(cr, lw);
+    cairo_stroke(cr);
+}
+
+void setVerticalGradient(cairo_t *cr, double y0, double y1, sRGB top, sRGB bottom)
+{
+    cairo_pattern_t *g = cairo_pattern_create_linear(0, y0, 0, y1);
+    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g); // the context holds the pattern while it is the source
+}
+
+void setRadialShading(cairo_t *cr, double x0, double y0, double r0, double x1, double y1, double r1, sRGB light,
+                      double middle, sRGB base, sRGB dark)
+{
+    cairo_pattern_t *g = cairo_pattern_create_radial(x0, y0, r0, x1, y1, r1);
+    cairo_pattern_add_color_stop_rgb(g, 0, light.r, light.g, light.b);
+    cairo_pattern_add_color_stop_rgb(g, middle, base.r, base.g, base.b);
+    cairo_pattern_add_color_stop_rgb(g, 1, dark.r, dark.g, dark.b);
+    cairo_set_source(cr, g);
+    cairo_pattern_destroy(g); // the context holds the pattern while it is the source
+}
+
 void glossyFill(cairo_t *cr, sRGB base, double top, double bottom, double outlineWidth, sRGB outline)
 {
     double x1, y1, x2, y2;
@@ -490,16 +519,12 @@ void drawCaption(cairo_t *cr, const sRect &box, const std::string &text, const s
         cairo_set_line_width(cr, st.outlineWidth + st.embolden);
         cairo_stroke_preserve(cr);
     }
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, inkTop, 0, inkBottom);
-    cairo_pattern_add_color_stop_rgb(g, 0, st.top.r, st.top.g, st.top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, st.bottom.r, st.bottom.g, st.bottom.b);
-    cairo_set_source(cr, g);
+    setVerticalGradient(cr, inkTop, inkBottom, st.top, st.bottom);
     if (st.embolden > 0) {
         cairo_set_line_width(cr, st.embolden);
         cairo_stroke_preserve(cr);
     }
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     if (st.shine > 0) {
         cairo_clip(cr);
         cairo_pattern_t *s = cairo_pattern_create_linear(0, inkTop, 0, inkBottom);

@@ -86,6 +86,17 @@ void starPath(cairo_t *cr, double cx, double cy, double rOuter, double rInner, i
 void heartPath(cairo_t *cr, double cx, double cy, double size);
 void ellipsePath(cairo_t *cr, double cx, double cy, double rx, double ry);
 
+// Fills the current path and strokes its outline; the path is consumed.
+void fillStroke(cairo_t *cr, sRGB fill, sRGB line, double lw);
+
+// Sets a vertical gradient as the source: `top` at y0, `bottom` at y1.
+void setVerticalGradient(cairo_t *cr, double y0, double y1, sRGB top, sRGB bottom);
+
+// Sets a round shading as the source: light at the circle (x0, y0, r0), base
+// at `middle` of the way out, dark at the circle (x1, y1, r1).
+void setRadialShading(cairo_t *cr, double x0, double y0, double r0, double x1, double y1, double r1, sRGB light,
+                      double middle, sRGB base, sRGB dark);
+
 // Fills the current path with a glossy vertical gradient (light top, base,
 // dark bottom) and strokes it with a dark outline; the path is consumed.
 void glossyFill(cairo_t *cr, sRGB base, double top, double bottom, double outlineWidth, sRGB outline);

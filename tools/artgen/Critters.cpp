@@ -30,14 +30,9 @@ private:
 // strokes its outline; the path is consumed.
 void shadeBody(cairo_t *cr, sRGB base, double cx, double cy, double r, double lw = kLine)
 {
-    cairo_pattern_t *g = cairo_pattern_create_radial(cx - 0.35 * r, cy - 0.5 * r, r * 0.08, cx, cy, r * 1.2);
-    sRGB a = lighter(base, 0.5), b = darker(base, 0.32);
-    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.5, base.r, base.g, base.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, g);
+    setRadialShading(cr, cx - 0.35 * r, cy - 0.5 * r, r * 0.08, cx, cy, r * 1.2, lighter(base, 0.5), 0.5, base,
+                     darker(base, 0.32));
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     setColour(cr, outlineColour(base));
     cairo_set_line_width(cr, lw);
     cairo_stroke(cr);
@@ -61,11 +56,15 @@ void gloss(cairo_t *cr, double cx, double cy, double rx, double ry, double alpha
     cairo_restore(cr);
 }
 
-void fillStroke(cairo_t *cr, sRGB fill, sRGB line, double lw)
+// Slanted brows from (-outerX, outerY) and (outerX, outerY) in to (-innerX,
+// innerY) and (innerX, innerY).
+void drawBrows(cairo_t *cr, double outerX, double outerY, double innerX, double innerY, sRGB colour, double lw)
 {
-    setColour(cr, fill);
-    cairo_fill_preserve(cr);
-    setColour(cr, line);
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_move_to(cr, side * outerX, outerY);
+        cairo_line_to(cr, side * innerX, innerY);
+    }
+    setColour(cr, colour);
     cairo_set_line_width(cr, lw);
     cairo_stroke(cr);
 }
@@ -185,6 +184,19 @@ void drawBlush(cairo_t *cr, double x, double y, double rx, double ry, double alp
     cairo_fill(cr);
 }
 
+void drawEyes(cairo_t *cr, double cx, double dx, double y, double rx, double ry, double lookX, double lookY,
+              bool inward, double open, sRGB outline, double lw)
+{
+    drawEye(cr, cx - dx, y, rx, ry, lookX, lookY, open, outline, lw);
+    drawEye(cr, cx + dx, y, rx, ry, inward ? -lookX : lookX, lookY, open, outline, lw);
+}
+
+void drawBlushes(cairo_t *cr, double cx, double dx, double y, double rx, double ry, double alpha)
+{
+    drawBlush(cr, cx - dx, y, rx, ry, alpha);
+    drawBlush(cr, cx + dx, y, rx, ry, alpha);
+}
+
 void drawOpenMouth(cairo_t *cr, double x, double y, double w, double h, sRGB line, double lw, bool teeth)
 {
     cairo_move_to(cr, x - w / 2, y);
@@ -211,6 +223,30 @@ void drawOpenMouth(cairo_t *cr, double x, double y, double w, double h, sRGB lin
 // ---------------------------------------------------------------- animals
 
 namespace {
+
+// A nose: a small triangle with its tip down at (0, tipY).
+void drawNose(cairo_t *cr, double halfWidth, double y, double tipY, sRGB fill, sRGB line)
+{
+    cairo_move_to(cr, -halfWidth, y);
+    cairo_line_to(cr, halfWidth, y);
+    cairo_line_to(cr, 0, tipY);
+    cairo_close_path(cr);
+    fillStroke(cr, fill, line, 0.6);
+}
+
+// A mouth of two curves hanging from the nose's tip at (0, tipY), each ending
+// at a corner (-cornerX or cornerX, cornerY) by way of two mirrored control
+// points (outer, then inner counted from the corner).
+void drawMouthW(cairo_t *cr, double cornerX, double cornerY, double outerX, double outerY, double innerX,
+                double innerY, double tipY, sRGB line)
+{
+    cairo_move_to(cr, -cornerX, cornerY);
+    cairo_curve_to(cr, -outerX, outerY, -innerX, innerY, 0, tipY);
+    cairo_curve_to(cr, innerX, innerY, outerX, outerY, cornerX, cornerY);
+    setColour(cr, line);
+    cairo_set_line_width(cr, 0.9);
+    cairo_stroke(cr);
+}
 
 void drawRabbit(cairo_t *cr, int frame)
 {
@@ -241,28 +277,17 @@ void drawRabbit(cairo_t *cr, int frame)
     setColour(cr, lighter(base, 0.72));
     cairo_fill(cr);
     bool blink = frame == 2;
-    drawEye(cr, -5.5, 2.5, 3.0, 3.6, 0.2, 0.2, blink ? 0 : 1, line, 1.0);
-    drawEye(cr, 5.5, 2.5, 3.0, 3.6, -0.2, 0.2, blink ? 0 : 1, line, 1.0);
-    drawBlush(cr, -9.5, 8.5, 2.6, 1.6, 0.55);
-    drawBlush(cr, 9.5, 8.5, 2.6, 1.6, 0.55);
+    drawEyes(cr, 0, 5.5, 2.5, 3.0, 3.6, 0.2, 0.2, true, blink ? 0 : 1, line, 1.0);
+    drawBlushes(cr, 0, 9.5, 8.5, 2.6, 1.6, 0.55);
     // Nose, mouth and teeth.
-    cairo_move_to(cr, -1.8, 6.6);
-    cairo_line_to(cr, 1.8, 6.6);
-    cairo_line_to(cr, 0, 8.4);
-    cairo_close_path(cr);
-    fillStroke(cr, rgbHex(0xff7090), line, 0.6);
+    drawNose(cr, 1.8, 6.6, 8.4, rgbHex(0xff7090), line);
     cairo_rectangle(cr, -1.8, 10.2, 3.6, 3.2);
     fillStroke(cr, {1, 1, 1}, line, 0.7);
     cairo_move_to(cr, 0, 10.2);
     cairo_line_to(cr, 0, 13.2);
     cairo_set_line_width(cr, 0.5);
     cairo_stroke(cr);
-    cairo_move_to(cr, -3.5, 9.4);
-    cairo_curve_to(cr, -2, 10.8, -0.5, 10.4, 0, 8.4);
-    cairo_curve_to(cr, 0.5, 10.4, 2, 10.8, 3.5, 9.4);
-    setColour(cr, line);
-    cairo_set_line_width(cr, 0.9);
-    cairo_stroke(cr);
+    drawMouthW(cr, 3.5, 9.4, 2, 10.8, 0.5, 10.4, 8.4, line);
     cairo_restore(cr);
 }
 
@@ -302,10 +327,8 @@ void drawChick(cairo_t *cr, int frame)
     shadeBody(cr, base, 0, 3.2, 13.5);
     gloss(cr, -5.5, -3.5, 5, 3.2, 0.6);
     bool blink = frame == 2;
-    drawEye(cr, -5, 1.2, 2.6, 3.2, 0.1, 0.1, blink ? 0 : 1, line, 0.9);
-    drawEye(cr, 5, 1.2, 2.6, 3.2, -0.1, 0.1, blink ? 0 : 1, line, 0.9);
-    drawBlush(cr, -8.8, 7, 2.4, 1.5, 0.5);
-    drawBlush(cr, 8.8, 7, 2.4, 1.5, 0.5);
+    drawEyes(cr, 0, 5, 1.2, 2.6, 3.2, 0.1, 0.1, true, blink ? 0 : 1, line, 0.9);
+    drawBlushes(cr, 0, 8.8, 7, 2.4, 1.5, 0.5);
     // Beak, open on frame 1.
     double gape = frame == 1 ? 1.6 : 0.3;
     cairo_move_to(cr, -3.4, 5.8);
@@ -343,14 +366,8 @@ void drawFrog(cairo_t *cr, int frame)
     cairo_set_line_width(cr, kLine * 2);
     cairo_stroke(cr);
     cairo_append_path(cr, body);
-    cairo_pattern_t *g = cairo_pattern_create_radial(-6, -6, 1, 0, 2, 19);
-    sRGB a = lighter(base, 0.5), b = darker(base, 0.3);
-    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.5, base.r, base.g, base.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, g);
+    setRadialShading(cr, -6, -6, 1, 0, 2, 19, lighter(base, 0.5), 0.5, base, darker(base, 0.3));
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
     cairo_path_destroy(body);
     // Belly, and the throat puffed out on frame 1.
     ellipsePath(cr, 0, 10, 9.5, 4.6);
@@ -365,10 +382,8 @@ void drawFrog(cairo_t *cr, int frame)
     gloss(cr, 6, -9.5, 2.5, 1.6, 0.7);
     gloss(cr, -7, 1.5, 4, 2, 0.4, 0);
     bool blink = frame == 2;
-    drawEye(cr, -8, -6.2, 3.9, 4.1, 0.25, 0.1, blink ? 0 : 1, line, 1.0);
-    drawEye(cr, 8, -6.2, 3.9, 4.1, -0.25, 0.1, blink ? 0 : 1, line, 1.0);
-    drawBlush(cr, -11.5, 4, 2.6, 1.6, 0.55);
-    drawBlush(cr, 11.5, 4, 2.6, 1.6, 0.55);
+    drawEyes(cr, 0, 8, -6.2, 3.9, 4.1, 0.25, 0.1, true, blink ? 0 : 1, line, 1.0);
+    drawBlushes(cr, 0, 11.5, 4, 2.6, 1.6, 0.55);
     if (frame == 3)
         drawOpenMouth(cr, 0, 3.6, 12, 3.6, line, 1.1, false);
     else
@@ -410,21 +425,10 @@ void drawCat(cairo_t *cr, int frame)
     setColour(cr, lighter(base, 0.7));
     cairo_fill(cr);
     bool blink = frame == 2;
-    drawEye(cr, -5.8, 2, 3.2, 4.0, 0.3, 0, blink ? 0 : 1, line, 1.0);
-    drawEye(cr, 5.8, 2, 3.2, 4.0, -0.3, 0, blink ? 0 : 1, line, 1.0);
-    drawBlush(cr, -10.5, 8, 2.4, 1.5, 0.5);
-    drawBlush(cr, 10.5, 8, 2.4, 1.5, 0.5);
-    cairo_move_to(cr, -1.6, 7);
-    cairo_line_to(cr, 1.6, 7);
-    cairo_line_to(cr, 0, 8.6);
-    cairo_close_path(cr);
-    fillStroke(cr, rgbHex(0xff7fa8), line, 0.6);
-    cairo_move_to(cr, -3.6, 9.6);
-    cairo_curve_to(cr, -2, 11.2, -0.4, 10.8, 0, 8.6);
-    cairo_curve_to(cr, 0.4, 10.8, 2, 11.2, 3.6, 9.6);
-    setColour(cr, line);
-    cairo_set_line_width(cr, 0.9);
-    cairo_stroke(cr);
+    drawEyes(cr, 0, 5.8, 2, 3.2, 4.0, 0.3, 0, true, blink ? 0 : 1, line, 1.0);
+    drawBlushes(cr, 0, 10.5, 8, 2.4, 1.5, 0.5);
+    drawNose(cr, 1.6, 7, 8.6, rgbHex(0xff7fa8), line);
+    drawMouthW(cr, 3.6, 9.6, 2, 11.2, 0.4, 10.8, 8.6, line);
     // Whiskers.
     for (int side = -1; side <= 1; side += 2)
         for (int k = 0; k < 2; ++k) {
@@ -455,10 +459,8 @@ void drawPig(cairo_t *cr, int frame)
     shadeBody(cr, base, 0, 3.8, 15);
     gloss(cr, -7, -3, 5, 3, 0.5);
     bool blink = frame == 2;
-    drawEye(cr, -6.2, -0.5, 2.6, 3.2, 0.2, 0, blink ? 0 : 1, line, 0.9);
-    drawEye(cr, 6.2, -0.5, 2.6, 3.2, -0.2, 0, blink ? 0 : 1, line, 0.9);
-    drawBlush(cr, -10.5, 6.5, 2.8, 1.7, 0.5);
-    drawBlush(cr, 10.5, 6.5, 2.8, 1.7, 0.5);
+    drawEyes(cr, 0, 6.2, -0.5, 2.6, 3.2, 0.2, 0, true, blink ? 0 : 1, line, 0.9);
+    drawBlushes(cr, 0, 10.5, 6.5, 2.8, 1.7, 0.5);
     double lift = frame == 1 ? -1.4 : 0;
     ellipsePath(cr, 0, 7 + lift, 6.8, 4.6);
     shadeBody(cr, lighter(base, 0.25), 0, 7 + lift, 6.5, 1.1);
@@ -618,11 +620,7 @@ void drawFish(cairo_t *cr)
     cairo_stroke(cr);
     gloss(cr, -6, -5, 4, 1.8, 0.55, -0.2);
     ellipsePath(cr, -11.5, -1.5, 2.4, 2.4);
-    setColour(cr, {1, 1, 1});
-    cairo_fill_preserve(cr);
-    setColour(cr, line);
-    cairo_set_line_width(cr, 0.7);
-    cairo_stroke(cr);
+    fillStroke(cr, {1, 1, 1}, line, 0.7);
     ellipsePath(cr, -11.2, -1.2, 1.3, 1.3);
     setColour(cr, rgbHex(0x1b1430));
     cairo_fill(cr);
@@ -713,20 +711,12 @@ void blobFace(cairo_t *cr, sRGB line, int frame, bool angry)
     double lookY = frame == 2 ? -0.6 : 0.1;
     double lookX = frame == 4 ? -0.5 : frame == 5 ? 0.5 : 0;
     bool blink = frame == 3;
-    drawEye(cr, -5.5, 2, 3.4, 4.0, lookX, lookY, blink ? 0 : 1, line, 1.0);
-    drawEye(cr, 5.5, 2, 3.4, 4.0, lookX, lookY, blink ? 0 : 1, line, 1.0);
+    drawEyes(cr, 0, 5.5, 2, 3.4, 4.0, lookX, lookY, false, blink ? 0 : 1, line, 1.0);
     if (angry) {
-        for (int side = -1; side <= 1; side += 2) {
-            cairo_move_to(cr, side * 9.5, -3.5);
-            cairo_line_to(cr, side * 2.2, -1.0);
-        }
-        setColour(cr, rgbHex(0xf2f2f2));
-        cairo_set_line_width(cr, 1.8);
-        cairo_stroke(cr);
+        drawBrows(cr, 9.5, -3.5, 2.2, -1.0, rgbHex(0xf2f2f2), 1.8);
         return;
     }
-    drawBlush(cr, -10, 7.5, 2.6, 1.6, 0.55);
-    drawBlush(cr, 10, 7.5, 2.6, 1.6, 0.55);
+    drawBlushes(cr, 0, 10, 7.5, 2.6, 1.6, 0.55);
     if (frame == 1)
         drawOpenMouth(cr, 0, 7.5, 6.5, 3, line, 1.1, false);
     else
@@ -785,14 +775,8 @@ void drawDrop(cairo_t *cr, int colour, int frame, double cx, double cy, double s
     cairo_close_path(cr);
     cairo_path_t *shape = cairo_copy_path(cr);
     // Water: lighter in the middle, a bright rim light at the bottom.
-    cairo_pattern_t *g = cairo_pattern_create_radial(-2, 2, 1, 0, 4, 16);
-    sRGB a = lighter(base, 0.6), b = darker(base, 0.2);
-    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.55, base.r, base.g, base.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, g);
+    setRadialShading(cr, -2, 2, 1, 0, 4, 16, lighter(base, 0.6), 0.55, base, darker(base, 0.2));
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     setColour(cr, line);
     cairo_set_line_width(cr, kLine);
     cairo_stroke(cr);
@@ -818,8 +802,7 @@ void drawDrop(cairo_t *cr, int colour, int frame, double cx, double cy, double s
     if (frame > 0)
         drawEmblem(cr, 1, sparkX[frame], sparkY[frame], 5.5, {1, 1, 1}, 0.95, 0, line);
     drawEmblem(cr, colour, 0, -4.5, 6.2, lighter(base, 0.75), 0.95, 0.9, line);
-    drawEye(cr, -4.3, 5.5, 2.5, 3, 0, 0.2, 1, line, 0.9);
-    drawEye(cr, 4.3, 5.5, 2.5, 3, 0, 0.2, 1, line, 0.9);
+    drawEyes(cr, 0, 4.3, 5.5, 2.5, 3, 0, 0.2, false, 1, line, 0.9);
     smile(cr, 0, 10.2, 4, 1.8, line, 1.0);
 }
 
@@ -905,8 +888,7 @@ void drawSponge(cairo_t *cr, int colour, sSides j, double x, double y, double sc
     cairo_stroke(cr);
     cairo_path_destroy(shape);
     drawEmblem(cr, colour, 20, 14, 11, lighter(base, 0.65), 1.0, 1.2, line);
-    drawEye(cr, 15, 24.5, 2.0, 2.5, 0, 0.2, 1, line, 0.8);
-    drawEye(cr, 25, 24.5, 2.0, 2.5, 0, 0.2, 1, line, 0.8);
+    drawEyes(cr, 20, 5, 24.5, 2.0, 2.5, 0, 0.2, false, 1, line, 0.8);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     smile(cr, 20, 28.5, 4, 1.8, line, 1.0);
     cairo_restore(cr);
@@ -916,7 +898,18 @@ void drawSponge(cairo_t *cr, int colour, sSides j, double x, double y, double sc
 
 namespace {
 
-const uint32_t kBlack = 0x33303f;
+const uint32_t kBlack = 0x33303f, kBlackLine = 0x0c0a12;
+
+// Fills the current path with a black critter's shading, lit from the top left,
+// and outlines it; the path is consumed.
+void shadeBlack(cairo_t *cr, double lightY, double centreY)
+{
+    setRadialShading(cr, -5, lightY, 1, 0, centreY, 18, {0.42, 0.38, 0.52}, 0.5, rgbHex(kBlack), {0.08, 0.07, 0.11});
+    cairo_fill_preserve(cr);
+    setColour(cr, rgbHex(kBlackLine));
+    cairo_set_line_width(cr, kLine);
+    cairo_stroke(cr);
+}
 
 // Small electric zigzags around a black critter.
 void sparkAt(cairo_t *cr, double x, double y, double len, double angle, double alpha)
@@ -942,7 +935,7 @@ void sparkAt(cairo_t *cr, double x, double y, double len, double angle, double a
 void drawBlackBlob(cairo_t *cr, int frame, double cx, double cy, double scale)
 {
     CPen pen(cr, cx, cy, scale);
-    sRGB base = rgbHex(kBlack), line = rgbHex(0x0c0a12);
+    sRGB base = rgbHex(kBlack), line = rgbHex(kBlackLine);
     // Charge glow grows over the frames.
     double charge = frame / 8.0;
     if (frame > 0) {
@@ -967,47 +960,19 @@ void drawBlackBlob(cairo_t *cr, int frame, double cx, double cy, double scale)
         cairo_restore(cr);
     }
     blobPath(cr);
-    cairo_path_t *body = cairo_copy_path(cr);
-    cairo_pattern_t *g = cairo_pattern_create_radial(-5, -3, 1, 0, 4, 18);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.42, 0.38, 0.52);
-    cairo_pattern_add_color_stop_rgb(g, 0.5, base.r, base.g, base.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.08, 0.07, 0.11);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    setColour(cr, line);
-    cairo_set_line_width(cr, kLine);
-    cairo_stroke(cr);
-    cairo_path_destroy(body);
+    shadeBlack(cr, -3, 4);
     gloss(cr, -7, -3, 4.5, 2.2, 0.35, -0.35);
     // Angry face: slanted brows, frowning mouth with teeth.
-    drawEye(cr, -5.5, 3, 3.2, 3.2, 0.3, 0.3, 1, line, 1.0);
-    drawEye(cr, 5.5, 3, 3.2, 3.2, -0.3, 0.3, 1, line, 1.0);
-    for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, side * 10, -1.5);
-        cairo_line_to(cr, side * 2, 1.2);
-    }
-    setColour(cr, base);
-    cairo_set_line_width(cr, 3.2);
-    cairo_stroke(cr);
-    for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, side * 9.5, -1.2);
-        cairo_line_to(cr, side * 2.5, 1.0);
-    }
-    setColour(cr, rgbHex(0xe8e4f0));
-    cairo_set_line_width(cr, 1.3);
-    cairo_stroke(cr);
+    drawEyes(cr, 0, 5.5, 3, 3.2, 3.2, 0.3, 0.3, true, 1, line, 1.0);
+    drawBrows(cr, 10, -1.5, 2, 1.2, base, 3.2);
+    drawBrows(cr, 9.5, -1.2, 2.5, 1.0, rgbHex(0xe8e4f0), 1.3);
     cairo_move_to(cr, -5, 11.5);
     cairo_line_to(cr, -2.5, 9.5);
     cairo_line_to(cr, 0, 11);
     cairo_line_to(cr, 2.5, 9.5);
     cairo_line_to(cr, 5, 11.5);
     cairo_curve_to(cr, 2, 9, -2, 9, -5, 11.5);
-    setColour(cr, {1, 1, 1});
-    cairo_fill_preserve(cr);
-    setColour(cr, line);
-    cairo_set_line_width(cr, 0.8);
-    cairo_stroke(cr);
+    fillStroke(cr, {1, 1, 1}, line, 0.8);
     // Sparks: one more every frame, at places fixed per frame.
     static const double spark[8][4] = {{-12, -3, 5, -2.4}, {12, 5, 5, 0.2},   {-11, 13, 4, 2.6}, {4, -12, 5, -1.2},
                                        {12, -5, 5, -0.6},  {-13, 6, 4, 3.1},  {9, 13, 4, 0.6},   {-6, -12, 5, -2.0}};
@@ -1018,30 +983,12 @@ void drawBlackBlob(cairo_t *cr, int frame, double cx, double cy, double scale)
 void drawSpikyBlack(cairo_t *cr, double cx, double cy, double scale)
 {
     CPen pen(cr, cx, cy, scale);
-    sRGB base = rgbHex(kBlack), line = rgbHex(0x0c0a12);
+    sRGB line = rgbHex(kBlackLine);
     starPath(cr, 0, 2, 17, 12, 11, 0.12);
-    cairo_path_t *spikes = cairo_copy_path(cr);
-    cairo_pattern_t *g = cairo_pattern_create_radial(-5, -4, 1, 0, 2, 18);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.42, 0.38, 0.52);
-    cairo_pattern_add_color_stop_rgb(g, 0.5, base.r, base.g, base.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.08, 0.07, 0.11);
-    cairo_set_source(cr, g);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
-    setColour(cr, line);
-    cairo_set_line_width(cr, kLine);
-    cairo_stroke(cr);
-    cairo_path_destroy(spikes);
+    shadeBlack(cr, -4, 2);
     gloss(cr, -5, -4, 4, 2, 0.35, -0.4);
-    drawEye(cr, -5, 2.5, 3.3, 3.3, 0.3, 0.3, 1, line, 1.0);
-    drawEye(cr, 5, 2.5, 3.3, 3.3, -0.3, 0.3, 1, line, 1.0);
-    for (int side = -1; side <= 1; side += 2) {
-        cairo_move_to(cr, side * 9.5, -2.5);
-        cairo_line_to(cr, side * 2, 0.5);
-    }
-    setColour(cr, rgbHex(0xe8e4f0));
-    cairo_set_line_width(cr, 1.6);
-    cairo_stroke(cr);
+    drawEyes(cr, 0, 5, 2.5, 3.3, 3.3, 0.3, 0.3, true, 1, line, 1.0);
+    drawBrows(cr, 9.5, -2.5, 2, 0.5, rgbHex(0xe8e4f0), 1.6);
     cairo_move_to(cr, -4.5, 10.5);
     cairo_curve_to(cr, -2, 8, 2, 8, 4.5, 10.5);
     setColour(cr, rgbHex(0xe8e4f0));

@@ -53,6 +53,12 @@ void drawCut(cairo_t *cr, int frame, double cx, double cy, double scale);
 void drawEye(cairo_t *cr, double x, double y, double rx, double ry, double lookX, double lookY, double open,
              sRGB outline, double lw);
 void drawBlush(cairo_t *cr, double x, double y, double rx, double ry, double alpha);
+// A pair of eyes at (cx - dx, y) and (cx + dx, y), looking the same way, or
+// towards each other when `inward` (the right eye's lookX mirrored).
+void drawEyes(cairo_t *cr, double cx, double dx, double y, double rx, double ry, double lookX, double lookY,
+              bool inward, double open, sRGB outline, double lw);
+// A pair of blushes at (cx - dx, y) and (cx + dx, y).
+void drawBlushes(cairo_t *cr, double cx, double dx, double y, double rx, double ry, double alpha);
 // An open, happy mouth with a tongue, its upper edge from x - w/2 to x + w/2
 // at y; with teeth along the top when asked.
 void drawOpenMouth(cairo_t *cr, double x, double y, double w, double h, sRGB line, double lw, bool teeth);

@@ -13,12 +13,8 @@ namespace {
 
 void welcomePicture(cairo_t *cr)
 {
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, 0, 0, 195);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.3, 0.22, 0.6);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.55, 0.45, 0.85);
-    cairo_set_source(cr, g);
+    setVerticalGradient(cr, 0, 195, {0.3, 0.22, 0.6}, {0.55, 0.45, 0.85});
     cairo_paint(cr);
-    cairo_pattern_destroy(g);
     CRandom rnd(3);
     for (int i = 0; i < 18; ++i)
         drawEmblem(cr, 1, rnd.uniform(0, 240), rnd.uniform(0, 120), rnd.uniform(4, 8), {1, 1, 1},
@@ -42,12 +38,8 @@ void welcomePicture(cairo_t *cr)
 void windowIcon(cairo_t *cr)
 {
     roundedRect(cr, 2, 2, 60, 60, 14);
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, 2, 0, 62);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.48, 0.38, 0.86);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.24, 0.16, 0.5);
-    cairo_set_source(cr, g);
+    setVerticalGradient(cr, 2, 62, {0.48, 0.38, 0.86}, {0.24, 0.16, 0.5});
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     setColour(cr, rgbHex(0x1a0e30));
     cairo_set_line_width(cr, 2.5);
     cairo_stroke(cr);

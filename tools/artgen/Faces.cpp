@@ -38,14 +38,9 @@ void backdrop(cairo_t *cr, sRGB inner, sRGB outer, bool rays)
 void head(cairo_t *cr, double cx, double cy, double rx, double ry, sRGB skin)
 {
     ellipsePath(cr, cx, cy, rx, ry);
-    cairo_pattern_t *g = cairo_pattern_create_radial(cx - rx * 0.35, cy - ry * 0.45, 2, cx, cy, rx * 1.2);
-    sRGB a = lighter(skin, 0.4), b = darker(skin, 0.22);
-    cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-    cairo_pattern_add_color_stop_rgb(g, 0.55, skin.r, skin.g, skin.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
-    cairo_set_source(cr, g);
+    setRadialShading(cr, cx - rx * 0.35, cy - ry * 0.45, 2, cx, cy, rx * 1.2, lighter(skin, 0.4), 0.55, skin,
+                     darker(skin, 0.22));
     cairo_fill_preserve(cr);
-    cairo_pattern_destroy(g);
     setColour(cr, outlineColour(skin));
     cairo_set_line_width(cr, 2.4);
     cairo_stroke(cr);
@@ -68,10 +63,8 @@ void playerOne(cairo_t *cr)
     cairo_close_path(cr);
     glossyFill(cr, darker(cap, 0.1), 0.3, 0.2, 2.2, outlineColour(cap));
     drawEmblem(cr, 1, 48, 34, 14, rgbHex(0xF0E442), 1, 1.4, outlineColour(cap));
-    drawEye(cr, 41, 57, 5.5, 6.5, 0.2, 0, 1, line, 1.6);
-    drawEye(cr, 64, 57, 5.5, 6.5, 0.2, 0, 1, line, 1.6);
-    drawBlush(cr, 32, 66, 5, 3, 0.5);
-    drawBlush(cr, 73, 66, 5, 3, 0.5);
+    drawEyes(cr, 52.5, 11.5, 57, 5.5, 6.5, 0.2, 0, false, 1, line, 1.6);
+    drawBlushes(cr, 52.5, 20.5, 66, 5, 3, 0.5);
     drawOpenMouth(cr, 52.5, 69, 18, 7, line, 2, true);
 }
 
@@ -92,10 +85,8 @@ void playerTwo(cairo_t *cr)
     cairo_close_path(cr);
     glossyFill(cr, hair, 0.3, 0.2, 2.4, outlineColour(hair));
     drawEmblem(cr, 0, 72, 32, 14, rgbHex(0xff5a8a), 1, 1.4, outlineColour(hair));
-    drawEye(cr, 42, 58, 5.5, 6.5, -0.2, 0, 1, line, 1.6);
-    drawEye(cr, 63, 58, 5.5, 6.5, -0.2, 0, 1, line, 1.6);
-    drawBlush(cr, 33, 67, 5, 3, 0.55);
-    drawBlush(cr, 72, 67, 5, 3, 0.55);
+    drawEyes(cr, 52.5, 10.5, 58, 5.5, 6.5, -0.2, 0, false, 1, line, 1.6);
+    drawBlushes(cr, 52.5, 19.5, 67, 5, 3, 0.55);
     drawOpenMouth(cr, 52.5, 70, 16, 7, line, 2, true);
 }
 
@@ -161,11 +152,7 @@ void opponent(cairo_t *cr, int f)
             cairo_line_to(cr, ex + 7, ey - 2);
             cairo_line_to(cr, ex + side * 5, ey + 4);
             cairo_close_path(cr);
-            setColour(cr, rgbHex(0xfff070));
-            cairo_fill_preserve(cr);
-            setColour(cr, rgbHex(0x0c0a12));
-            cairo_set_line_width(cr, 1.6);
-            cairo_stroke(cr);
+            fillStroke(cr, rgbHex(0xfff070), rgbHex(0x0c0a12), 1.6);
         } else {
             drawEye(cr, ex, ey, 6, 6.5 * squint, -side * 0.3, 0.2, 1, line, 1.8);
         }
@@ -199,11 +186,7 @@ void opponent(cairo_t *cr, int f)
         cairo_curve_to(cr, 52.5 - w / 4, my - 1, 52.5 + w / 4, my - 1, 52.5 + w / 2, my - 4);
         cairo_curve_to(cr, 52.5 + w / 3, my + 9, 52.5 - w / 3, my + 9, 52.5 - w / 2, my - 4);
         cairo_close_path(cr);
-        setColour(cr, rgbHex(0x3a0a14));
-        cairo_fill_preserve(cr);
-        setColour(cr, line);
-        cairo_set_line_width(cr, 2.2);
-        cairo_stroke(cr);
+        fillStroke(cr, rgbHex(0x3a0a14), line, 2.2);
         int fangs = f - 1;
         for (int k = 0; k < fangs * 2; ++k) {
             double t = (k + 0.5) / (fangs * 2);

@@ -137,11 +137,7 @@ void arrowButton(cairo_t *cr, const sRect &r, bool next)
     cairo_line_to(cr, cx - d * 6, cy + 10);
     cairo_close_path(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    setColour(cr, {1, 1, 1});
-    cairo_fill_preserve(cr);
-    setColour(cr, rgbHex(0x1a2a4a));
-    cairo_set_line_width(cr, 2);
-    cairo_stroke(cr);
+    fillStroke(cr, {1, 1, 1}, rgbHex(0x1a2a4a), 2);
 }
 
 void volumeBar(cairo_t *cr)
@@ -206,11 +202,7 @@ void playButton(cairo_t *cr, const sRect &r, bool lit)
     cairo_line_to(cr, cx - 7, cy + 10);
     cairo_close_path(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    setColour(cr, lit ? rgbHex(0xfff27a) : rgbHex(0xffffff));
-    cairo_fill_preserve(cr);
-    setColour(cr, rgbHex(0x0a3a28));
-    cairo_set_line_width(cr, 2.4);
-    cairo_stroke(cr);
+    fillStroke(cr, lit ? rgbHex(0xfff27a) : rgbHex(0xffffff), rgbHex(0x0a3a28), 2.4);
     cairo_restore(cr);
 }
 

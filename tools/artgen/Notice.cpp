@@ -26,12 +26,8 @@ void makeNotice(const sOutput &out)
 {
     CCanvas page(640, 480);
     cairo_t *cr = page.cr();
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, 0, 0, 480);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.2, 0.15, 0.42);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.42, 0.3, 0.7);
-    cairo_set_source(cr, g);
+    setVerticalGradient(cr, 0, 480, {0.2, 0.15, 0.42}, {0.42, 0.3, 0.7});
     cairo_paint(cr);
-    cairo_pattern_destroy(g);
 
     sCaptionStyle title = goldCaption(4, 1.2, 3);
     drawCaption(cr, {20, 18, 620, 70}, "YOUR GRAPHICS ARE TAKING IT SLOW", title);
@@ -68,17 +64,9 @@ void makeNotice(const sOutput &out)
     cairo_line_to(cr, 386, 416);
     cairo_close_path(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    setColour(cr, {1, 1, 1});
-    cairo_fill_preserve(cr);
-    setColour(cr, rgbHex(0x0a3a28));
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
+    fillStroke(cr, {1, 1, 1}, rgbHex(0x0a3a28), 2.5);
     ellipsePath(cr, 571, 398, 16, 16);
-    setColour(cr, {1, 1, 1});
-    cairo_fill_preserve(cr);
-    setColour(cr, rgbHex(0x0a2040));
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
+    fillStroke(cr, {1, 1, 1}, rgbHex(0x0a2040), 2.5);
     cairo_move_to(cr, 555, 398);
     cairo_line_to(cr, 587, 398);
     cairo_move_to(cr, 571, 382);

@@ -203,12 +203,8 @@ void water(cairo_t *cr, int panel)
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
     sRGB top = rgbHex(tint[panel][0]), deep = rgbHex(tint[panel][1]);
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, y, 0, y + h);
-    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, deep.r, deep.g, deep.b);
-    cairo_set_source(cr, g);
+    setVerticalGradient(cr, y, y + h, top, deep);
     cairo_paint(cr);
-    cairo_pattern_destroy(g);
     // Caustic light lines.
     for (int k = 0; k < 9; ++k) {
         double y0 = y + 14 + k * 16;

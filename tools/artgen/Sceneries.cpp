@@ -28,13 +28,9 @@ namespace {
 
 void gradient(cairo_t *cr, double w, double h, sRGB top, sRGB bottom)
 {
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, 0, 0, h);
-    cairo_pattern_add_color_stop_rgb(g, 0, top.r, top.g, top.b);
-    cairo_pattern_add_color_stop_rgb(g, 1, bottom.r, bottom.g, bottom.b);
-    cairo_set_source(cr, g);
+    setVerticalGradient(cr, 0, h, top, bottom);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_fill(cr);
-    cairo_pattern_destroy(g);
 }
 
 // A row of rounded hills along a base line.
@@ -283,11 +279,7 @@ void pine(cairo_t *cr, double x, double base, double s)
         cairo_line_to(cr, x, y - 22 * s);
         cairo_line_to(cr, x + half, y);
         cairo_close_path(cr);
-        setColour(cr, rgbHex(0x2f6a58));
-        cairo_fill_preserve(cr);
-        setColour(cr, rgbHex(0x1c4538));
-        cairo_set_line_width(cr, 1.5 * s);
-        cairo_stroke(cr);
+        fillStroke(cr, rgbHex(0x2f6a58), rgbHex(0x1c4538), 1.5 * s);
         cairo_move_to(cr, x - half * 0.6, y - 4 * s);
         cairo_line_to(cr, x, y - 20 * s);
         cairo_line_to(cr, x + half * 0.3, y - 8 * s);
