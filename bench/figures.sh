@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Prints the table of Zimbrel's figures, each measured in this one run against
+# its baseline: rules frames per second in each mode (Google Benchmark, one
+# core, five repetitions), one typical match frame against one full-screen quad,
+# and the whole game under Xvfb against a bare one-quad program (processor,
+# frame intervals, peak memory, start-up time). About two minutes.
+#   bench/figures.sh [build folder, default build]
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+build="${1:-build}"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIMBREL_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target rules_bench match_frame_bench zimbrel_process_bench >/dev/null 2>&1
+
+xvfb_pid=""
+cleanup() { if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
+trap cleanup EXIT
+if [[ -z "${DISPLAY:-}" ]]; then
+    for n in $(seq 150 200); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        break
+    done
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+echo "| rules, simulated match frames (both boards, computer against computer) | median | spread (cv) | target |"
+echo "|---|---|---|---|"
+# The last core, which the shell's own work is least likely to share.
+taskset -c "$(( $(nproc) - 1 ))" "$build/bench/rules/rules_bench" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true 2>/dev/null | awk '
+    function modeName(m) { return m == 0 ? "animals and food" : m == 1 ? "water" : "blob" }
+    /^RulesFrames\// {
+        split($1, part, "[/:_]"); mode = part[3]; difficulty = part[5]; kind = part[6]
+        for (i = 2; i <= NF; ++i) if ($i ~ /^frames\/s=/) { v = $i; sub(/^frames\/s=/, "", v); sub(/\/s$/, "", v) }
+        key = modeName(mode) ", difficulty " difficulty
+        if (kind == "median") { median[key] = v; order[++n] = key }
+        if (kind == "cv") cv[key] = v
+    }
+    END {
+        for (i = 1; i <= n; ++i) {
+            k = order[i]; value = median[k]; number = value + 0
+            if (value ~ /k$/) number *= 1000; else if (value ~ /M$/) number *= 1000000
+            printf "| %s | %s frames/s | %s | >= 100k %s |\n", k, value, cv[k], (number >= 100000 ? "met" : "MISSED")
+        }
+    }'
+echo
+echo "Drawing (elapsed and processor time of the whole process, rasteriser threads included):"
+"$build/bench/match_frame/match_frame_bench" 300 | sed 's/^/    /'
+echo
+"$build/bench/process/zimbrel_process_bench"
