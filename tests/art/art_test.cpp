@@ -226,6 +226,9 @@ TEST(MenuSheet, EveryRectangleTheFrontEndDrawsHoldsAPicture)
         ASSERT_TRUE(inside(t, b));
         EXPECT_GT(visiblePixels(t, b), 20) << "(" << b.x1 << "," << b.y1 << ")-(" << b.x2 << "," << b.y2 << ")";
     }
+    // The main menu draws the caption (592, 1)-(667, 14) at x 500 and the year's
+    // digits from x 570: the caption's last seven columns stay clear of them.
+    EXPECT_EQ(visiblePixels(t, {660, 1, 667, 14}), 0) << "the caption runs under the year";
     // The volume bar's filling is copied opaque, cut at any width.
     sBox fill{32, 183, 158, 203};
     int opaque = 0;

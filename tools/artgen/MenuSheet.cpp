@@ -231,7 +231,9 @@ void makeMenuSheet(const sOutput &out)
     tiny.outlineWidth = 1.6;
     tiny.shadow = 0;
     tiny.padding = 0.5;
-    drawCaption(cr, {592, 1, 667, 14}, "ZIMBREL \xC2\xA9", tiny);
+    // The menu draws this caption's rectangle (592-666) at x 500 and the year from
+    // x 570, over its last five columns: the lettering keeps the last seven clear.
+    drawCaption(cr, {592, 1, 660, 14}, "ZIMBREL \xC2\xA9", tiny);
     static const int dx1[10] = {592, 604, 612, 624, 636, 646, 658, 669, 679, 690};
     static const int dx2[10] = {603, 612, 624, 636, 646, 658, 669, 679, 690, 701};
     sCaptionStyle digit = tiny;
