@@ -86,10 +86,10 @@ void highpassInPlace(Buffer &buffer, double hz) {
 double softClip(double x) { return std::tanh(x); }
 
 Buffer drop(double fromHz, double toHz, double sweepTau, double decayTau, double seconds) {
-    Buffer out(static_cast<std::size_t>(samplesOf(seconds)));
+    Buffer out = silence(seconds);
     double phase = 0;
     for (std::size_t n = 0; n < out.size(); ++n) {
-        const double t = static_cast<double>(n) / kRate;
+        const double t = timeOf(n);
         out[n] = std::sin(phase) * decay(t, decayTau);
         phase += 2 * kPi * (toHz + (fromHz - toHz) * decay(t, sweepTau)) / kRate;
     }

@@ -14,6 +14,10 @@ constexpr double kPi = 3.14159265358979323846;
 using Buffer = std::vector<double>;
 
 inline int samplesOf(double seconds) { return static_cast<int>(seconds * kRate + 0.5); }
+// The time of sample n, in seconds.
+inline double timeOf(std::size_t n) { return static_cast<double>(n) / kRate; }
+// A buffer of that many seconds, all zero.
+inline Buffer silence(double seconds) { return Buffer(static_cast<std::size_t>(samplesOf(seconds)), 0.0); }
 double midiToHz(double midi);
 double dbToGain(double db);
 

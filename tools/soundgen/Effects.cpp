@@ -8,12 +8,13 @@
 using dsp::Buffer;
 using dsp::kPi;
 using dsp::kRate;
+using dsp::silence;
+using dsp::timeOf;
 
 namespace {
 
-Buffer silence(double seconds) { return Buffer(static_cast<std::size_t>(dsp::samplesOf(seconds)), 0.0); }
-
-double timeOf(std::size_t n) { return static_cast<double>(n) / kRate; }
+// The index of the sample at that time.
+std::size_t at(double seconds) { return static_cast<std::size_t>(dsp::samplesOf(seconds)); }
 
 // A bright struck tone: a few partials, the higher ones dying first.
 Buffer ping(double hz, double seconds, double tau) {
@@ -38,11 +39,11 @@ Buffer sparkle(double seconds, int count, double lowHz, double highHz, uint64_t 
     Random random(seed);
     Buffer out = silence(seconds);
     for (int i = 0; i < count; ++i) {
-        const double at = random.unit() * seconds * 0.8;
+        const double when = random.unit() * seconds * 0.8;
         const double hz = lowHz + random.unit() * (highHz - lowHz);
-        dsp::mixInto(out, ping(hz, 0.12, 0.03), static_cast<std::size_t>(dsp::samplesOf(at)), 0.3 + 0.4 * random.unit());
+        dsp::mixInto(out, ping(hz, 0.12, 0.03), at(when), 0.3 + 0.4 * random.unit());
     }
-    out.resize(static_cast<std::size_t>(dsp::samplesOf(seconds)));
+    out.resize(at(seconds));
     return out;
 }
 
@@ -59,8 +60,6 @@ Buffer filteredNoise(double seconds, double q, Centre centreAt, Level levelAt, u
     }
     return out;
 }
-
-std::size_t at(double seconds) { return static_cast<std::size_t>(dsp::samplesOf(seconds)); }
 
 }  // namespace
 

@@ -87,9 +87,9 @@ Buffer hat(double seconds, double tau, uint64_t seed) {
     dsp::Biquad high, band;
     high.highpass(6500, 0.7);
     band.bandpass(10000, 0.8);
-    Buffer out(static_cast<std::size_t>(dsp::samplesOf(seconds)));
+    Buffer out = dsp::silence(seconds);
     for (std::size_t n = 0; n < out.size(); ++n) {
-        const double t = static_cast<double>(n) / kRate;
+        const double t = dsp::timeOf(n);
         const double raw = 0.55 * metal(t, 1.7) + 0.45 * random.bipolar();
         out[n] = high.process(band.process(raw) + 0.3 * raw) * dsp::decay(t, tau) * dsp::rise(t, 0.0005);
     }
@@ -103,7 +103,7 @@ Buffer drum(Buffer body, double bodyGain, double noiseCutoff, double noiseTau, d
     dsp::Biquad low;
     low.lowpass(noiseCutoff, 0.7);
     for (std::size_t n = 0; n < body.size(); ++n) {
-        const double t = static_cast<double>(n) / kRate;
+        const double t = dsp::timeOf(n);
         body[n] = dsp::softClip(bodyGain * body[n] + noiseGain * low.process(random.bipolar()) * dsp::decay(t, noiseTau));
     }
     return body;
@@ -133,13 +133,13 @@ Voice padVoice() {
 
 Voice pluckVoice() {
     Random random(0x91C);
-    Buffer out(static_cast<std::size_t>(dsp::samplesOf(0.9)), 0.0);
+    Buffer out = dsp::silence(0.9);
     for (int k = 1; k * 440 < 12000; ++k) {
         const double amp = (k % 2 ? 1.0 : 0.7) / k;
         const double tau = 0.45 / (1.0 + 0.35 * k);
         const double phase = random.unit() * 2 * kPi;
         for (std::size_t n = 0; n < out.size(); ++n) {
-            const double t = static_cast<double>(n) / kRate;
+            const double t = dsp::timeOf(n);
             out[n] += amp * dsp::decay(t, tau) * std::sin(2 * kPi * 440 * k * t + phase);
         }
     }
@@ -152,10 +152,10 @@ Voice bellVoice() {
     };
     static const Mode modes[] = {{1.0, 1.0, 0.9}, {2.0, 0.25, 0.5}, {2.76, 0.45, 0.35},
                                  {5.40, 0.22, 0.15}, {8.93, 0.10, 0.07}};
-    Buffer out(static_cast<std::size_t>(dsp::samplesOf(1.6)), 0.0);
+    Buffer out = dsp::silence(1.6);
     for (const Mode &m : modes)
         for (std::size_t n = 0; n < out.size(); ++n) {
-            const double t = static_cast<double>(n) / kRate;
+            const double t = dsp::timeOf(n);
             out[n] += m.amp * dsp::decay(t, m.tau) * std::sin(2 * kPi * 880 * m.ratio * t);
         }
     return oneShot(out, 880);
@@ -168,9 +168,9 @@ Voice snareVoice() {
     dsp::Biquad high, low;
     high.highpass(1300, 0.7);
     low.lowpass(9000, 0.7);
-    Buffer out(static_cast<std::size_t>(dsp::samplesOf(0.32)));
+    Buffer out = dsp::silence(0.32);
     for (std::size_t n = 0; n < out.size(); ++n) {
-        const double t = static_cast<double>(n) / kRate;
+        const double t = dsp::timeOf(n);
         const double tone = 0.55 * std::sin(2 * kPi * 186 * t) * dsp::decay(t, 0.05) +
                             0.3 * std::sin(2 * kPi * 331 * t) * dsp::decay(t, 0.03);
         const double noise = low.process(high.process(random.bipolar())) * dsp::decay(t, 0.085);
@@ -183,9 +183,9 @@ Voice clapVoice() {
     Random random(0xC1A9);
     dsp::Biquad band;
     band.bandpass(1250, 1.3);
-    Buffer out(static_cast<std::size_t>(dsp::samplesOf(0.34)));
+    Buffer out = dsp::silence(0.34);
     for (std::size_t n = 0; n < out.size(); ++n) {
-        const double t = static_cast<double>(n) / kRate;
+        const double t = dsp::timeOf(n);
         double env = 0;
         for (double burst : {0.0, 0.010, 0.021}) env = std::max(env, 0.8 * dsp::decay(t - burst, 0.0045));
         env = std::max(env, dsp::decay(t - 0.030, 0.085));
@@ -203,9 +203,9 @@ Voice crashVoice() {
     dsp::Biquad high, body;
     high.highpass(3800, 0.6);
     body.bandpass(7000, 0.5);
-    Buffer out(static_cast<std::size_t>(dsp::samplesOf(2.0)));
+    Buffer out = dsp::silence(2.0);
     for (std::size_t n = 0; n < out.size(); ++n) {
-        const double t = static_cast<double>(n) / kRate;
+        const double t = dsp::timeOf(n);
         const double raw = 0.4 * metal(t, 1.1) + 0.3 * metal(t, 1.53) + 0.6 * random.bipolar();
         out[n] = high.process(body.process(raw) + 0.4 * raw) * dsp::decay(t, 0.55) * dsp::rise(t, 0.002);
     }
