@@ -40,7 +40,6 @@ extern const KeyStroke KeyboardLayout[kKeyCount];
 // that counts as the same key (0: none).
 enum ENUMLOCK : uint8_t { LOCK_ANY, LOCK_NUM_ON, LOCK_NUM_OFF };
 struct sPlatformKey {
-    int16_t virtualKey;
     int32_t keycode;
     int32_t scancode;
     int32_t also;
