@@ -53,6 +53,15 @@ int visiblePixels(const sPicture &t, const sBox &b)
     return n;
 }
 
+int opaquePixels(const sPicture &t, const sBox &b)
+{
+    int n = 0;
+    for (int y = b.y1; y < b.y2; ++y)
+        for (int x = b.x1; x < b.x2; ++x)
+            n += t.alpha(x, y) == 255;
+    return n;
+}
+
 bool inside(const sPicture &t, const sBox &b) { return b.x1 >= 0 && b.y1 >= 0 && b.x2 <= t.width && b.y2 <= t.height; }
 
 int run(const std::vector<std::string> &args)
@@ -193,12 +202,7 @@ TEST(SpriteSheet, SpongesJoinAcrossTheirOpenSides)
         }
     // The fully joined shape fills its whole cell: no seam anywhere.
     int l = (27 % 24) * 42, top = (27 / 24) * 39;
-    sBox cell{l + 2, top + 1, l + 42, top + 39};
-    int opaque = 0;
-    for (int y = cell.y1; y < cell.y2; ++y)
-        for (int x = cell.x1; x < cell.x2; ++x)
-            opaque += t.alpha(x, y) == 255;
-    EXPECT_EQ(opaque, 40 * 38);
+    EXPECT_EQ(opaquePixels(t, {l + 2, top + 1, l + 42, top + 39}), 40 * 38);
 }
 
 TEST(MenuSheet, EveryRectangleTheFrontEndDrawsHoldsAPicture)
@@ -230,12 +234,7 @@ TEST(MenuSheet, EveryRectangleTheFrontEndDrawsHoldsAPicture)
     // digits from x 570: the caption's last seven columns stay clear of them.
     EXPECT_EQ(visiblePixels(t, {660, 1, 667, 14}), 0) << "the caption runs under the year";
     // The volume bar's filling is copied opaque, cut at any width.
-    sBox fill{32, 183, 158, 203};
-    int opaque = 0;
-    for (int y = fill.y1; y < fill.y2; ++y)
-        for (int x = fill.x1; x < fill.x2; ++x)
-            opaque += t.alpha(x, y) == 255;
-    EXPECT_EQ(opaque, 126 * 20);
+    EXPECT_EQ(opaquePixels(t, {32, 183, 158, 203}), 126 * 20);
 }
 
 TEST(Panels, WellsAndFaceHolesAreSeeThroughAndEveryPieceIsThere)
