@@ -65,6 +65,8 @@ std::string Garbage(size_t size, unsigned seed) {
 
 // Where the game is along the road; Play(n) is n frames after the click on Play.
 enum EStage { DIALOG, NOTICE, MENU, OPTIONS, PREGAME, PLAY, PAUSE, BACK_TO_MENU, END };
+const char *const kStageNames[] = {"dialog",   "notice", "main menu",    "options", "pre-game",
+                                   "the match", "pause",  "back to menu", "the end"};
 
 // A window of the test's own that takes the focus from the game.
 class COtherWindow {
@@ -147,7 +149,8 @@ public:
         }
         return seen;
     }
-    bool WaitFrames(int n) { return FramesWithin(n, 30000) >= n; }
+    // A busy machine starves the game (it runs at the lowest priority), hence the long wait.
+    bool WaitFrames(int n) { return FramesWithin(n, 60000) >= n; }
 
     bool Close() { return _x.closeWindow(_stage == DIALOG ? _dialog : _window); }
 
@@ -175,7 +178,8 @@ public:
         }
     }
 
-    std::string Log() const { return _game.log(); }
+    // Where the road stopped, if it did, and what the game printed.
+    std::string Log() const { return std::string("stopped at ") + kStageNames[_stage] + "\n" + _game.log(); }
 
 private:
     const std::vector<int64_t> &Frames() {

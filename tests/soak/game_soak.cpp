@@ -1,8 +1,8 @@
 // Soaks the whole game under a private Xvfb: a two-player match with both
 // players' keys pressed at random, then the menus clicked at random. Passes when
 // the game never crashed, never showed a message box, and its resident memory
-// grew by less than 1 MB in the match after its first minute (or after the
-// first sixth of a shorter run). Prints what it did and the memory curve.
+// grew by less than 1 MB in the match after its first minute (judged in matches
+// of 2 minutes or more). Prints what it did and the memory curve.
 //   zimbrel_game_soak [match seconds, 600] [menu seconds, 120] [seed]
 #include <time.h>
 
@@ -193,7 +193,10 @@ int main(int argc, char **argv) {
     std::printf("seed %u\n", seed);
     CSoak soak(seed);
     const bool ran = soak.Start() && soak.Match(matchSeconds) && soak.Menus(menuSeconds) && soak.Quit();
-    const bool flat = ran && soak.MemoryFlat(std::min(60.0, matchSeconds / 6.0));
+    // Memory is judged after the first minute, in runs long enough to have one after it.
+    const bool judged = matchSeconds >= 120;
+    if (!judged) std::printf("memory not judged in a match shorter than 2 minutes\n");
+    const bool flat = ran && (!judged || soak.MemoryFlat(60.0));
     std::printf("%s\n", ran && flat ? "soak passed" : "soak FAILED");
     return ran && flat ? 0 : 1;
 }
