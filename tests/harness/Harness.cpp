@@ -1,6 +1,8 @@
 #include "tests/harness/Harness.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -97,33 +99,88 @@ std::string readFile(const std::string &path) {
     return s.str();
 }
 
-// A binary PPM (P6, 8 bits) as written by ImageMagick.
-bool parsePpm(const std::string &data, sImage &image) {
-    size_t pos = 0;
-    auto token = [&]() {
-        while (pos < data.size()) {
-            if (data[pos] == '#') {
-                while (pos < data.size() && data[pos] != '\n') ++pos;
-            } else if (std::isspace(static_cast<unsigned char>(data[pos]))) {
-                ++pos;
-            } else {
-                break;
+// Counts the pictures drawn anywhere on a server's screen, through a connection
+// of its own: the game presents one each frame, while the start-up dialog and
+// the video driver notice draw only when something changes. Small drawings
+// (a pointer, say) are no pictures.
+class CDrawingWatch {
+public:
+    explicit CDrawingWatch(const std::string &display) : _d(XOpenDisplay(display.c_str())) {
+        int error;
+        if (_d && XDamageQueryExtension(_d, &_damageEvent, &error))
+            _damage = XDamageCreate(_d, DefaultRootWindow(_d), XDamageReportRawRectangles);
+    }
+    ~CDrawingWatch() {
+        if (!_d) return;
+        if (_damage) XDamageDestroy(_d, _damage);
+        XCloseDisplay(_d);
+    }
+    CDrawingWatch(const CDrawingWatch &) = delete;
+    CDrawingWatch &operator=(const CDrawingWatch &) = delete;
+
+    // Forgets every picture the server drew before this moment.
+    void restart() {
+        _since = nowMs();
+        if (!_damage) return;
+        XSync(_d, False);
+        while (XPending(_d)) next();
+        _pictures = 0;
+    }
+
+    // Waits until at least minMs have passed since restart() and `pictures` have
+    // been drawn since, or until nothing has been drawn for idleMs.
+    void await(int pictures, int minMs, int idleMs) {
+        int64_t lastDrawn = _since;
+        for (;;) {
+            while (_damage && XPending(_d)) {
+                if (next()) lastDrawn = nowMs();
             }
+            const int64_t now = nowMs();
+            if (now - _since >= minMs && (_pictures >= pictures || now - lastDrawn >= idleMs)) return;
+            if (!_damage) {
+                pause(10);
+                continue;
+            }
+            pollfd p{ConnectionNumber(_d), POLLIN, 0};
+            poll(&p, 1, 10);
         }
-        size_t start = pos;
-        while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
-        return data.substr(start, pos - start);
-    };
-    if (token() != "P6") return false;
-    int w = std::atoi(token().c_str()), h = std::atoi(token().c_str()), max = std::atoi(token().c_str());
-    ++pos; // the single whitespace before the pixels
-    size_t bytes = static_cast<size_t>(w) * h * 3;
-    if (w <= 0 || h <= 0 || max != 255 || data.size() < pos + bytes) return false;
-    image.width = w;
-    image.height = h;
-    image.rgb.assign(data.begin() + pos, data.begin() + pos + bytes);
-    return true;
+    }
+
+private:
+    // Takes one event; true when it ends a picture.
+    bool next() {
+        XEvent e;
+        XNextEvent(_d, &e);
+        if (e.type != _damageEvent + XDamageNotify) return false;
+        const auto &drawn = reinterpret_cast<const XDamageNotifyEvent &>(e);
+        if (drawn.more || drawn.area.width * drawn.area.height < kSmallest) return false;
+        ++_pictures;
+        return true;
+    }
+
+    static constexpr int kSmallest = 64 * 64;
+    Display *_d;
+    int _damageEvent = 0;
+    Damage _damage = 0;
+    int64_t _since = 0;
+    int _pictures = 0;
+};
+
+// The game reads the pointer and the keys as they stand once a frame, and a
+// loaded machine may leave a long time between two frames. So each press and
+// each release is kept until the screen has shown three new pictures (two whole
+// frames at least, one of which read it), and a press for 100 ms at least.
+// A window that stops drawing (the dialog, the notice) ends the wait after a
+// second without a picture; it reads its input from events, which wait for it.
+void sendInput(const std::string &display, const std::vector<std::string> &xdotool, int minMs) {
+    CDrawingWatch watch(display);
+    std::vector<std::string> argv = {"xdotool"};
+    argv.insert(argv.end(), xdotool.begin(), xdotool.end());
+    run(argv, {"DISPLAY=" + display});
+    watch.restart();
+    watch.await(3, minMs, 1000);
 }
+const int kPressMs = 100;
 } // namespace
 
 sColour sImage::at(int x, int y) const {
@@ -283,21 +340,20 @@ bool CXvfb::geometry(const std::string &window, sRect &r) const {
 }
 
 void CXvfb::mouseDown(const std::string &window, int x, int y) const {
-    run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "mousedown", "1"},
-        {displayEnv()});
+    sendInput(_display, {"mousemove", "--window", window, std::to_string(x), std::to_string(y), "mousedown", "1"},
+              kPressMs);
 }
 
-void CXvfb::mouseUp() const { run({"xdotool", "mouseup", "1"}, {displayEnv()}); }
+void CXvfb::mouseUp() const { sendInput(_display, {"mouseup", "1"}, 0); }
 
 void CXvfb::click(const std::string &window, int x, int y) const {
-    // The game reads the button once a frame, so the press must outlast a frame.
-    run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "mousedown", "1", "sleep",
-         "0.1", "mouseup", "1"},
-        {displayEnv()});
+    mouseDown(window, x, y);
+    mouseUp();
 }
 
 void CXvfb::pressKey(const std::string &key) const {
-    run({"xdotool", "keydown", key, "sleep", "0.1", "keyup", key}, {displayEnv()});
+    sendInput(_display, {"keydown", key}, kPressMs);
+    sendInput(_display, {"keyup", key}, 0);
 }
 
 bool CXvfb::closeWindow(const std::string &window) const {
@@ -320,12 +376,32 @@ bool CXvfb::closeWindow(const std::string &window) const {
 
 sImage CXvfb::screenshot() const {
     sImage image;
-    char name[] = "/tmp/zimbrel-shot-XXXXXX.ppm";
-    int fd = mkstemps(name, 4);
-    if (fd < 0) return image;
-    close(fd);
-    if (run({"import", "-window", "root", "-depth", "8", name}, {displayEnv()}) == 0) parsePpm(readFile(name), image);
-    std::remove(name);
+    Display *d = XOpenDisplay(_display.c_str());
+    if (!d) return image;
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes a;
+    XImage *shot = XGetWindowAttributes(d, root, &a) ? XGetImage(d, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap)
+                                                      : nullptr;
+    if (shot) {
+        // The server's 24-bit screens: 8 bits a channel, wherever the masks put them.
+        auto channel = [](unsigned long pixel, unsigned long mask) {
+            return static_cast<uint8_t>((pixel & mask) >> __builtin_ctzl(mask));
+        };
+        image.width = shot->width;
+        image.height = shot->height;
+        image.rgb.resize(static_cast<size_t>(shot->width) * shot->height * 3);
+        uint8_t *out = image.rgb.data();
+        for (int y = 0; y < shot->height; ++y) {
+            for (int x = 0; x < shot->width; ++x, out += 3) {
+                const unsigned long p = XGetPixel(shot, x, y);
+                out[0] = channel(p, shot->red_mask);
+                out[1] = channel(p, shot->green_mask);
+                out[2] = channel(p, shot->blue_mask);
+            }
+        }
+        XDestroyImage(shot);
+    }
+    XCloseDisplay(d);
     return image;
 }
 

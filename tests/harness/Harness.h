@@ -72,11 +72,15 @@ public:
     // Waits for such a window; "" after timeoutMs.
     std::string waitWindow(const std::string &titlePattern, int timeoutMs = 10000) const;
     bool geometry(const std::string &window, sRect &r) const;
-    // A left click at (x, y) inside the window: down, about 100 ms, up.
+    // Input that the game, reading it once a frame, cannot miss however slowly
+    // it runs: a press lasts 100 ms and three new pictures on the screen at
+    // least, and each call returns once a release has been on the screen as long
+    // (or, for a window that has stopped drawing, after a second without a picture).
+    // A left click at (x, y) inside the window: down, then up.
     void click(const std::string &window, int x, int y) const;
     void mouseDown(const std::string &window, int x, int y) const;
     void mouseUp() const;
-    // A key (xdotool's name, e.g. "Escape"): down, about 100 ms, up.
+    // A key (xdotool's name, e.g. "Escape"): down, then up.
     void pressKey(const std::string &key) const;
     // What the window manager does for the close button: a WM_DELETE_WINDOW message.
     bool closeWindow(const std::string &window) const;
