@@ -48,6 +48,12 @@ constexpr int kBack = 4;
 constexpr int kPreviousArrow = 6;
 constexpr int kNextArrow = 7;
 
+// The left button as the volume panel and the scenery arrows saw it at their
+// previous call, to tell a release. Up again on every visit: a press still
+// held when the screen was last left is not let go here.
+bool gVolumesWasDown = false;
+bool gArrowsWasDown = false;
+
 bool InsideBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x, int32_t y) {
     return x >= x1 && x <= x2 && y >= y1 && y <= y2;
 }
@@ -67,19 +73,13 @@ void DrawFixedPictures() {
 } // namespace
 
 void DisplayVolumes() {
-    static bool wasDown = false;
-    // The button is followed while the screen slides too, so that a press
-    // made as it left (on Back) and let go meanwhile is no release on the
-    // next visit.
-    const bool down = MenuButtonDown();
-    const bool released = wasDown && !down;
-    wasDown = down;
     // Nothing answers while the screen slides, and the bars show empty frames.
     if (gDecaloScroll != 0) return;
 
     const int32_t mouseX = KInput::getMouseX();
     const int32_t x = mouseX - 2;
     const int32_t y = KInput::getMouseY() - 14;
+    const bool down = MenuButtonDown();
     volume[0] = completeSettings.volZik;
     volume[1] = completeSettings.volSfx;
 
@@ -88,8 +88,9 @@ void DisplayVolumes() {
     static const int32_t kStep[4] = {-1, 1, -1, 1};
     for (int i = 0; i < 4; ++i) {
         const smenus &b = VolumeButtons[i];
-        if (InsideBox(b.x1, b.y1, b.x2, b.y2, x, y) && released) volume[kVolumeOf[i]] += kStep[i];
+        if (InsideBox(b.x1, b.y1, b.x2, b.y2, x, y) && !down && gVolumesWasDown) volume[kVolumeOf[i]] += kStep[i];
     }
+    gVolumesWasDown = down;
 
     for (int i = 0; i < 2; ++i) {
         const sVolume &bar = volumeBars[i];
@@ -111,7 +112,6 @@ void DisplayVolumes() {
 }
 
 void DisplaySkinSelection() {
-    static bool wasDown = false;
     const int32_t x = KInput::getMouseX() - 8;
     const int32_t y = KInput::getMouseY() - 4;
     const bool down = MenuButtonDown();
@@ -120,14 +120,14 @@ void DisplaySkinSelection() {
         smenus &arrow = menuMain[row];
         const bool inside = IsInside(arrow, x, y);
         AdvanceHover(arrow, inside);
-        if (inside && !down && wasDown) {
+        if (inside && !down && gArrowsWasDown) {
             PlayClickSound();
             const int32_t step = row == kPreviousArrow ? -1 : 1;
             // Seven choices: the six sceneries and the random one.
             completeSettings.skin = (completeSettings.skin + step + kRandomSkin + 1) % (kRandomSkin + 1);
         }
     }
-    wasDown = down;
+    gArrowsWasDown = down;
 
     for (int row : {kPreviousArrow, kNextArrow}) {
         smenus &arrow = menuMain[row];
@@ -192,6 +192,8 @@ void SlideOutWithTheBackButton() {
 
 void DoTheOptions() {
     IgnoreHeldButton();
+    gVolumesWasDown = false;
+    gArrowsWasDown = false;
     RemoveTheMainInfo();
     PlayScrollSound();
     for (;;) {

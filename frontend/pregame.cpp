@@ -57,6 +57,12 @@ void DisplayChoice(const smenus &item, bool chosen) {
         DisplayItemFaded(item, item.dx + gDecaloScroll, item.dy + 1, 0.5f);
 }
 
+// The left button as the difficulty and group-size rows saw it at their
+// previous call, to tell a release. Up again on every visit: a press still
+// held when the screen was last left is not let go here.
+bool gDifficultyWasDown = false;
+bool gGroupSizeWasDown = false;
+
 int32_t ValidGroupSize(int32_t size) { return size >= 2 && size <= 5 ? size : 2; }
 
 } // namespace
@@ -80,22 +86,20 @@ void DisplayGameMode() {
 }
 
 void DisplayDifficultyLevel() {
-    static bool wasDown = false;
     const sPoint p = SelectorPoint();
     const bool down = MenuButtonDown();
     for (int32_t row = 0; row < 3; ++row) {
         const smenus &item = difficulty[row];
-        if (!down && wasDown && IsInside(item, p.x, p.y) && completeSettings.difficulty != row) {
+        if (!down && gDifficultyWasDown && IsInside(item, p.x, p.y) && completeSettings.difficulty != row) {
             PlayClickSound();
             completeSettings.difficulty = row;
         }
         DisplayChoice(item, completeSettings.difficulty == row);
     }
-    wasDown = down;
+    gDifficultyWasDown = down;
 }
 
 void DisplayMoxelCount() {
-    static bool wasDown = false;
     // Animals and food vanish in pairs: that mode has no group size.
     if (gGameMode == kFoodMode) return;
     moxelcountSettings[0] = ValidGroupSize(completeSettings.moxelMoxel);
@@ -106,13 +110,13 @@ void DisplayMoxelCount() {
     int32_t &size = moxelcountSettings[gGameMode];
     for (int32_t row = 0; row < 4; ++row) {
         const smenus &item = moxelCnt[row];
-        if (!down && wasDown && IsInside(item, p.x, p.y) && size != row + 2) {
+        if (!down && gGroupSizeWasDown && IsInside(item, p.x, p.y) && size != row + 2) {
             PlayClickSound();
             size = row + 2;
         }
         DisplayChoice(item, size == row + 2);
     }
-    wasDown = down;
+    gGroupSizeWasDown = down;
 
     completeSettings.moxelMoxel = moxelcountSettings[0];
     completeSettings.moxelWater = moxelcountSettings[2];
@@ -134,6 +138,8 @@ bool DisplayPlayNow() {
 
 bool DisplayMenuBeforeGame() {
     IgnoreHeldButton();
+    gDifficultyWasDown = false;
+    gGroupSizeWasDown = false;
     PlayClickSound();
     RemoveTheMainInfo();
     playLaunched = false;

@@ -203,22 +203,35 @@ TEST_F(FrontEndTest, PressHeldFromTheMainMenuIsIgnoredUntilReleased) {
     EXPECT_LT(frames, 200u);
 }
 
-// The press on Back is the panel's last sight of the button; the release
-// falls while it slides away. Coming back with the pointer resting on a volume
-// button must not count that release as a click.
-TEST_F(FrontEndTest, PressThatLeftTheScreenIsNoClickOnTheNextVisit) {
+struct sNextVisitCase {
+    const char *name;
+    int x, y; // the pointer on the second visit
+};
+
+class NextVisit : public FrontEndTest, public ::testing::WithParamInterface<sNextVisitCase> {};
+
+// Back pressed and held until the screen has gone; the button is let go
+// elsewhere. Coming back with the pointer resting on a volume button or a
+// scenery arrow is no click on it.
+const sNextVisitCase kNextVisits[] = {{"MusicPlus", 310, 210}, {"PreviousScenery", 390, 240}};
+
+TEST_P(NextVisit, PressHeldWhenTheScreenWasLeftIsNoClick) {
+    const sNextVisitCase &c = GetParam();
     Mouse(40, 470, false);
     RunOptions([](size_t n) {
         if (n == 70) fake::leftButton = true;
-        if (n == 74) fake::leftButton = false;
     });
     ASSERT_FALSE(fake::quit);
-    Mouse(310, 210, false);
+    Mouse(c.x, c.y, false);
     RunOptions([](size_t n) {
         if (n == 70) fake::quit = true;
     });
     EXPECT_EQ(completeSettings.volZik, 9);
+    EXPECT_EQ(completeSettings.skin, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, NextVisit, ::testing::ValuesIn(kNextVisits),
+                         [](const ::testing::TestParamInfo<sNextVisitCase> &i) { return std::string(i.param.name); });
 
 // Leaving and coming back continues the fade where it stopped.
 TEST_F(FrontEndTest, CreditsContinueOnTheNextVisit) {

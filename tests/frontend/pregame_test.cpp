@@ -105,6 +105,30 @@ TEST_P(ReleaseSelectors, ChosenOnReleaseInside) {
 INSTANTIATE_TEST_SUITE_P(Table, ReleaseSelectors, ::testing::ValuesIn(kReleaseCases),
                          [](const ::testing::TestParamInfo<sReleaseCase> &i) { return std::string(i.param.name); });
 
+// Back pressed and held until the screen has gone, the button let go
+// elsewhere: coming back with the pointer on a difficulty or a group size is
+// no click on it.
+TEST_F(FrontEndTest, PressHeldWhenThePreGameScreenWasLeftIsNoClick) {
+    const sStep visits[] = {{560, 380, false}, {545, 340, false}}; // difficulty 2, group size 5
+    for (const sStep &second : visits) {
+        Mouse(40, 470, false);
+        fake::presented.clear();
+        fake::onPresent = [](size_t n) {
+            if (n == 70) fake::leftButton = true;
+        };
+        ASSERT_FALSE(DisplayMenuBeforeGame());
+        Mouse(second.x, second.y, second.down);
+        fake::presented.clear();
+        fake::onPresent = [](size_t n) {
+            if (n == 70) fake::quit = true;
+        };
+        EXPECT_FALSE(DisplayMenuBeforeGame());
+        fake::quit = false;
+        EXPECT_EQ(completeSettings.difficulty, 0);
+        EXPECT_EQ(completeSettings.moxelMoxel, 4);
+    }
+}
+
 // Each mode shows its own group size; animals-and-food mode shows none.
 TEST_F(FrontEndTest, GroupSizeShownPerMode) {
     completeSettings.moxelMoxel = 5;
