@@ -11,19 +11,6 @@ build="${1:-build}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIMBREL_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target rules_bench match_frame_bench zimbrel_process_bench >/dev/null 2>&1
 
-xvfb_pid=""
-cleanup() { if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
-trap cleanup EXIT
-if [[ -z "${DISPLAY:-}" ]]; then
-    for n in $(seq 150 200); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        break
-    done
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 echo "| rules, simulated match frames (both boards, computer against computer) | median | spread (cv) | target |"
@@ -48,6 +35,8 @@ taskset -c "$(( $(nproc) - 1 ))" "$build/bench/rules/rules_bench" --benchmark_re
     }'
 echo
 echo "Drawing (elapsed and processor time of the whole process, rasteriser threads included):"
-"$build/bench/match_frame/match_frame_bench" 300 | sed 's/^/    /'
+# A display of its own unless there is one.
+if [[ -n "${DISPLAY:-}" ]]; then draw=(); else draw=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"); fi
+"${draw[@]}" "$build/bench/match_frame/match_frame_bench" 300 | sed 's/^/    /'
 echo
 "$build/bench/process/zimbrel_process_bench"
