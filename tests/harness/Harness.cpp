@@ -391,9 +391,16 @@ sImage CXvfb::screenshot() const {
         image.height = shot->height;
         image.rgb.resize(static_cast<size_t>(shot->width) * shot->height * 3);
         uint8_t *out = image.rgb.data();
+        // Read in place when the pixels are 32-bit words in this machine's order, else one by one.
+        const uint32_t one = 1;
+        const bool native = shot->bits_per_pixel == 32 &&
+                            (shot->byte_order == LSBFirst) == (*reinterpret_cast<const uint8_t *>(&one) == 1);
         for (int y = 0; y < shot->height; ++y) {
+            const char *row = shot->data + static_cast<size_t>(y) * shot->bytes_per_line;
             for (int x = 0; x < shot->width; ++x, out += 3) {
-                const unsigned long p = XGetPixel(shot, x, y);
+                uint32_t word;
+                if (native) std::memcpy(&word, row + static_cast<size_t>(x) * 4, 4);
+                const unsigned long p = native ? word : XGetPixel(shot, x, y);
                 out[0] = channel(p, shot->red_mask);
                 out[1] = channel(p, shot->green_mask);
                 out[2] = channel(p, shot->blue_mask);
