@@ -149,7 +149,7 @@ TEST_F(RoundsTest, NoEndsTheMatchWithoutResettingTheBoards) {
     EXPECT_EQ(player[1]._critters[60].type, CRITTER_BLOB);
 }
 
-// The pointer's tip is 8 right of and 4 below where the game reads the mouse; the yes
+// The prompt tests the mouse less (8, 4), where the pointer's tip is drawn; the yes
 // area is (240, 250) to (320, 289) inclusive, no is (330, 250) to (388, 288).
 TEST_F(RoundsTest, PromptAnswersOnTheFirstFrameTheButtonIsDown) {
     const struct {
