@@ -1,6 +1,8 @@
 // Sparks, combo banners, the countdown, and the pause, win and lose signs.
 #include "tests/match/match_fixture.h"
 
+#include "board/random.h"
+
 namespace {
 
 using EffectsTest = MatchTest;
@@ -32,6 +34,54 @@ TEST_F(EffectsTest, SparkParticlesAreHalfSizeCopiesDrawnWhileOnScreen) {
         EXPECT_EQ(blits[i].alpha, 0.6f);
         EXPECT_EQ(blits[i].x1, TileLeft(110) + 1);
     }
+}
+
+// A burst starts 10 right of and 9 below its cell's corner (on a water board, where the
+// floating stack shows that cell), flies off at speeds drawn from two raw random
+// numbers used as radians, falls at 0.15 a frame per frame, and lives 100 updates.
+TEST_F(EffectsTest, BurstStartsAtItsCellFliesFallsAndFades) {
+    const struct {
+        int8_t mode;
+        float surface;
+        float y;
+    } cases[] = {{GAMEMODE_BLOB, 0.0f, 38 * 10 + 9}, {GAMEMODE_WATER, 250.5f, 38 * 10 + 9 - (49 + 114)}};
+    for (const auto &c : cases) {
+        player[0].ResetGame();
+        player[0].setGameMode(c.mode);
+        player[0]._waterSine[80] = c.surface;
+        RandomSeed(7);
+        const float r1 = static_cast<float>(RandomNext());
+        const float r2 = static_cast<float>(RandomNext());
+        RandomSeed(7);
+        CPlayerTestAccess::AddSpark(player[0], 2, 10, 110);
+        const sSpark &spark = player[0]._sparks[0];
+        ASSERT_TRUE(spark.alive);
+        EXPECT_EQ(spark.anim, 110);
+        EXPECT_EQ(spark.alpha, 1.0f);
+        EXPECT_EQ(spark.x[5], 90.0f);
+        EXPECT_EQ(spark.y[5], c.y) << int(c.mode);
+        EXPECT_FLOAT_EQ(spark.speedx[0], 3.0f * std::cos(r1));
+        EXPECT_FLOAT_EQ(spark.speedy[0], -2.0f - 3.0f * std::sin(r2));
+
+        const float vy = spark.speedy[0];
+        CPlayerTestAccess::Animatesparks(player[0]);
+        EXPECT_FLOAT_EQ(spark.x[0], 90.0f + 3.0f * std::cos(r1));
+        EXPECT_FLOAT_EQ(spark.y[0], c.y + vy);
+        EXPECT_FLOAT_EQ(spark.speedy[0], vy + 0.15f);
+        for (int update = 2; update <= 100; ++update) CPlayerTestAccess::Animatesparks(player[0]);
+        EXPECT_TRUE(spark.alive);
+        CPlayerTestAccess::Animatesparks(player[0]);
+        EXPECT_FALSE(spark.alive);
+    }
+}
+
+// Only the first 66 records are used; a burst beyond them is dropped.
+TEST_F(EffectsTest, FullPoolIgnoresANewBurst) {
+    for (int i = 0; i < GRID_CELLS + 1; ++i) CPlayerTestAccess::AddSpark(player[1], i % 6, i / 6 % 11, 104);
+    int alive = 0;
+    for (const sSpark &spark : player[1]._sparks) alive += spark.alive;
+    EXPECT_EQ(alive, GRID_CELLS);
+    for (int i = GRID_CELLS; i < 2 * GRID_CELLS; ++i) EXPECT_FALSE(player[1]._sparks[i].alive) << i;
 }
 
 // A banner fades in at its speed to full opacity, then out at 0.05 a frame.

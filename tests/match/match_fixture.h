@@ -20,6 +20,9 @@ struct CPlayerTestAccess {
     static int32_t GetBlocTop(CPlayer &p, int32_t bid) { return p.GetBlocTop(bid); }
     static void Drawsparks(CPlayer &p, int32_t left) { p.Drawsparks(left); }
     static void DisplayMaluses(CPlayer &p, int32_t left) { p.DisplayMaluses(left); }
+    static void AddSpark(CPlayer &p, int32_t x, int32_t y, int32_t anim) { p.AddSpark(x, y, CRITTER_BLOB, 1, anim); }
+    static void Animatesparks(CPlayer &p) { p.Animatesparks(); }
+    static void AnimateBoules(CPlayer &p) { p.AnimateBoules(); }
 };
 
 // Message boxes of the code under test, recorded instead of shown.

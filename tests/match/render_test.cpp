@@ -1,6 +1,7 @@
 // Drawing a well: where the preview, the grid, the pair in hand and the specials land.
 #include "tests/match/match_fixture.h"
 
+#include "board/random.h"
 #include "distributor/CDistributor.h"
 
 namespace {
@@ -107,6 +108,48 @@ TEST_F(RenderTest, SpinningBlobSwingsAndSpongeShowsItsShape) {
     EXPECT_EQ(blits[2].x2, TileLeft(104) + 41);
     EXPECT_EQ(blits[3].kind, fake::eBlit::Alpha);
     EXPECT_EQ(blits[3].x1, TileLeft(25) + 2);
+}
+
+// An idle animation shows each tile for maxtimer + 1 frames (the first one a frame less,
+// as it was already showing when the animation began), once, then rests on its first.
+TEST_F(RenderTest, IdleAnimationRunsItsTilesOnceThenRests) {
+    sCritter &blob = Place(player[0], 0, 10, CRITTER_BLOB, 0, 104);
+    blob.maxAnim = 109;
+    blob.animInAction = true;
+    RandomSeed(3);
+    std::vector<int32_t> shown;
+    for (int frame = 0; frame < 53; ++frame) {
+        CPlayerTestAccess::AnimateBoules(player[0]);
+        shown.push_back(blob.anim);
+    }
+    std::vector<int32_t> expected(8, 104);
+    for (int32_t tile = 105; tile <= 109; ++tile) expected.insert(expected.end(), 9, tile);
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(blob.animInAction);
+    CPlayerTestAccess::AnimateBoules(player[0]);
+    EXPECT_EQ(blob.anim, 104);
+    EXPECT_FALSE(blob.animInAction);
+}
+
+// A spin runs 63 frames, drawn turned; on the frame it wraps the plain tile is back.
+TEST_F(RenderTest, SpinEndsOnThePlainTile) {
+    sCritter &blob = Place(player[0], 3, 10, CRITTER_BLOB, 0, 104);
+    blob.rotationInAction = true;
+    RandomSeed(3);
+    int turned = 0;
+    while (blob.rotationInAction && turned < 100) {
+        CPlayerTestAccess::AnimateBoules(player[0]);
+        const auto blits = Draw(player[0], 20);
+        ASSERT_EQ(blits.size(), 3u);
+        if (!blob.rotationInAction) {
+            EXPECT_EQ(blits[2].kind, fake::eBlit::Alpha);
+            break;
+        }
+        EXPECT_EQ(blits[2].kind, fake::eBlit::Fx);
+        ++turned;
+    }
+    EXPECT_EQ(turned, 62);
+    EXPECT_EQ(blob.angle, 0.0f);
 }
 
 TEST_F(RenderTest, EmptyHandStillPulsesTheGlowButDrawsNoPair) {
