@@ -98,6 +98,12 @@ void Measure(sProgram &game, sProgram &bare) {
     }
 }
 
+// Input sent at once, without waiting for the screen.
+void Xdotool(const CXvfb &x, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "xdotool");
+    harness::run(arguments, {x.displayEnv()});
+}
+
 bool WaitFor(const CXvfb &x, const std::function<bool(const sImage &)> &seen, int timeoutMs) {
     for (int waited = 0; waited < timeoutMs; waited += 100) {
         if (seen(x.screenshot())) return true;
@@ -157,7 +163,7 @@ int main() {
         std::fprintf(stderr, "the bare program did not start\n");
         return 1;
     }
-    harness::run({"xdotool", "windowmove", bareWindow, "0", "0"}, {x.displayEnv()});
+    Xdotool(x, {"windowmove", bareWindow, "0", "0"});
 
     CGame game{x};
     const std::string probe = folder + "/game.frames";
@@ -170,10 +176,11 @@ int main() {
     if (!WaitFor(x, [&](const sImage &s) { return s.shareNear(okFace, {212, 208, 200}) > 0.9; }, 5000))
         Fail("the dialog was not drawn", game);
     x.mouseDown(dialog, 307, 184);
-    harness::pause(100);
-    x.mouseUp();
-    // "Ok" acts on the release.
+    // "Ok" acts on the release, timed just before it is sent (the harness's own
+    // input waits for pictures on the screen before it returns), so that xdotool's
+    // start counts against the game.
     const int64_t ok = NowNs();
+    Xdotool(x, {"mouseup", "1"});
     const std::string window = x.waitWindow("^Zimbrel$");
     // The window's first frame is black; the video driver notice (software
     // drawing under Xvfb) is presented twice.
@@ -181,15 +188,16 @@ int main() {
     if (window.empty() || notice < 0) Fail("no game window or notice", game);
     harness::pause(500);
     // The notice reads the button as held.
-    x.mouseDown(window, 400, 420);
+    Xdotool(x, {"mousemove", "--window", window, "400", "420"});
     const int64_t goOn = NowNs();
+    Xdotool(x, {"mousedown", "1"});
     harness::pause(100);
     x.mouseUp();
     const int64_t firstMenuFrame = FrameAfter(probe, goOn, 10000);
     if (firstMenuFrame < 0) Fail("no menu frame", game);
 
     // The menu idle, once its logo has dropped and its buttons have slid in.
-    harness::run({"xdotool", "mousemove", "--window", window, "600", "20"}, {x.displayEnv()});
+    Xdotool(x, {"mousemove", "--window", window, "600", "20"});
     harness::pause(4000);
     sProgram menu{game.pid(), probe, {}, {}}, bareMenu{barePid, bareProbe, {}, {}};
     Measure(menu, bareMenu);
@@ -198,7 +206,7 @@ int main() {
     x.click(window, 320, 170);
     harness::pause(1500);
     x.click(window, 320, 450);
-    harness::run({"xdotool", "mousemove", "--window", window, "600", "20"}, {x.displayEnv()});
+    Xdotool(x, {"mousemove", "--window", window, "600", "20"});
     harness::pause(9000);
     sProgram match{game.pid(), probe, {}, {}}, bareMatch{barePid, bareProbe, {}, {}};
     Measure(match, bareMatch);
