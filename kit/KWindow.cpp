@@ -178,6 +178,24 @@ void holdFrameSince(double since, uint32_t period) {
 
 bool contains(const char *text, const char *word) { return text && std::strstr(text, word) != nullptr; }
 
+// The drivers for the desktops the environment names, in SDL's own order of
+// preference; empty when it names none.
+std::string desktopDrivers() {
+    auto named = [](const char *variable) {
+        const char *value = SDL_getenv(variable);
+        return value && *value;
+    };
+    std::string drivers = named("DISPLAY") ? "x11" : "";
+    if (named("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    return drivers;
+}
+
+// SDL's stand-ins that show nothing.
+bool drawsNowhere() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 std::string lowerCopy(const GLubyte *text) {
     std::string s = text ? reinterpret_cast<const char *>(text) : "";
     if (s.size() > 2047) s.resize(2047);
@@ -227,15 +245,39 @@ void KWindow::FillAndSelectPixelFormat(int16_t depth, bool accelerated) {
     if (accelerated) SDL_GL_SetAttribute(SDL_GL_ACCELERATED_VISUAL, 1);
 }
 
-bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, bool windowed, const char *title) {
-    gLastError.clear();
-    if (!gVideoStarted) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+bool KWindow::startVideo() {
+    if (gVideoStarted) return true;
+    // The desktop's driver is named outright: left to choose, SDL takes a
+    // stand-in that shows nothing whenever the desktop fails to answer (as an
+    // X server does for a moment while it starts afresh after its last client
+    // has left), and the game would run unseen. Such a moment is waited out.
+    // SDL_VIDEODRIVER, when set, still wins over the hint.
+    const std::string drivers = desktopDrivers();
+    if (drivers.empty()) {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    } else {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    const int attempts = 5;
+    for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
+        if (attempt == attempts) {
             gLastError = SDL_GetError();
             return false;
         }
-        gVideoStarted = true;
+        sleepMicroseconds(200000);
     }
+    if (!SDL_getenv("SDL_VIDEODRIVER") && drawsNowhere()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        gLastError = "No desktop display could be reached.";
+        return false;
+    }
+    gVideoStarted = true;
+    return true;
+}
+
+bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, bool windowed, const char *title) {
+    gLastError.clear();
+    if (!startVideo()) return false;
     gGameWidth = width;
     gGameHeight = height;
     _fullscreen = !windowed;

@@ -19,6 +19,12 @@ public:
     KWindow(const KWindow &) = delete;
     KWindow &operator=(const KWindow &) = delete;
 
+    // Connects to the desktop (the one DISPLAY or WAYLAND_DISPLAY names), once
+    // for the start-up dialog and the game window alike; a desktop that does not
+    // answer at once is asked again for about a second. False, with
+    // getLastError() saying why, when none answers or SDL could only draw
+    // nowhere (unless SDL_VIDEODRIVER asks for that).
+    static bool startVideo();
     // A window with a caption (windowed) or the whole desktop (full screen).
     // False when the window or its OpenGL context could not be made; a window
     // that could not be made at all leaves getWindowHandle() null and
@@ -46,7 +52,7 @@ public:
     // full-screen scaling (identity in a window). Positions outside the game
     // space map outside 0..width-1 / 0..height-1.
     static void windowToGame(int wx, int wy, int &gx, int &gy);
-    // Why the last window or context creation failed (the platform's text).
+    // Why the last start of the display, window or context creation failed (the platform's text).
     static const char *getLastError();
 
     bool _fullscreen;

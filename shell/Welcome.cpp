@@ -1,6 +1,7 @@
 #include "shell/Welcome.h"
 
 #include "kit/KMiscTools.h"
+#include "kit/KWindow.h"
 #include "shell/EmbeddedArt.h"
 
 #include <SDL.h>
@@ -296,20 +297,11 @@ public:
 };
 } // namespace
 
-// SDL falls back to drawing nowhere when the desktop refuses it; the game
-// would then run unseen.
-static bool HasRealDisplay() {
-    const char *driver = SDL_GetCurrentVideoDriver();
-    if (SDL_getenv("SDL_VIDEODRIVER")) return true;
-    return driver && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
-}
-
 EWelcomeChoice ShowWelcomeDialog() {
     // The display stays open for the game window: connecting again right
     // after letting go of it can be refused.
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !HasRealDisplay()) {
-        std::string reason = HasRealDisplay() ? SDL_GetError() : "No desktop display could be reached.";
-        KMiscTools::messageBox("Could not show the start-up dialog", reason.c_str());
+    if (!KWindow::startVideo()) {
+        KMiscTools::messageBox("Could not show the start-up dialog", KWindow::getLastError());
         return WELCOME_UNAVAILABLE;
     }
     CWelcomeDialog dialog;

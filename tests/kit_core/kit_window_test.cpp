@@ -211,4 +211,14 @@ TEST_F(Window, WithoutWaitingForFocusFramesGoOn) {
     SDL_DestroyWindow(other);
 }
 
+// A desktop that does not answer is reported, not replaced by SDL's stand-in
+// that draws nowhere (the game would run unseen).
+TEST(WindowWithoutDesktop, ADisplayThatDoesNotAnswerIsReported) {
+    setenv("DISPLAY", ":65535", 1);
+    KWindow window;
+    EXPECT_FALSE(window.createGameWindow(640, 480, 16, true, "Zimbrel"));
+    EXPECT_EQ(KWindow::getWindowHandle(), nullptr);
+    EXPECT_STRNE(KWindow::getLastError(), "");
+}
+
 } // namespace
