@@ -40,6 +40,8 @@ const int kChosenSkin = 5;
 // and the pre-game selectors.
 const sRect kOptionsChoices{171, 180, 400, 100};
 const sRect kPreGameChoices{0, 255, 640, 140};
+// How long a screen may take to slide in on a loaded machine.
+const int kScreenMs = 30000;
 
 class FrontEndE2E : public ::testing::Test {
 protected:
@@ -76,7 +78,7 @@ protected:
     // ago relaxes over a few frames).
     sImage Settled(const sRect &r) {
         sImage previous = x.screenshot();
-        for (int i = 0; i < 30; ++i) {
+        for (int i = 0; i < 100; ++i) {
             harness::pause(100);
             sImage now = x.screenshot();
             if (window.changed(previous, now, r) == 0) return now;
@@ -124,7 +126,7 @@ TEST_F(FrontEndE2E, ChoicesLeadToTheMatchAndComeBackOnTheNextStart) {
     // Options: the music bar dragged to 4, effects + to 8, the scenery back twice
     // from 0, past the random one, to 5.
     Click(320, 250);
-    ASSERT_TRUE(window.waitShows(window.menuSheet(), kMusicCaption, 5000)) << "no options";
+    ASSERT_TRUE(window.waitShows(window.menuSheet(), kMusicCaption, kScreenMs)) << "no options";
     Click(209, 215);
     Click(310, 262);
     Click(390, 240);
@@ -138,7 +140,7 @@ TEST_F(FrontEndE2E, ChoicesLeadToTheMatchAndComeBackOnTheNextStart) {
     Click(40, 470);
     ASSERT_TRUE(window.waitMainMenu(5000)) << "no main menu";
     Click(320, 170);
-    ASSERT_TRUE(window.waitShows(window.menuSheet(), kPreGameHeading, 5000)) << "no pre-game screen";
+    ASSERT_TRUE(window.waitShows(window.menuSheet(), kPreGameHeading, kScreenMs)) << "no pre-game screen";
     Click(500, 270);
     Click(430, 375);
     Click(445, 340);
@@ -166,7 +168,7 @@ TEST_F(FrontEndE2E, ChoicesLeadToTheMatchAndComeBackOnTheNextStart) {
 
     // Escape: back to the main menu, whose buttons slide in again; then quit.
     x.pressKey("Escape");
-    ASSERT_TRUE(window.waitMainMenu(10000)) << "no menu after the match";
+    ASSERT_TRUE(window.waitMainMenu()) << "no menu after the match";
     Click(320, 290);
     ExpectExit();
     std::vector<uint8_t> expected(28);
@@ -177,13 +179,13 @@ TEST_F(FrontEndE2E, ChoicesLeadToTheMatchAndComeBackOnTheNextStart) {
     // The next start shows the same volumes, scenery, mode, difficulty and group size.
     StartAndPassTheNotice();
     Click(320, 250);
-    ASSERT_TRUE(window.waitShows(window.menuSheet(), kMusicCaption, 5000));
+    ASSERT_TRUE(window.waitShows(window.menuSheet(), kMusicCaption, kScreenMs));
     window.pointerAway();
     EXPECT_LT(window.changed(options, Settled(kOptionsChoices), kOptionsChoices), 20);
     Click(40, 470);
     ASSERT_TRUE(window.waitMainMenu(5000));
     Click(320, 170);
-    ASSERT_TRUE(window.waitShows(window.menuSheet(), kPreGameHeading, 5000));
+    ASSERT_TRUE(window.waitShows(window.menuSheet(), kPreGameHeading, kScreenMs));
     window.pointerAway();
     EXPECT_LT(window.changed(preGame, Settled(kPreGameChoices), kPreGameChoices), 20);
     ASSERT_TRUE(x.closeWindow(window.id()));

@@ -18,30 +18,29 @@ const sRect kOkFace{274, 176, 20, 16};
 const sColour kDialogGrey{212, 208, 200};
 // On the video driver notice.
 const int kNoticeContinueX = 400, kNoticeHelpX = 571, kNoticeButtonsY = 420;
+// How long a loaded machine may take to start the game, open its window or draw
+// the notice.
+const int kSlowStartMs = 30000;
 } // namespace
 
 bool CGameWindow::startToDialog(const std::vector<std::string> &extraEnv) {
     _window.clear();
     if (!_x.ok() || !_game.start(extraEnv)) return false;
-    _dialog = _x.waitWindow(kDialogTitle);
+    _dialog = _x.waitWindow(kDialogTitle, kSlowStartMs);
     sRect d;
     if (_dialog.empty() || !_x.geometry(_dialog, d)) return false;
     const sRect face{d.x + kOkFace.x, d.y + kOkFace.y, kOkFace.w, kOkFace.h};
-    return waitFor([&](const sImage &s) { return s.shareNear(face, kDialogGrey) > 0.9; }, 5000);
+    return waitFor([&](const sImage &s) { return s.shareNear(face, kDialogGrey) > 0.9; }, kSlowStartMs);
 }
 
 bool CGameWindow::takeOk() {
-    for (int attempt = 0; attempt < 3 && _window.empty() && !_x.findWindows(kDialogTitle).empty(); ++attempt) {
-        _x.click(_dialog, kOkX, kOkY);
-        _window = _x.waitWindow(kGameTitle, 5000);
-    }
-    // A loaded machine may take a while to open the game window.
-    if (_window.empty()) _window = _x.waitWindow(kGameTitle, 30000);
+    _x.click(_dialog, kOkX, kOkY);
+    _window = _x.waitWindow(kGameTitle, kSlowStartMs);
     return !_window.empty() && _x.geometry(_window, _area);
 }
 
 bool CGameWindow::passNotice(bool driverHelp) {
-    if (!waitFor([&](const sImage &s) { return s.shareNear(on({0, 0, 640, 480}), {0, 0, 0}) < 0.5; }, 10000))
+    if (!waitFor([&](const sImage &s) { return s.shareNear(on({0, 0, 640, 480}), {0, 0, 0}) < 0.5; }, kSlowStartMs))
         return false;
     // The first frame is up; the notice reads the button from the next ones on.
     pause(200);

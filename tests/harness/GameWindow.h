@@ -38,14 +38,13 @@ public:
     // Starts the game and waits for the start-up dialog to draw itself.
     bool startToDialog(const std::vector<std::string> &extraEnv = {});
     const std::string &dialog() const { return _dialog; }
-    // Takes the dialog's "Ok"; a click lost on a busy machine is made again.
-    // True once the game window is open.
+    // Takes the dialog's "Ok". True once the game window is open.
     bool takeOk();
     // Waits for the window's first picture, the video driver notice (Xvfb draws
     // in software), and takes its continue button, or its driver help button.
     bool passNotice(bool driverHelp = false);
     // Waits for the main menu with its buttons slid in.
-    bool waitMainMenu(int timeoutMs = 10000);
+    bool waitMainMenu(int timeoutMs = 30000);
     // All of the above, from a game not yet started to its main menu.
     bool reachMainMenu();
 

@@ -267,22 +267,28 @@ CXvfb::CXvfb(int width, int height) : _width(width), _height(height) {
     // hand, and never one with a socket but no lock (a server started without
     // locking would take our clients). The server reports on the pipe once it
     // accepts clients; if another server won the number it exits and the next
-    // number is tried.
-    for (int attempt = 0, n = 300 + static_cast<int>(getpid() % 600); attempt < 100 && _display.empty(); ++attempt, ++n) {
+    // number is tried. It never resets: by default a server starts afresh each
+    // time its last client leaves, and refuses or drops the clients that
+    // connect meanwhile (a game starting while the test polls for its window).
+    // Numbers left taken by killed servers are passed over without counting.
+    const int first = 300 + static_cast<int>(getpid() % 600);
+    for (int n = first, launched = 0; n < first + 2000 && launched < 20 && _display.empty(); ++n) {
         if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
             continue;
+        ++launched;
         int fds[2];
         if (pipe(fds) != 0) return;
         std::vector<std::string> args = {"Xvfb", ":" + std::to_string(n), "-displayfd", std::to_string(fds[1]),
                                           "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                          "-nolisten", "tcp"};
+                                          "-nolisten", "tcp", "-noreset"};
         std::vector<std::string> envs = mergedEnvironment({});
         std::vector<char *> argp = pointers(args), envp = pointers(envs);
         pid_t pid = fork();
         if (pid == 0) execChild(argp, envp, nullptr, -1, -1, fds[1]);
         close(fds[1]);
         std::string number;
-        int64_t deadline = nowMs() + 10000;
+        // A loaded machine can take long to start it; waiting beats killing it half-started.
+        int64_t deadline = nowMs() + 30000;
         pollfd p{fds[0], POLLIN, 0};
         while (pid > 0 && nowMs() < deadline && number.find('\n') == std::string::npos) {
             if (poll(&p, 1, 50) <= 0) continue;

@@ -80,7 +80,10 @@ public:
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-        gPid = start({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+        // Never reset: by default the server starts afresh, keyboard layout and
+        // all, whenever its last client (setxkbmap, below) leaves.
+        gPid = start({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp",
+                      "-noreset"},
                      false);
         close(ready[1]);
         ASSERT_GT(gPid, 0) << "Xvfb is needed";

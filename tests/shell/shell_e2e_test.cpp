@@ -38,11 +38,12 @@ protected:
         EXPECT_EQ(code, expected) << game.log();
     }
 
-    // The game window once it has drawn something other than its first black frame.
-    std::string openedGameWindow() {
-        std::string window = x.waitWindow(kGameTitle);
+    // The game window once its game space shows something other than its first black frame.
+    std::string openedGameWindow(const sRect &gameSpace) {
+        std::string window = x.waitWindow(kGameTitle, 30000);
         EXPECT_FALSE(window.empty()) << game.log();
-        harness::pause(500);
+        for (int waited = 0; waited < 30000 && x.screenshot().shareNear(gameSpace, kBlack) >= 0.5; waited += 100)
+            harness::pause(100);
         return window;
     }
 
@@ -104,10 +105,13 @@ TEST_F(Shell, ButtonLooksPressedOnlyWhileHeldInside) {
 
 TEST_F(Shell, HelpOpensThePageAndKeepsTheDialog) {
     x.click(dialog, kHelpX, kHelpY);
-    harness::pause(300);
     x.click(dialog, kHelpX, kHelpY);
-    harness::pause(500);
+    // The opener runs on its own, as slowly as the machine lets it.
     std::vector<std::string> urls = game.openedUrls();
+    for (int waited = 0; waited < 10000 && urls.size() < 2; waited += 100) {
+        harness::pause(100);
+        urls = game.openedUrls();
+    }
     ASSERT_EQ(urls.size(), 2u) << game.log();
     // The scratch folder's name holds a space, which must arrive encoded.
     std::string folder = game.folder();
@@ -123,10 +127,10 @@ TEST_F(Shell, HelpOpensThePageAndKeepsTheDialog) {
 
 TEST_F(Shell, OkOpensACentredWindowAndClosingItEndsTheGame) {
     x.click(dialog, kOkX, kOkY);
-    std::string window = openedGameWindow();
+    sRect r{(1280 - 640) / 2, (1024 - 480) / 2, 640, 480};
+    std::string window = openedGameWindow(r);
     ASSERT_FALSE(window.empty());
     EXPECT_TRUE(x.findWindows(kDialogTitle).empty());
-    sRect r{(1280 - 640) / 2, (1024 - 480) / 2, 640, 480};
     EXPECT_EQ(placeOf(window), describe(r));
     sImage shot = x.screenshot();
     EXPECT_LT(shot.shareNear(r, kBlack), 0.5) << "the window shows only black";
@@ -146,7 +150,7 @@ TEST_F(Shell, FullScreenShowsTheGameSpaceScaledWithBars) {
     harness::pause(200);
     EXPECT_GT(x.screenshot().shareNear(box, kBlack), 0.15) << "no tick in the box";
     x.click(dialog, kOkX, kOkY);
-    std::string window = openedGameWindow();
+    std::string window = openedGameWindow(sRect{0, 32, 1280, 960});
     ASSERT_FALSE(window.empty());
     EXPECT_EQ(placeOf(window), "0,0 1280x1024");
 
