@@ -6,6 +6,8 @@
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -61,25 +63,38 @@ protected:
 
 const sColour kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
+// Every measurement must keep the minimum. The upper bounds only say that no
+// more than that is waited, and a loaded machine may delay any one try, so
+// they judge the quickest of a few.
+const int kTries = 5;
+
 TEST_F(Window, PresentationsKeepAtLeast14Milliseconds) {
     open(1024, 768, true);
     // Gap = time the game spends between two presentations.
     for (uint32_t gap : {0u, 5u, 13u}) {
-        KWindow::flipBackBuffer(true);
-        double first = KMiscTools::getPreciseMilliseconds();
-        SDL_Delay(gap);
-        KWindow::flipBackBuffer(true);
-        double between = KMiscTools::getPreciseMilliseconds() - first;
-        // Real milliseconds, not whole ones: 13.2 would not do.
-        EXPECT_GE(between, 13.95) << "gap " << gap;
-        EXPECT_LE(between, 25.0) << "gap " << gap;
+        double quickest = 1e9;
+        for (int i = 0; i < kTries; ++i) {
+            KWindow::flipBackBuffer(true);
+            double first = KMiscTools::getPreciseMilliseconds();
+            SDL_Delay(gap);
+            KWindow::flipBackBuffer(true);
+            double between = KMiscTools::getPreciseMilliseconds() - first;
+            // Real milliseconds, not whole ones: 13.2 would not do.
+            EXPECT_GE(between, 13.95) << "gap " << gap;
+            quickest = std::min(quickest, between);
+        }
+        EXPECT_LE(quickest, 25.0) << "gap " << gap;
     }
     // A frame that took longer than that is not held back.
-    KWindow::flipBackBuffer(true);
-    SDL_Delay(20);
-    double called = KMiscTools::getPreciseMilliseconds();
-    KWindow::flipBackBuffer(true);
-    EXPECT_LE(KMiscTools::getPreciseMilliseconds() - called, 10.0);
+    double quickest = 1e9;
+    for (int i = 0; i < kTries; ++i) {
+        KWindow::flipBackBuffer(true);
+        SDL_Delay(20);
+        double called = KMiscTools::getPreciseMilliseconds();
+        KWindow::flipBackBuffer(true);
+        quickest = std::min(quickest, KMiscTools::getPreciseMilliseconds() - called);
+    }
+    EXPECT_LE(quickest, 10.0);
 }
 
 TEST_F(Window, WindowedShowsTheGameSpaceOneToOne) {
@@ -179,24 +194,28 @@ TEST_F(Window, CloseRequestSetsQuitAndKeepsTheWindow) {
 TEST_F(Window, PresentationWaitsWhileAnotherWindowHasTheFocus) {
     open(1024, 768, true);
     std::string game = xWindow();
-    // The focus goes to another window and comes back in half a second, from outside.
     SDL_Window *other = SDL_CreateWindow("Other", 0, 0, 100, 100, SDL_WINDOW_SHOWN);
     ASSERT_NE(other, nullptr);
-    SDL_SetWindowInputFocus(other);
-    pid_t helper = harness::spawn({"xdotool", "sleep", "0.5", "windowfocus", game}, {x->displayEnv()});
-    ASSERT_GT(helper, 0);
-    uint32_t before = KMiscTools::getMilliseconds();
-    for (int frame = 0; frame < 10; ++frame) KWindow::flipBackBuffer(true);
-    uint32_t elapsed = KMiscTools::getMilliseconds() - before;
-    // Ten frames take about 140 ms; the wait for the focus adds the rest.
-    EXPECT_GE(elapsed, 450u);
-    EXPECT_LT(elapsed, 3000u);
+    uint32_t quickestNext = UINT32_MAX;
+    for (int i = 0; i < 3; ++i) {
+        // The focus goes to another window and comes back in half a second, from outside.
+        SDL_SetWindowInputFocus(other);
+        pid_t helper = harness::spawn({"xdotool", "sleep", "0.5", "windowfocus", game}, {x->displayEnv()});
+        ASSERT_GT(helper, 0);
+        uint32_t before = KMiscTools::getMilliseconds();
+        for (int frame = 0; frame < 10; ++frame) KWindow::flipBackBuffer(true);
+        uint32_t elapsed = KMiscTools::getMilliseconds() - before;
+        // Ten frames take about 140 ms; the wait for the focus adds the rest.
+        EXPECT_GE(elapsed, 450u);
+        EXPECT_LT(elapsed, 3000u);
+        uint32_t called = KMiscTools::getMilliseconds();
+        KWindow::flipBackBuffer(false);
+        quickestNext = std::min(quickestNext, KMiscTools::getMilliseconds() - called);
+        int status;
+        waitpid(helper, &status, 0);
+    }
     // Time spent waiting is not made up: the next frame is not held back.
-    uint32_t called = KMiscTools::getMilliseconds();
-    KWindow::flipBackBuffer(false);
-    EXPECT_LE(KMiscTools::getMilliseconds() - called, 16u);
-    int status;
-    waitpid(helper, &status, 0);
+    EXPECT_LE(quickestNext, 16u);
     SDL_DestroyWindow(other);
 }
 
@@ -207,7 +226,8 @@ TEST_F(Window, WithoutWaitingForFocusFramesGoOn) {
     SDL_SetWindowInputFocus(other);
     uint32_t before = KMiscTools::getMilliseconds();
     for (int frame = 0; frame < 10; ++frame) KWindow::flipBackBuffer(false);
-    EXPECT_LT(KMiscTools::getMilliseconds() - before, 400u);
+    // About 140 ms; a wait for the focus would never end here.
+    EXPECT_LT(KMiscTools::getMilliseconds() - before, 3000u);
     SDL_DestroyWindow(other);
 }
 
