@@ -125,21 +125,23 @@ public:
         return true;
     }
 
-    // Runs the road up to the stage (for PLAY and BACK_TO_MENU, up to that many frames in).
+    // Runs the road up to the stage (for PLAY and BACK_TO_MENU, up to that many frames
+    // after the click on Play or the press of Escape).
     bool Reach(EStage stage, int frames = 0) {
         while (_stage < stage) {
             if (!Next()) return false;
         }
-        return frames == 0 || WaitFrames(frames);
+        if (frames == 0) return true;
+        return WaitFrames(frames, stage == PLAY ? _played : stage == BACK_TO_MENU ? _escaped : NowNs());
     }
 
     // The whole road to its end: a close request from the main menu, after a match.
     bool Finish() { return Reach(END); }
 
-    // Frames presented after now, up to n within timeoutMs; boxes are closed meanwhile.
-    int FramesWithin(int n, int timeoutMs) {
-        const int64_t from = NowNs();
-        const int64_t deadline = from + int64_t(timeoutMs) * 1000000;
+    // Frames presented after `from` (default now), up to n, within timeoutMs from now;
+    // boxes are closed meanwhile.
+    int FramesWithin(int n, int timeoutMs, int64_t from = NowNs()) {
+        const int64_t deadline = NowNs() + int64_t(timeoutMs) * 1000000;
         int seen = 0;
         while (NowNs() < deadline) {
             CloseBoxes();
@@ -150,7 +152,7 @@ public:
         return seen;
     }
     // A busy machine starves the game (it runs at the lowest priority), hence the long wait.
-    bool WaitFrames(int n) { return FramesWithin(n, 60000) >= n; }
+    bool WaitFrames(int n, int64_t from = NowNs()) { return FramesWithin(n, 60000, from) >= n; }
 
     bool Close() { return _x.closeWindow(_stage == DIALOG ? _dialog : _window); }
 
@@ -189,13 +191,23 @@ private:
         return _frames;
     }
 
-    void Click(int gx, int gy) {
+    // The harness's input returns once the screen has changed: frames are counted
+    // from the moment each click is sent.
+    int64_t Click(int gx, int gy) {
+        const int64_t sent = NowNs();
         _x.click(_window, gx, gy);
         CloseBoxes();
+        return sent;
+    }
+    int64_t PressKey(const char *key) {
+        const int64_t sent = NowNs();
+        _x.pressKey(key);
+        return sent;
     }
 
     // One step along the road.
     bool Next() {
+        int64_t sent = NowNs();
         switch (_stage) {
         case DIALOG:
             _x.click(_dialog, 307, 184);
@@ -207,41 +219,39 @@ private:
             if (_window.empty()) return false;
             _stage = NOTICE;
             // The black first frame, then the notice drawn twice.
-            return WaitFrames(3);
+            return WaitFrames(3, sent);
         case NOTICE:
-            Click(400, 420);
+            sent = Click(400, 420);
             _stage = MENU;
             // The logo drops and the buttons slide in.
-            return WaitFrames(70);
+            return WaitFrames(70, sent);
         case MENU:
-            Click(320, 250);
+            sent = Click(320, 250);
             _stage = OPTIONS;
-            return WaitFrames(50);
+            return WaitFrames(50, sent);
         case OPTIONS:
-            Click(40, 470);
-            if (!WaitFrames(50)) return false;
-            Click(320, 170);
+            if (!WaitFrames(50, Click(40, 470))) return false;
+            sent = Click(320, 170);
             _stage = PREGAME;
-            return WaitFrames(50);
+            return WaitFrames(50, sent);
         case PREGAME:
-            Click(320, 450);
+            _played = Click(320, 450);
             _stage = PLAY;
             return true;
         case PLAY:
             // Into the round, then P.
-            if (!WaitFrames(400)) return false;
-            _x.pressKey("p");
+            if (!WaitFrames(400, _played)) return false;
+            PressKey("p");
             _stage = PAUSE;
             harness::pause(500);
             return true;
         case PAUSE:
-            _x.pressKey("p");
-            if (!WaitFrames(30)) return false;
-            _x.pressKey("Escape");
+            if (!WaitFrames(30, PressKey("p"))) return false;
+            _escaped = PressKey("Escape");
             _stage = BACK_TO_MENU;
             return true;
         case BACK_TO_MENU:
-            if (!WaitFrames(90)) return false;
+            if (!WaitFrames(90, _escaped)) return false;
             Close();
             _stage = END;
             return true;
@@ -256,6 +266,7 @@ private:
     std::string _probe;
     std::string _dialog, _window;
     EStage _stage = DIALOG;
+    int64_t _played = 0, _escaped = 0; // when Play was clicked, Escape pressed
     std::vector<int64_t> _frames;
     std::vector<std::string> _windowBoxes;
 };
