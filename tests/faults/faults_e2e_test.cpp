@@ -112,6 +112,7 @@ public:
         return all;
     }
     const std::string &folder() const { return _game.folder(); }
+    const std::string &probe() const { return _probe; }
 
     bool Start(std::vector<std::string> env = {}) {
         env.insert(env.end(), {"LD_PRELOAD=" ZIMBREL_FRAME_PROBE, "ZIMBREL_FRAME_PROBE=" + _probe});
@@ -445,32 +446,23 @@ TEST(PrefsFaults, AFolderInItsPlaceIsReadAsNothingAndLeftAlone) {
 
 // The game run by a user who may not write its folder, or read its settings
 // file: as the "nobody" account when the tests run as root, where permissions
-// would not hold.
-class CAsAnotherUser {
-public:
-    explicit CAsAnotherUser(const std::string &folder) : _folder(folder) {
-        if (geteuid() != 0) return;
-        // The scratch folder and everything in it readable, nothing writable by others.
-        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
-        fs::rename(folder + "/zimbrel", folder + "/zimbrel.real");
-        WriteAll(folder + "/zimbrel", "#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0.real\"\n");
-        fs::permissions(folder + "/zimbrel", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
-    }
-    // The frame probe needs a file the other user may write.
-    void OpenProbe(const std::string &probe) const {
-        WriteAll(probe, "");
-        if (geteuid() == 0) fs::permissions(probe, fs::perms::all);
-    }
-
-private:
-    std::string _folder;
-};
+// would not hold. The frame probe's file is made writable for it.
+void PlayAsAnotherUser(CRun &run) {
+    WriteAll(run.probe(), "");
+    if (geteuid() != 0) return;
+    const std::string folder = run.folder();
+    fs::permissions(run.probe(), fs::perms::all);
+    // The scratch folder and everything in it readable, nothing writable by others.
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    fs::rename(folder + "/zimbrel", folder + "/zimbrel.real");
+    WriteAll(folder + "/zimbrel", "#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups \"$0.real\"\n");
+    fs::permissions(folder + "/zimbrel", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+}
 
 TEST(FolderFaults, NotWritableSkipsTheSaveSilently) {
     CRun run;
-    CAsAnotherUser user(run.folder());
-    user.OpenProbe(run.folder() + "/frames.probe");
+    PlayAsAnotherUser(run);
     if (geteuid() != 0) fs::permissions(run.folder(), fs::perms::owner_write, fs::perm_options::remove);
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.Finish()) << run.Log();
@@ -482,8 +474,7 @@ TEST(FolderFaults, NotWritableSkipsTheSaveSilently) {
 
 TEST(FolderFaults, UnreadableSettingsGiveTheDefaults) {
     CRun run;
-    CAsAnotherUser user(run.folder());
-    user.OpenProbe(run.folder() + "/frames.probe");
+    PlayAsAnotherUser(run);
     const std::string prefs = run.folder() + "/prefs.raw";
     // Music 3 would show if the file were read.
     WriteAll(prefs, std::string("\7\0\0\0\3\0\0\0\2\0\0\0\4\0\0\0\0\0\0\0\1\0\0\0\0\0\0\0", 28));
