@@ -30,5 +30,6 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
     ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
-# Every test, ending on CTest's summary.
-ctest --test-dir build --output-on-failure -j"$jobs"
+# Every test, ending on CTest's summary. Whole-program tests each run a software
+# renderer with threads of its own: hold new tests back while the machine is saturated.
+ctest --test-dir build --output-on-failure -j"$jobs" --test-load "$jobs"
