@@ -40,7 +40,7 @@ const int kChosenSkin = 5;
 // and the pre-game selectors.
 const sRect kOptionsChoices{171, 180, 400, 100};
 const sRect kPreGameChoices{0, 255, 640, 140};
-// How long a screen may take to slide in on a loaded machine.
+// How long a screen may take to come in on a loaded machine.
 const int kScreenMs = 30000;
 
 class FrontEndE2E : public ::testing::Test {
@@ -75,11 +75,11 @@ protected:
     }
 
     // A shot once r has stopped changing (a button under the pointer a moment
-    // ago relaxes over a few frames).
+    // ago relaxes over a few frames), however slowly the game runs.
     sImage Settled(const sRect &r) {
         sImage previous = x.screenshot();
         for (int i = 0; i < 100; ++i) {
-            harness::pause(100);
+            x.waitFrames(7);
             sImage now = x.screenshot();
             if (window.changed(previous, now, r) == 0) return now;
             previous = now;
@@ -138,7 +138,7 @@ TEST_F(FrontEndE2E, ChoicesLeadToTheMatchAndComeBackOnTheNextStart) {
 
     // Back, then one player: water mode on the press of its caption, medium, groups of 3.
     Click(40, 470);
-    ASSERT_TRUE(window.waitMainMenu(5000)) << "no main menu";
+    ASSERT_TRUE(window.waitMainMenu()) << "no main menu";
     Click(320, 170);
     ASSERT_TRUE(window.waitShows(window.menuSheet(), kPreGameHeading, kScreenMs)) << "no pre-game screen";
     Click(500, 270);
@@ -150,7 +150,7 @@ TEST_F(FrontEndE2E, ChoicesLeadToTheMatchAndComeBackOnTheNextStart) {
     // Play: the match comes up on scenery 5's panel, dealing water-mode critters.
     Click(320, 450);
     const sPicture panel = window.picture("gfx/panel" + std::to_string(kChosenSkin / 2 + 1) + ".tga");
-    ASSERT_TRUE(window.waitShows(panel, kLevelCaption, 20000)) << "no match\n" << game.log();
+    ASSERT_TRUE(window.waitShows(panel, kLevelCaption, kScreenMs)) << "no match\n" << game.log();
     // The preview fills once the glass has opened.
     sImage match;
     EXPECT_TRUE(window.waitFor(
@@ -158,7 +158,7 @@ TEST_F(FrontEndE2E, ChoicesLeadToTheMatchAndComeBackOnTheNextStart) {
             match = s;
             return ModeOfCritterAt(s, 270, 63) >= 0;
         },
-        20000))
+        kScreenMs))
         << "no critters in the preview";
     EXPECT_TRUE(window.shows(match, panel, PanelTop(kChosenSkin)));
     const sPicture otherPanel = window.picture("gfx/panel1.tga");
@@ -183,7 +183,7 @@ TEST_F(FrontEndE2E, ChoicesLeadToTheMatchAndComeBackOnTheNextStart) {
     window.pointerAway();
     EXPECT_LT(window.changed(options, Settled(kOptionsChoices), kOptionsChoices), 20);
     Click(40, 470);
-    ASSERT_TRUE(window.waitMainMenu(5000));
+    ASSERT_TRUE(window.waitMainMenu());
     Click(320, 170);
     ASSERT_TRUE(window.waitShows(window.menuSheet(), kPreGameHeading, kScreenMs));
     window.pointerAway();

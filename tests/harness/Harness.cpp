@@ -362,6 +362,12 @@ void CXvfb::pressKey(const std::string &key) const {
     sendInput(_display, {"keyup", key}, 0);
 }
 
+void CXvfb::waitFrames(int count) const {
+    CDrawingWatch watch(_display);
+    watch.restart();
+    watch.await(count, 0, 1000);
+}
+
 bool CXvfb::closeWindow(const std::string &window) const {
     Display *d = XOpenDisplay(_display.c_str());
     if (!d) return false;

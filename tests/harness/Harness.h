@@ -82,6 +82,9 @@ public:
     void mouseUp() const;
     // A key (xdotool's name, e.g. "Escape"): down, then up.
     void pressKey(const std::string &key) const;
+    // Waits until the screen has shown `count` new pictures (the game's frames),
+    // or until none has come for a second (a screen that stands still).
+    void waitFrames(int count) const;
     // What the window manager does for the close button: a WM_DELETE_WINDOW message.
     bool closeWindow(const std::string &window) const;
     // The whole screen.

@@ -98,9 +98,10 @@ TEST_P(EveryMode, ComputerPlaysHumanLosesNextRoundEscapeLeaves) {
     ASSERT_NO_FATAL_FAILURE(Start(GetParam().first, GetParam().second));
     // Play runs inside the wells only: their frame, the middle column's captions and the
     // strip above them stay put.
-    harness::pause(1000);
+    // Frames, not seconds, however slowly the game runs.
+    x.waitFrames(70);
     const sImage a = x.screenshot();
-    harness::pause(1500);
+    x.waitFrames(100);
     const sImage b = x.screenshot();
     EXPECT_GT(window.changed(a, b, {20, 20, 241, 421}), 100) << "nothing moves in the left well";
     EXPECT_GT(window.changed(a, b, {380, 20, 241, 421}), 100) << "nothing moves in the right well";
