@@ -346,8 +346,11 @@ bool CXvfb::geometry(const std::string &window, sRect &r) const {
 }
 
 void CXvfb::mouseDown(const std::string &window, int x, int y) const {
-    sendInput(_display, {"mousemove", "--window", window, std::to_string(x), std::to_string(y), "mousedown", "1"},
-              kPressMs);
+    // The game reads the pointer's x, its y and the button one after the other:
+    // a press sent with the move could meet an x from before the move and a y
+    // from after it. So the pointer arrives first, as a hand would bring it.
+    sendInput(_display, {"mousemove", "--window", window, std::to_string(x), std::to_string(y)}, 0);
+    sendInput(_display, {"mousedown", "1"}, kPressMs);
 }
 
 void CXvfb::mouseUp() const { sendInput(_display, {"mouseup", "1"}, 0); }

@@ -76,7 +76,7 @@ public:
     // it runs: a press lasts 100 ms and three new pictures on the screen at
     // least, and each call returns once a release has been on the screen as long
     // (or, for a window that has stopped drawing, after a second without a picture).
-    // A left click at (x, y) inside the window: down, then up.
+    // A left click at (x, y) inside the window: there, down, then up.
     void click(const std::string &window, int x, int y) const;
     void mouseDown(const std::string &window, int x, int y) const;
     void mouseUp() const;
