@@ -25,11 +25,14 @@ if [[ -z "${DISPLAY:-}" ]]; then
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The game lowers its own priority to the lowest; the tests run there too, so
+# that the X servers, tools and other tests beside a game do not starve it.
+lowest=(nice -n 19)
 
 # The headless rules and kit tests again under the sanitizers.
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
-    ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
+    "${lowest[@]}" ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
 # Every test, ending on CTest's summary. Whole-program tests each run a software
 # renderer with threads of its own: hold new tests back while the machine is saturated.
-ctest --test-dir build --output-on-failure -j"$jobs" --test-load "$jobs"
+"${lowest[@]}" ctest --test-dir build --output-on-failure -j"$jobs" --test-load "$jobs"
