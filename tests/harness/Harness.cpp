@@ -170,8 +170,9 @@ private:
 // loaded machine may leave a long time between two frames. So each press and
 // each release is kept until the screen has shown three new pictures (two whole
 // frames at least, one of which read it), and a press for 100 ms at least.
-// A window that stops drawing (the dialog, the notice) ends the wait after a
-// second without a picture; it reads its input from events, which wait for it.
+// A window that stops drawing ends the wait after a second without a picture:
+// the dialog reads its input from events, which wait for it, and the video
+// driver notice looks at the button every 10 ms.
 void sendInput(const std::string &display, const std::vector<std::string> &xdotool, int minMs) {
     CDrawingWatch watch(display);
     std::vector<std::string> argv = {"xdotool"};
