@@ -1,8 +1,9 @@
 #include "frontend/settings.h"
 
 #include <cstdio>
+#include <string>
 
-#include "kit/KMiscTools.h"
+#include "kit/KUserFiles.h"
 
 sGameSettings completeSettings = {7, 9, 2, 4, 0, 1, 0};
 int32_t gGameMode = 0;
@@ -47,10 +48,12 @@ void ResetOutside(int32_t &value, int32_t end) {
     if (value >= end || value < 0) value = 0;
 }
 
+std::string SettingsPath() { return KUserFiles::inFolder(KUserFiles::settingsFolder(), kSettingsFile); }
+
 } // namespace
 
 void LoadSettings() {
-    FILE *file = std::fopen(KMiscTools::makeFilePath(kSettingsFile), "rb");
+    FILE *file = std::fopen(SettingsPath().c_str(), "rb");
     if (!file) return;
     // A short file replaces only the leading bytes it holds.
     unsigned char bytes[kFileSize];
@@ -71,10 +74,7 @@ void LoadSettings() {
 
 void SaveSettings() {
     completeSettings.gameMode = gGameMode;
-    FILE *file = std::fopen(KMiscTools::makeFilePath(kSettingsFile), "wb");
-    if (!file) return;
     unsigned char bytes[kFileSize];
     Encode(completeSettings, bytes);
-    std::fwrite(bytes, 1, kFileSize, file);
-    std::fclose(file);
+    KUserFiles::saveFileAtomically(SettingsPath(), bytes, kFileSize);
 }
