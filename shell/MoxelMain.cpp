@@ -8,6 +8,7 @@
 #include "kit/KMiscTools.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
+#include "shell/CommandLine.h"
 #include "shell/EmbeddedArt.h"
 #include "shell/NoAcceleration.h"
 #include "shell/StaticObjects.h"
@@ -15,17 +16,27 @@
 
 #include <SDL.h>
 
-int main(int, char **) {
+#include <iostream>
+
+int main(int argc, char **argv) {
+    sCommandLine line;
+    const int early = ParseCommandLine(argc, argv, line, std::cout, std::cerr);
+    if (early >= 0) return early;
+
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     KMiscTools::initMiscTools();
 
-    switch (ShowWelcomeDialog()) {
-    case WELCOME_QUIT:
-        return 0;
-    case WELCOME_UNAVAILABLE:
-        return 1;
-    case WELCOME_PLAY:
-        break;
+    if (line.skipDialog) {
+        isWindowed = line.windowed;
+    } else {
+        switch (ShowWelcomeDialog()) {
+        case WELCOME_QUIT:
+            return 0;
+        case WELCOME_UNAVAILABLE:
+            return 1;
+        case WELCOME_PLAY:
+            break;
+        }
     }
 
     KWindow::setWindowIcon(gWindowIcon.width, gWindowIcon.height, gWindowIcon.rgba);

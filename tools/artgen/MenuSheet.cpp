@@ -295,7 +295,7 @@ void makeMenuSheet(const sOutput &out)
         drawCaption(cr, {r.x1 + 30, r.y1 + 6, r.x2 - 30, r.y2 - 28}, "?", q);
     }
     // Credits, one at a time on the options screen.
-    drawCaption(cr, {2, 374, 302, 432}, "THANK YOU\nFOR PLAYING!", small);
+    drawCaption(cr, {2, 374, 302, 432}, "ZIMBREL " + out.version + "\nTHANKS FOR PLAYING!", small);
     drawCaption(cr, {333, 374, 537, 432}, "ART, MUSIC, CODE:\nTHE ZIMBREL TEAM", small);
     drawCaption(cr, {582, 374, 783, 432}, "MADE WITH LOVE\nAND CRITTERS", small);
 

@@ -8,6 +8,7 @@
 struct sOutput {
     std::string data;    // the game's data folder
     std::string preview; // PNG previews for review; empty for none
+    std::string version; // the game's version, shown in the credits
 };
 
 void makeSprites(const sOutput &out);    // gfx/megaplanche.tga

@@ -1,5 +1,5 @@
 // Draws every picture of the game.
-//   artgen --font FILE --data DIR [--preview DIR] [--help-page FILE]
+//   artgen --font FILE --data DIR --version X.Y.Z [--preview DIR] [--help-page FILE]
 //   artgen --font FILE --embedded FILE.cpp [--preview DIR]
 
 #include "tools/artgen/Canvas.h"
@@ -27,13 +27,15 @@ int main(int argc, char **argv)
             embedded = value;
         else if (key == "--help-page")
             helpPage = value;
+        else if (key == "--version")
+            out.version = value;
         else {
             std::fprintf(stderr, "artgen: unknown option %s\n", key.c_str());
             return 2;
         }
     }
-    if (font.empty() || (out.data.empty() && embedded.empty())) {
-        std::fprintf(stderr, "usage: artgen --font FILE (--data DIR [--help-page FILE] | --embedded FILE.cpp)"
+    if (font.empty() || (out.data.empty() && embedded.empty()) || (!out.data.empty() && out.version.empty())) {
+        std::fprintf(stderr, "usage: artgen --font FILE (--data DIR --version X.Y.Z [--help-page FILE] | --embedded FILE.cpp)"
                              " [--preview DIR]\n");
         return 2;
     }

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "shell/CommandLine.h"
+
+namespace {
+
+struct sParsed {
+    int code;
+    sCommandLine line;
+    std::string out, err;
+};
+
+sParsed Parse(std::vector<const char *> args) {
+    args.insert(args.begin(), "zimbrel");
+    sParsed p{};
+    std::ostringstream out, err;
+    p.code = ParseCommandLine(static_cast<int>(args.size()), args.data(), p.line, out, err);
+    p.out = out.str();
+    p.err = err.str();
+    return p;
+}
+
+TEST(CommandLine, NoOptionsKeepTheDialog) {
+    sParsed p = Parse({});
+    EXPECT_EQ(p.code, -1);
+    EXPECT_FALSE(p.line.skipDialog);
+    EXPECT_TRUE(p.out.empty() && p.err.empty());
+}
+
+TEST(CommandLine, AModeStartsWithoutTheDialog) {
+    struct {
+        const char *option;
+        bool windowed;
+    } cases[] = {{"--fullscreen", false}, {"--windowed", true}};
+    for (const auto &c : cases) {
+        sParsed p = Parse({c.option});
+        EXPECT_EQ(p.code, -1) << c.option;
+        EXPECT_TRUE(p.line.skipDialog) << c.option;
+        EXPECT_EQ(p.line.windowed, c.windowed) << c.option;
+    }
+}
+
+TEST(CommandLine, HelpAndVersionPrintOnTheOutputAndEnd) {
+    for (const char *help : {"--help", "-h"}) {
+        sParsed p = Parse({help});
+        EXPECT_EQ(p.code, 0);
+        EXPECT_NE(p.out.find("Usage: zimbrel"), std::string::npos) << p.out;
+        EXPECT_NE(p.out.find("--fullscreen"), std::string::npos);
+        EXPECT_TRUE(p.err.empty());
+    }
+    sParsed v = Parse({"--version"});
+    EXPECT_EQ(v.code, 0);
+    EXPECT_EQ(v.out, std::string("zimbrel ") + ZIMBREL_VERSION + "\n");
+    EXPECT_STREQ(GameVersion(), ZIMBREL_VERSION);
+}
+
+// Whatever the mistake, the usage goes to the error stream, nothing to the
+// output, and the exit code is 2.
+TEST(CommandLine, MistakesGiveTheUsageOnTheErrorStreamAndCodeTwo) {
+    const std::vector<std::vector<const char *>> mistakes = {
+        {"--bogus"}, {"-x"}, {"level5"}, {"--fullscreen", "--windowed"}, {"--fullscreen", "--nope"}};
+    for (const auto &args : mistakes) {
+        sParsed p = Parse(args);
+        EXPECT_EQ(p.code, 2) << args[0];
+        EXPECT_TRUE(p.out.empty()) << args[0];
+        EXPECT_EQ(p.err.rfind("zimbrel: ", 0), 0u) << p.err;
+        EXPECT_NE(p.err.find("Usage: zimbrel"), std::string::npos) << p.err;
+    }
+}
+
+} // namespace
