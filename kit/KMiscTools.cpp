@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 char KMiscTools::currentFilePath[260] = "";
@@ -33,6 +34,20 @@ bool readMonotonic(int64_t *counts, int64_t *unitsPerSecond) {
     return true;
 }
 KMiscTools::CounterHook gCounterHook = readMonotonic;
+
+bool isFolder(const std::string &path) {
+    struct stat s;
+    return stat(path.c_str(), &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+// Where an installed game keeps its data: share/games/zimbrel beside the
+// folder that holds the program (prefix/games/zimbrel gives prefix/share/games/zimbrel).
+std::string installedDataFolder() {
+    std::string prefix = KMiscTools::currentFilePath;
+    const size_t cut = prefix.find_last_of('/');
+    prefix.resize(cut == std::string::npos ? 0 : cut);
+    return prefix + "/share/games/zimbrel";
+}
 
 bool startsWith(const char *text, const char *prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
@@ -73,11 +88,18 @@ const char *KMiscTools::makeFilePath(const char *name) {
     if (currentFilePath[0] == '\0') initMiscTools();
     if (name[0] == '\\' || name[0] == ':' || name[0] == '/') ++name;
     std::string joined = std::string(currentFilePath) + '/' + name;
+    if (startsWith(name, "data") && (name[4] == '\\' || name[4] == '/') && dataIsInstalled())
+        joined = installedDataFolder() + (name + 4);
     std::memcpy(gPathBuffer, joined.data(), std::min(joined.size(), sizeof(gPathBuffer) - 1));
     for (char *p = gPathBuffer; *p; ++p) {
         if (*p == '\\') *p = '/';
     }
     return gPathBuffer;
+}
+
+bool KMiscTools::dataIsInstalled() {
+    if (currentFilePath[0] == '\0') initMiscTools();
+    return !isFolder(std::string(currentFilePath) + "/data") && isFolder(installedDataFolder());
 }
 
 void KMiscTools::messageBox(const char *caption, const char *message) { gMessageBoxHook(caption, message ? message : ""); }

@@ -5,7 +5,7 @@
 
 class KLog;
 
-// Small services of the kit: data paths beside the executable, the error
+// Small services of the kit: data paths from the executable's folder, the error
 // message box, clocks, the year and opening a page with the desktop's handler.
 // Everything is class-wide; nothing here is safe for use from two threads.
 class KMiscTools {
@@ -17,6 +17,11 @@ public:
     // skipped, backslashes become slashes and the result is cut to 259
     // characters. The buffer is shared: the next call overwrites it.
     static const char *makeFilePath(const char *name);
+    // True when the game's data is not beside the program but installed as
+    // "../share/games/zimbrel" from its folder: names under "data\" are then
+    // made there ("data\gfx\you.tga" gives "<prefix>/share/games/zimbrel/gfx/you.tga").
+    // A "data" folder beside the program wins, so a build runs its own data.
+    static bool dataIsInstalled();
     // A modal box with an OK button, owned by the game window once it exists.
     // A null message shows an empty text.
     static void messageBox(const char *caption, const char *message);

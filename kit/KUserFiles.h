@@ -10,12 +10,19 @@
 // safe way of replacing a file.
 class KUserFiles {
 public:
-    // The folder of "prefs.raw" and the other small settings files, without a
-    // trailing slash. Today the program's own folder.
+    // A copy that runs from its own folder (a build, or a copy carried about
+    // with its data/ beside it) keeps the player's files in that folder, as long
+    // as it may write there. An installed game (its data found under
+    // ../share/games/zimbrel), or one in a folder it may not write, keeps them
+    // in the player's home, in the folders below, created when first asked for.
+    // Both are given without a trailing slash.
+    //
+    // The folder of "prefs.raw" and the other small settings files:
+    // $XDG_CONFIG_HOME/zimbrel, by default ~/.config/zimbrel.
     static std::string settingsFolder();
     // The folder for what the game keeps for the player beyond its settings
-    // (replays, best results), without a trailing slash; created when needed.
-    // Today the same as the settings folder.
+    // (replays, best results): $XDG_DATA_HOME/zimbrel, by default
+    // ~/.local/share/zimbrel.
     static std::string dataFolder();
     // folder + '/' + name.
     static std::string inFolder(const std::string &folder, const char *name);

@@ -53,7 +53,7 @@ bool CGameWindow::waitMainMenu(int timeoutMs) { return waitShows(menuSheet(), kM
 bool CGameWindow::reachMainMenu() { return startToDialog() && takeOk() && passNotice() && waitMainMenu(); }
 
 sPicture CGameWindow::picture(const std::string &relative) const {
-    return readTarga(_game.folder() + "/data/" + relative);
+    return readTarga(_game.dataFolder() + "/" + relative);
 }
 
 const sPicture &CGameWindow::menuSheet() {

@@ -431,12 +431,26 @@ sImage CXvfb::screenshot() const {
 std::string builtGameFolder() { return ZIMBREL_GAME_FOLDER; }
 
 CGame::CGame(const CXvfb &x) : _x(x) {
+    makeScratchFolder();
+    if (_folder.empty()) return;
+    _program = _folder + "/zimbrel";
+    _data = _folder + "/data";
+    std::error_code error;
+    fs::copy_file(builtGameFolder() + "/zimbrel", _program, error);
+    fs::copy(builtGameFolder() + "/data", _data, fs::copy_options::recursive, error);
+}
+
+CGame::CGame(const CXvfb &x, const std::string &program, const std::string &dataFolder)
+    : _x(x), _program(program), _data(dataFolder) {
+    makeScratchFolder();
+}
+
+void CGame::makeScratchFolder() {
     char name[] = "/tmp/zimbrel scratch XXXXXX";
     if (!mkdtemp(name)) return;
     _folder = name;
     std::error_code error;
-    fs::copy_file(builtGameFolder() + "/zimbrel", _folder + "/zimbrel", error);
-    fs::copy(builtGameFolder() + "/data", _folder + "/data", fs::copy_options::recursive, error);
+    fs::create_directory(home(), error);
     // Stands in for the desktop's opener: records each address, opens nothing.
     fs::create_directory(_folder + "/bin", error);
     std::ofstream opener(_folder + "/bin/xdg-open");
@@ -453,14 +467,22 @@ CGame::~CGame() {
     }
 }
 
-bool CGame::start(const std::vector<std::string> &extraEnv) {
+bool CGame::start(const std::vector<std::string> &extraEnv, const std::vector<std::string> &args) {
     if (_folder.empty() || !_x.ok()) return false;
     const char *path = std::getenv("PATH");
+    // Empty XDG folders count as unset: the game's home decides. The drivers'
+    // caches stay where they were, so a new home costs no shader compiling.
+    const char *cache = std::getenv("XDG_CACHE_HOME"), *realHome = std::getenv("HOME");
+    const std::string cacheFolder = cache && *cache ? cache : realHome && *realHome ? std::string(realHome) + "/.cache" : "";
     std::vector<std::string> env = {_x.displayEnv(), "SDL_AUDIODRIVER=dummy",
                                     "PATH=" + _folder + "/bin:" + (path ? path : "/usr/bin:/bin"),
-                                    "ZIMBREL_TEST_URL_LOG=" + _folder + "/urls.log"};
+                                    "ZIMBREL_TEST_URL_LOG=" + _folder + "/urls.log",
+                                    "HOME=" + home(), "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",
+                                    "XDG_CACHE_HOME=" + cacheFolder};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    _pid = spawn({_folder + "/zimbrel"}, env, "/", _folder + "/game.log");
+    std::vector<std::string> argv = {_program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    _pid = spawn(argv, env, "/", _folder + "/game.log");
     return _pid > 0;
 }
 

@@ -97,17 +97,25 @@ private:
 };
 
 // The built game, copied with its data into a scratch folder of its own
-// (its name holds a space, as a user's folder might), and run there.
+// (its name holds a space, as a user's folder might), and run there. The game's
+// home is a folder "home" in there, so no test touches the real one.
 class CGame {
 public:
     explicit CGame(const CXvfb &x);
+    // A game installed elsewhere: the program at `program`, its data in
+    // `dataFolder`; the scratch folder holds only its home, log and opener.
+    CGame(const CXvfb &x, const std::string &program, const std::string &dataFolder);
     ~CGame();
     CGame(const CGame &) = delete;
     CGame &operator=(const CGame &) = delete;
 
     const std::string &folder() const { return _folder; }
-    // extraEnv: entries added to the game's environment, e.g. "LD_PRELOAD=...".
-    bool start(const std::vector<std::string> &extraEnv = {});
+    const std::string &dataFolder() const { return _data; }
+    // The game's $HOME.
+    std::string home() const { return _folder + "/home"; }
+    // extraEnv: entries added to the game's environment, e.g. "LD_PRELOAD=...";
+    // args: the game's options.
+    bool start(const std::vector<std::string> &extraEnv = {}, const std::vector<std::string> &args = {});
     pid_t pid() const { return _pid; }
     bool running();
     // Waits for the game to end; false after timeoutMs (the game keeps running).
@@ -121,8 +129,10 @@ public:
     std::string log() const;
 
 private:
+    void makeScratchFolder();
+
     const CXvfb &_x;
-    std::string _folder;
+    std::string _folder, _program, _data;
     pid_t _pid = -1;
 };
 
