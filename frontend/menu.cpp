@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frontend/navigation.h"
 #include "frontend/options.h"
 #include "frontend/pregame.h"
 #include "frontend/settings.h"
@@ -68,6 +69,10 @@ constexpr int32_t kOffScreen = 640;
 constexpr int32_t kSlideStep = 20;
 
 bool gCarriedPress = false;
+
+// The main buttons' keyboard focus, kept from one visit of the menu to the next.
+sFocus gMainFocus;
+constexpr int32_t kQuitRow = 3;
 
 KGraphic *LoadMenuPicture(const char *name) {
     KGraphic *picture = new KGraphic;
@@ -230,12 +235,29 @@ ENUM_ACTION DisplayMenusMain() {
     const int32_t y = KInput::getMouseY() - kMainOffsetY;
     const bool down = KInput::getLeftButtonState();
     ENUM_ACTION action = ENOTHING;
+    // The keys answer when the mouse does: once the buttons rest.
+    if (gDecaloScroll == 0) {
+        FollowPointer(gMainFocus);
+        switch (ReadNavigation()) {
+        case NAV_UP: StepFocus(gMainFocus, kMainButtons, -1); break;
+        case NAV_DOWN: StepFocus(gMainFocus, kMainButtons, 1); break;
+        // Escape goes to QUIT; a second choice leaves.
+        case NAV_BACK: gMainFocus.index = kQuitRow; break;
+        case NAV_CHOOSE:
+            if (gMainFocus.index == kNoFocus)
+                StepFocus(gMainFocus, kMainButtons, 0);
+            else
+                action = static_cast<ENUM_ACTION>(gMainFocus.index);
+            break;
+        default: break;
+        }
+    }
     for (int32_t row = 0; row < kMainButtons; ++row) {
         smenus &button = menuMain[row];
         button.dx = (640 - (button.x2 - button.x1)) / 2;
         if (gDecaloScroll == 0) {
             const bool inside = IsInside(button, x, y);
-            AdvanceHover(button, inside);
+            AdvanceHover(button, inside || IsFocused(gMainFocus, row));
             if (inside && down) action = static_cast<ENUM_ACTION>(row);
         }
         DisplayHovered(button, gDecaloScroll + button.dx, button.dy);
@@ -289,6 +311,7 @@ void DoTheMenu() {
     KGraphic::setGraphicQuality(true);
 
     ENUM_ACTION action = ENOTHING;
+    ForgetHeldNavigation();
     do {
         if (!surf_menu) surf_menu = LoadMenuBackground();
         if (!surf_elements) surf_elements = LoadMenuPicture("data\\gfx\\crops.tga");
@@ -312,10 +335,12 @@ void DoTheMenu() {
         case EPLAY2:
             if (DisplayMenuBeforeGame()) DoActionMenu(action);
             ResetZ();
+            ForgetHeldNavigation();
             break;
         case EOPTIONS:
             DoActionMenu(4);
             ResetZ();
+            ForgetHeldNavigation();
             break;
         default:
             break;

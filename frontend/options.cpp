@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/menu.h"
+#include "frontend/navigation.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
@@ -62,12 +63,62 @@ void Blit(float x1, float y1, float x2, float y2, int32_t x, int32_t y) {
     surf_elements->blitAlphaRect(x1, y1, x2, y2, static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
 
+// The music and effects captions, which swell while the keys hold their row.
+smenus gVolumeCaptions[2] = {
+    {0, 227, 250, 340, 278, 20, 195, 0.0f},
+    {0, 344, 250, 419, 278, 60, 245, 0.0f},
+};
+
+// The rows the keys move through, top to bottom.
+enum ENUM_OPTIONROW { OPTION_MUSIC, OPTION_EFFECTS, OPTION_SCENERY, OPTION_BACK, OPTION_ROWS };
+sFocus gOptionsFocus;
+
 void DrawFixedPictures() {
     const int32_t s = gDecaloScroll;
-    Blit(227, 250, 340, 278, 20 + s, 195);
-    Blit(344, 250, 419, 278, 60 + s, 245);
+    for (int i = 0; i < 2; ++i) {
+        smenus &caption = gVolumeCaptions[i];
+        AdvanceHover(caption, IsFocused(gOptionsFocus, OPTION_MUSIC + i));
+        DisplayHovered(caption, caption.dx + s, caption.dy);
+    }
     Blit(197, 177, 388, 215, 140 + s, 190);
     Blit(197, 177, 388, 215, 140 + s, 240);
+}
+
+void StepSkin(int32_t step) {
+    PlayClickSound();
+    // Seven choices: the six sceneries and the random one.
+    completeSettings.skin = (completeSettings.skin + step + kRandomSkin + 1) % (kRandomSkin + 1);
+}
+
+// Left and right on a row: a volume step, or the next or previous scenery.
+void StepOption(int32_t row, int32_t step) {
+    switch (row) {
+    case OPTION_MUSIC: completeSettings.volZik = std::clamp(completeSettings.volZik + step, 0, kMaxVolume); break;
+    case OPTION_EFFECTS: completeSettings.volSfx = std::clamp(completeSettings.volSfx + step, 0, kMaxVolume); break;
+    case OPTION_SCENERY: StepSkin(step); break;
+    default: break;
+    }
+}
+
+// This frame's keys; true when they press the back button.
+bool ReadOptionKeys() {
+    FollowPointer(gOptionsFocus);
+    const ENUM_NAV nav = ReadNavigation();
+    // Like the volume panel, the keys answer only once everything rests.
+    if (gDecaloScroll != 0 || gBackDecaloSpeed != 0) return false;
+    switch (nav) {
+    case NAV_UP: StepFocus(gOptionsFocus, OPTION_ROWS, -1); break;
+    case NAV_DOWN: StepFocus(gOptionsFocus, OPTION_ROWS, 1); break;
+    case NAV_LEFT: StepOption(gOptionsFocus.index, -1); break;
+    case NAV_RIGHT: StepOption(gOptionsFocus.index, 1); break;
+    case NAV_CHOOSE:
+        if (gOptionsFocus.index == OPTION_BACK) return true;
+        if (gOptionsFocus.index == kNoFocus) StepFocus(gOptionsFocus, OPTION_ROWS, 0);
+        break;
+    case NAV_BACK: return true;
+    default: break;
+    }
+    return false;
 }
 
 } // namespace
@@ -119,13 +170,8 @@ void DisplaySkinSelection() {
     for (int row : {kPreviousArrow, kNextArrow}) {
         smenus &arrow = menuMain[row];
         const bool inside = IsInside(arrow, x, y);
-        AdvanceHover(arrow, inside);
-        if (inside && !down && gArrowsWasDown) {
-            PlayClickSound();
-            const int32_t step = row == kPreviousArrow ? -1 : 1;
-            // Seven choices: the six sceneries and the random one.
-            completeSettings.skin = (completeSettings.skin + step + kRandomSkin + 1) % (kRandomSkin + 1);
-        }
+        AdvanceHover(arrow, inside || IsFocused(gOptionsFocus, OPTION_SCENERY));
+        if (inside && !down && gArrowsWasDown) StepSkin(row == kPreviousArrow ? -1 : 1);
     }
     gArrowsWasDown = down;
 
@@ -157,7 +203,7 @@ void DisplayCredits() {
     DisplayItemFaded(credit, credit.dx + gDecaloScroll, credit.dy, Alpha);
 }
 
-bool DoTheBackButton() {
+bool DoTheBackButton(bool focused, bool chosen) {
     smenus &back = menuMain[kBack];
     gBackDecalo += gBackDecaloSpeed;
     if (gBackDecalo <= -100) {
@@ -173,9 +219,9 @@ bool DoTheBackButton() {
     const int32_t x = KInput::getMouseX() - 8;
     const int32_t y = KInput::getMouseY() - 14;
     const bool inside = IsInside(back, x, y);
-    AdvanceHover(back, inside);
+    AdvanceHover(back, inside || focused);
     // The press counts only once the button rests in place.
-    if (inside && MenuButtonDown() && gBackDecaloSpeed == 0) {
+    if (((inside && MenuButtonDown()) || chosen) && gBackDecaloSpeed == 0) {
         PlayClickSound();
         return true;
     }
@@ -196,14 +242,16 @@ void DoTheOptions() {
     gArrowsWasDown = false;
     RemoveTheMainInfo();
     PlayScrollSound();
+    ForgetHeldNavigation();
     for (;;) {
         gDecaloScroll = std::max(gDecaloScroll + gDecaloSpeed, 0);
+        const bool backChosen = ReadOptionKeys();
         surf_menu->blitRect(0, 0, 640, 480, 0, 0);
         DisplayLogo();
         DrawFixedPictures();
         DisplayCredits();
         DisplaySkin();
-        if (DoTheBackButton()) {
+        if (DoTheBackButton(IsFocused(gOptionsFocus, OPTION_BACK), backChosen)) {
             SlideOutWithTheBackButton();
             PlayScrollSound();
         }

@@ -37,8 +37,9 @@ void DisplaySkin();
 void DisplaySkinSelection();
 void DisplayCredits();
 // Slides, hit-tests and draws the back button; true on the frame it is pressed,
-// which only counts once it rests in place.
-bool DoTheBackButton();
+// which only counts once it rests in place. `focused`: the keys' focus is on it
+// and it swells as under the pointer; `chosen`: the keys press it.
+bool DoTheBackButton(bool focused = false, bool chosen = false);
 // Starts the way out of a screen: its items slide off to the right and the back
 // button off to the left.
 void SlideOutWithTheBackButton();

@@ -1,8 +1,10 @@
 #include "frontend/pregame.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "frontend/menu.h"
+#include "frontend/navigation.h"
 #include "frontend/options.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
@@ -48,15 +50,6 @@ void SelectModeOnPress(const smenus &item, int32_t mode, sPoint p, bool down) {
     }
 }
 
-// The chosen item of a row of choices is drawn in place, the others a pixel
-// lower and half faded.
-void DisplayChoice(const smenus &item, bool chosen) {
-    if (chosen)
-        DisplayItem(item, item.dx + gDecaloScroll, item.dy);
-    else
-        DisplayItemFaded(item, item.dx + gDecaloScroll, item.dy + 1, 0.5f);
-}
-
 // The left button as the difficulty and group-size rows saw it at their
 // previous call, to tell a release. Up again on every visit: a press still
 // held when the screen was last left is not let go here.
@@ -64,6 +57,91 @@ bool gDifficultyWasDown = false;
 bool gGroupSizeWasDown = false;
 
 int32_t ValidGroupSize(int32_t size) { return size >= 2 && size <= 5 ? size : 2; }
+
+// The rows the keys move through, top to bottom; the group size is skipped in
+// the mode that has none. Each row's chosen item swells while it has the focus.
+enum ENUM_PREGAMEROW { PREGAME_MODE, PREGAME_GROUP, PREGAME_DIFFICULTY, PREGAME_PLAY, PREGAME_BACK, PREGAME_ROWS };
+sFocus gPreGameFocus;
+smenus gRowSwell[PREGAME_ROWS] = {};
+
+void MoveRowFocus(int32_t step) {
+    StepFocus(gPreGameFocus, PREGAME_ROWS, step, PREGAME_PLAY);
+    if (gPreGameFocus.index == PREGAME_GROUP && gGameMode == kFoodMode)
+        StepFocus(gPreGameFocus, PREGAME_ROWS, step, PREGAME_PLAY);
+}
+
+// Left and right on a row: the next or previous mode, difficulty or group size.
+void StepChoice(int32_t row, int32_t step) {
+    switch (row) {
+    case PREGAME_MODE:
+        gGameMode = (gGameMode + step + 3) % 3;
+        break;
+    case PREGAME_DIFFICULTY:
+        if (completeSettings.difficulty + step < 0 || completeSettings.difficulty + step > 2) return;
+        completeSettings.difficulty += step;
+        break;
+    case PREGAME_GROUP: {
+        int32_t &size = gGameMode == 0 ? completeSettings.moxelMoxel : completeSettings.moxelWater;
+        const int32_t next = ValidGroupSize(size) + step;
+        if (next < 2 || next > 5) return;
+        size = next;
+        break;
+    }
+    default: return;
+    }
+    PlayClickSound();
+}
+
+struct sPreGameKeys {
+    bool play, back;
+};
+
+sPreGameKeys ReadPreGameKeys() {
+    FollowPointer(gPreGameFocus);
+    const ENUM_NAV nav = ReadNavigation();
+    sPreGameKeys keys{false, false};
+    if (playLaunched || gDecaloScroll != 0 || gBackDecaloSpeed != 0) return keys;
+    switch (nav) {
+    case NAV_UP: MoveRowFocus(-1); break;
+    case NAV_DOWN: MoveRowFocus(1); break;
+    case NAV_LEFT: StepChoice(gPreGameFocus.index, -1); break;
+    case NAV_RIGHT: StepChoice(gPreGameFocus.index, 1); break;
+    case NAV_CHOOSE:
+        keys.play = gPreGameFocus.index == PREGAME_PLAY;
+        keys.back = gPreGameFocus.index == PREGAME_BACK;
+        if (gPreGameFocus.index == kNoFocus) MoveRowFocus(0);
+        break;
+    case NAV_BACK: keys.back = true; break;
+    default: break;
+    }
+    return keys;
+}
+
+float RowZoom(int32_t row) { return HoverZoom(gRowSwell[row]); }
+
+void AdvanceRowSwells() {
+    for (int32_t row = 0; row < PREGAME_ROWS; ++row) AdvanceHover(gRowSwell[row], IsFocused(gPreGameFocus, row));
+}
+
+// The chosen item of a row, swollen while its row has the focus.
+void DisplayChosen(const smenus &item, int32_t x, int32_t y, int32_t row) {
+    if (gRowSwell[row].sine == 0.0f) {
+        DisplayItem(item, x, y);
+        return;
+    }
+    surf_elements->blitAlphaRectFx(static_cast<float>(item.x1), static_cast<float>(item.y1),
+                                   static_cast<float>(item.x2), static_cast<float>(item.y2), static_cast<int16_t>(x),
+                                   static_cast<int16_t>(y), 0.0f, RowZoom(row), 1.0f);
+}
+
+// The chosen item of a row of choices is drawn in place, the others a pixel
+// lower and half faded.
+void DisplayChoice(const smenus &item, bool chosen, int32_t row) {
+    if (chosen)
+        DisplayChosen(item, item.dx + gDecaloScroll, item.dy, row);
+    else
+        DisplayItemFaded(item, item.dx + gDecaloScroll, item.dy + 1, 0.5f);
+}
 
 } // namespace
 
@@ -75,7 +153,10 @@ void DisplayGameMode() {
         const smenus &picture = menuMain[kPictureRow + m];
         SelectModeOnPress(caption, m, p, down);
         if (gGameMode == m) {
-            DisplayItemFaded(caption, caption.dx + gDecaloScroll, caption.dy, 1.0f);
+            if (gRowSwell[PREGAME_MODE].sine == 0.0f)
+                DisplayItemFaded(caption, caption.dx + gDecaloScroll, caption.dy, 1.0f);
+            else
+                DisplayChosen(caption, caption.dx + gDecaloScroll, caption.dy, PREGAME_MODE);
             DisplayItemFaded(picture, picture.dx + gDecaloScroll, picture.dy, 1.0f);
         } else {
             DisplayItemFaded(caption, caption.dx + gDecaloScroll, caption.dy + 1, 0.5f);
@@ -94,7 +175,7 @@ void DisplayDifficultyLevel() {
             PlayClickSound();
             completeSettings.difficulty = row;
         }
-        DisplayChoice(item, completeSettings.difficulty == row);
+        DisplayChoice(item, completeSettings.difficulty == row, PREGAME_DIFFICULTY);
     }
     gDifficultyWasDown = down;
 }
@@ -114,7 +195,7 @@ void DisplayMoxelCount() {
             PlayClickSound();
             size = row + 2;
         }
-        DisplayChoice(item, size == row + 2);
+        DisplayChoice(item, size == row + 2, PREGAME_GROUP);
     }
     gGroupSizeWasDown = down;
 
@@ -128,10 +209,17 @@ bool DisplayPlayNow() {
     const sPoint p = SelectorPoint();
     const bool down = MenuButtonDown();
     const int16_t x = static_cast<int16_t>(252 + gDecaloScroll);
-    if (a <= 1)
-        surf_elements->blitAlphaRect(392, 176, 528, 233, x, 423);
-    else
-        surf_elements->blitAlphaRect(531, 176, 667, 234, x, 423);
+    const float zoom = RowZoom(PREGAME_PLAY);
+    if (gRowSwell[PREGAME_PLAY].sine == 0.0f) {
+        if (a <= 1)
+            surf_elements->blitAlphaRect(392, 176, 528, 233, x, 423);
+        else
+            surf_elements->blitAlphaRect(531, 176, 667, 234, x, 423);
+    } else if (a <= 1) {
+        surf_elements->blitAlphaRectFx(392, 176, 528, 233, x, 423, 0.0f, zoom, 1.0f);
+    } else {
+        surf_elements->blitAlphaRectFx(531, 176, 667, 234, x, 423, 0.0f, zoom, 1.0f);
+    }
     a = (a + 1) % 5;
     return down && p.x >= 252 && p.x <= 388 && p.y >= 423 && p.y <= 480;
 }
@@ -146,9 +234,12 @@ bool DisplayMenuBeforeGame() {
     gDecaloSpeed = -20;
     gDecaloScroll = 640;
     PlayScrollSound();
+    ForgetHeldNavigation();
     for (;;) {
         surf_menu->blitRect(0, 0, 640, 480, 0, 0);
         gDecaloScroll = std::max(gDecaloScroll + gDecaloSpeed, 0);
+        const sPreGameKeys keys = ReadPreGameKeys();
+        AdvanceRowSwells();
         DisplayLogo();
 
         for (int row = kDifficultyRow; row <= kDifficultyRow + 2; ++row) {
@@ -164,11 +255,11 @@ bool DisplayMenuBeforeGame() {
 
         // Back and Play both slide everything out: the items to the right, the
         // back button to the left. Play still counts while Back's slide runs.
-        if (DoTheBackButton()) {
+        if (DoTheBackButton(IsFocused(gPreGameFocus, PREGAME_BACK), keys.back)) {
             SlideOutWithTheBackButton();
             PlayScrollSound();
         }
-        if (!playLaunched && DisplayPlayNow()) {
+        if (!playLaunched && (DisplayPlayNow() || keys.play)) {
             playLaunched = true;
             SlideOutWithTheBackButton();
             PlayClickSound();

@@ -2,6 +2,7 @@
 
 #include "board/CPlayer.h"
 #include "board/render.h"
+#include "frontend/navigation.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KSound.h"
@@ -20,6 +21,26 @@ namespace {
 
 constexpr int32_t kTimeOutFrames = 5000;
 constexpr int32_t kContinueTune = 74;
+
+// The keys' focus on yes (0) or no (1), and the answer they chose this frame.
+sFocus gContinueFocus;
+
+int32_t ReadContinueKeys() {
+    FollowPointer(gContinueFocus);
+    switch (ReadNavigation()) {
+    case NAV_LEFT:
+    case NAV_UP: StepFocus(gContinueFocus, 2, -1); break;
+    case NAV_RIGHT:
+    case NAV_DOWN: StepFocus(gContinueFocus, 2, 1); break;
+    case NAV_CHOOSE:
+        if (gContinueFocus.index != kNoFocus) return gContinueFocus.index;
+        StepFocus(gContinueFocus, 2, 0);
+        break;
+    case NAV_BACK: return 1;
+    default: break;
+    }
+    return kNoFocus;
+}
 
 } // namespace
 
@@ -47,7 +68,9 @@ bool DisplayContinueYesNo() {
         snd_theMusic->setModulePosition(kContinueTune);
     }
 
+    ForgetHeldNavigation();
     for (int32_t frames = 1; frames <= kTimeOutFrames; ++frames) {
+        const int32_t chosen = ReadContinueKeys();
         const bool down = KInput::getLeftButtonState();
         // The pointer's tip is 8 right of and 4 below its picture's corner.
         const int32_t x = KInput::getMouseX() - 8;
@@ -58,7 +81,7 @@ bool DisplayContinueYesNo() {
         for (int32_t i = 0; i < 2; ++i) {
             smenus &button = yesNo[i];
             const bool inside = IsInside(button, x, y);
-            if (inside && down) {
+            if ((inside && down) || chosen == i) {
                 answer = i == 0;
                 if (answer) {
                     player[0].ResetScore();
@@ -66,14 +89,14 @@ bool DisplayContinueYesNo() {
                     PlayRandomTrack();
                 }
             }
-            AdvanceHover(button, inside);
+            AdvanceHover(button, inside || IsFocused(gContinueFocus, i));
             if (surf_bitmapMain)
                 surf_bitmapMain->blitAlphaRectFx(static_cast<float>(button.x1), static_cast<float>(button.y1),
                                                  static_cast<float>(button.x2), static_cast<float>(button.y2),
                                                  static_cast<int16_t>(button.dx), static_cast<int16_t>(button.dy),
                                                  0.0f, HoverZoom(button), 1.0f);
         }
-        if (down) break;
+        if (down || chosen != kNoFocus) break;
         if (surf_sprites)
             surf_sprites->blitAlphaRect(57, 670, 97, 712, static_cast<int16_t>(x), static_cast<int16_t>(y));
         KWindow::flipBackBuffer(true);

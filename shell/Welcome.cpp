@@ -163,6 +163,10 @@ public:
                 _focus = (_focus + ((e.key.keysym.mod & KMOD_SHIFT) ? 3 : 1)) % 4;
             } else if (e.key.keysym.sym == SDLK_SPACE && !e.key.repeat) {
                 _spaceHeld = _focus;
+            } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) && !e.key.repeat &&
+                       _spaceHeld < 0) {
+                // Enter presses the focused push button; on the check box, the default one, Ok.
+                command(_controls[_focus].id == IDC_FULLSCREEN ? IDC_OK : _controls[_focus].id);
             }
             break;
         case SDL_KEYUP:

@@ -1,0 +1,58 @@
+#include "frontend/navigation.h"
+
+#include "kit/KInput.h"
+
+namespace {
+
+struct sNavKey {
+    EKeyboardLayout key;
+    ENUM_NAV nav;
+};
+
+const sNavKey kNavKeys[] = {
+    {K_VK_UP, NAV_UP},         {K_VK_DOWN, NAV_DOWN},     {K_VK_LEFT, NAV_LEFT},
+    {K_VK_RIGHT, NAV_RIGHT},   {K_VK_RETURN, NAV_CHOOSE}, {K_VK_ESCAPE, NAV_BACK},
+};
+
+constexpr int kMoves = NAV_BACK + 1;
+
+// Which moves were held at the last reading.
+bool gWasHeld[kMoves] = {};
+
+void ReadHeld(bool held[kMoves]) {
+    for (int i = 0; i < kMoves; ++i) held[i] = false;
+    for (const sNavKey &k : kNavKeys)
+        if (KInput::isPressed(k.key)) held[k.nav] = true;
+}
+
+} // namespace
+
+ENUM_NAV ReadNavigation() {
+    bool held[kMoves];
+    ReadHeld(held);
+    ENUM_NAV move = NAV_NONE;
+    for (int nav = NAV_UP; nav < kMoves; ++nav) {
+        if (move == NAV_NONE && held[nav] && !gWasHeld[nav]) move = static_cast<ENUM_NAV>(nav);
+        gWasHeld[nav] = held[nav];
+    }
+    return move;
+}
+
+void ForgetHeldNavigation() { ReadHeld(gWasHeld); }
+
+void FollowPointer(sFocus &focus) {
+    const int32_t x = KInput::getMouseX();
+    const int32_t y = KInput::getMouseY();
+    if (x != focus.mouseX || y != focus.mouseY) focus.index = kNoFocus;
+    focus.mouseX = x;
+    focus.mouseY = y;
+}
+
+void StepFocus(sFocus &focus, int32_t count, int32_t step, int32_t first) {
+    if (count <= 0) return;
+    if (focus.index == kNoFocus || focus.index >= count) {
+        focus.index = first;
+        return;
+    }
+    focus.index = ((focus.index + step) % count + count) % count;
+}
