@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kit/KDataFile.h"
 #include "kit/KUserFiles.h"
 
 sGameSettings completeSettings = {7, 9, 2, 4, 0, 1, 0};
@@ -53,7 +54,9 @@ std::string SettingsPath() { return KUserFiles::inFolder(KUserFiles::settingsFol
 } // namespace
 
 void LoadSettings() {
-    FILE *file = std::fopen(SettingsPath().c_str(), "rb");
+    // Only a regular file is read: a FIFO in its place would hold the game up for ever.
+    size_t size;
+    FILE *file = KDataFile::openRegular(SettingsPath().c_str(), &size);
     if (!file) return;
     // A short file replaces only the leading bytes it holds.
     unsigned char bytes[kFileSize];

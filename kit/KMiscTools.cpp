@@ -12,11 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-char KMiscTools::currentFilePath[260] = "";
+std::string KMiscTools::currentFilePath;
 int64_t KMiscTools::_unitsPerSecond = 0;
 
 namespace {
-char gPathBuffer[260];
+std::string gPathBuffer;
 
 void showSdlBox(const char *caption, const char *message) {
     // The game window is the window of the current OpenGL context, none before it exists.
@@ -69,37 +69,47 @@ std::string fileUrl(const char *path) {
 }
 } // namespace
 
-void KMiscTools::initMiscTools() {
-    ssize_t n = readlink("/proc/self/exe", currentFilePath, sizeof(currentFilePath) - 1);
-    if (n < 0) n = 0;
-    currentFilePath[n] = '\0';
-    // Cut at the last separator, never at the first character.
-    for (ssize_t i = n - 1; i >= 1; --i) {
-        if (currentFilePath[i] == '/') {
-            currentFilePath[i] = '\0';
-            break;
+namespace {
+// The target of a link, however long; empty when it cannot be read.
+std::string readLink(const char *link) {
+    std::string target(256, '\0');
+    for (;;) {
+        const ssize_t n = readlink(link, &target[0], target.size());
+        if (n < 0) return std::string();
+        // A result that fills the buffer may have been cut: try again with more room.
+        if (size_t(n) < target.size()) {
+            target.resize(size_t(n));
+            return target;
         }
+        target.resize(target.size() * 2);
     }
+}
+} // namespace
+
+void KMiscTools::initMiscTools() {
+    currentFilePath = readLink("/proc/self/exe");
+    // Cut at the last separator, never at the first character.
+    const size_t slash = currentFilePath.rfind('/');
+    if (slash != std::string::npos && slash >= 1) currentFilePath.resize(slash);
     initMillisecond();
 }
 
 const char *KMiscTools::makeFilePath(const char *name) {
-    std::memset(gPathBuffer, 0, sizeof(gPathBuffer));
-    if (currentFilePath[0] == '\0') initMiscTools();
+    if (currentFilePath.empty()) initMiscTools();
     if (name[0] == '\\' || name[0] == ':' || name[0] == '/') ++name;
-    std::string joined = std::string(currentFilePath) + '/' + name;
-    if (startsWith(name, "data") && (name[4] == '\\' || name[4] == '/') && dataIsInstalled())
-        joined = installedDataFolder() + (name + 4);
-    std::memcpy(gPathBuffer, joined.data(), std::min(joined.size(), sizeof(gPathBuffer) - 1));
-    for (char *p = gPathBuffer; *p; ++p) {
-        if (*p == '\\') *p = '/';
+    // Assigned in place, so the buffer moves only when a longer path needs more room.
+    if (startsWith(name, "data") && (name[4] == '\\' || name[4] == '/') && dataIsInstalled()) {
+        gPathBuffer.assign(installedDataFolder()).append(name + 4);
+    } else {
+        gPathBuffer.assign(currentFilePath).append(1, '/').append(name);
     }
-    return gPathBuffer;
+    std::replace(gPathBuffer.begin(), gPathBuffer.end(), '\\', '/');
+    return gPathBuffer.c_str();
 }
 
 bool KMiscTools::dataIsInstalled() {
-    if (currentFilePath[0] == '\0') initMiscTools();
-    return !isFolder(std::string(currentFilePath) + "/data") && isFolder(installedDataFolder());
+    if (currentFilePath.empty()) initMiscTools();
+    return !isFolder(currentFilePath + "/data") && isFolder(installedDataFolder());
 }
 
 void KMiscTools::messageBox(const char *caption, const char *message) { gMessageBoxHook(caption, message ? message : ""); }

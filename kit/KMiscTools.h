@@ -2,6 +2,7 @@
 #define ZIMBREL_KIT_KMISCTOOLS_H
 
 #include <cstdint>
+#include <string>
 
 class KLog;
 
@@ -14,8 +15,8 @@ public:
     static void initMiscTools();
     // The full path of a file beside the executable, e.g. "data\gfx\you.tga"
     // gives "<folder>/data/gfx/you.tga". One leading '\', '/' or ':' is
-    // skipped, backslashes become slashes and the result is cut to 259
-    // characters. The buffer is shared: the next call overwrites it.
+    // skipped and backslashes become slashes; paths of any length are kept
+    // whole. The buffer is shared: the next call overwrites it.
     static const char *makeFilePath(const char *name);
     // True when the game's data is not beside the program but installed as
     // "../share/games/zimbrel" from its folder: names under "data\" are then
@@ -47,7 +48,8 @@ public:
     using CounterHook = bool (*)(int64_t *counts, int64_t *unitsPerSecond);
     static void setCounterHook(CounterHook hook);
 
-    static char currentFilePath[260];
+    // The executable's folder, without a trailing separator; empty until initMiscTools.
+    static std::string currentFilePath;
     static int64_t _unitsPerSecond;
     static KLog _kLog;
 };

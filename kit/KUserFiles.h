@@ -27,9 +27,12 @@ public:
     // folder + '/' + name.
     static std::string inFolder(const std::string &folder, const char *name);
     // Replaces the file at path with exactly these bytes: written to a new file
-    // in the same folder, then renamed over the old one, so a reader sees the
-    // old file or the new one and never a part. False when it failed; the old
-    // file is then kept as it was.
+    // of a unique name in the same folder, flushed to the disk, then renamed
+    // over the old one, so a reader sees the old file or the new one and never
+    // a part. A link at the path is replaced, never followed. False when it
+    // failed; the old file is then kept as it was, and the reason is said on
+    // the standard error, except for a folder the player may not write, which
+    // is passed over in silence.
     static bool saveFileAtomically(const std::string &path, const void *data, size_t size);
 };
 

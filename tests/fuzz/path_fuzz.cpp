@@ -1,6 +1,6 @@
 // makeFilePath on any program folder and any name: the result is the folder,
 // one slash and the name without one leading '\', '/' or ':', with every
-// backslash turned into a slash, cut to 259 characters; it never overruns.
+// backslash turned into a slash, whole however long.
 // Input: one byte giving the folder's length, the folder, then the name.
 #include <algorithm>
 #include <cstdint>
@@ -19,14 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string folder = folderBytes.c_str();
     std::string name = nameBytes.c_str();
 
-    std::memset(KMiscTools::currentFilePath, 0, sizeof KMiscTools::currentFilePath);
-    std::memcpy(KMiscTools::currentFilePath, folder.data(), std::min(folder.size(), sizeof KMiscTools::currentFilePath - 1));
+    KMiscTools::currentFilePath = folder;
     const char *path = KMiscTools::makeFilePath(name.c_str());
 
     // An empty folder is filled in with the executable's own.
     std::string expected = std::string(KMiscTools::currentFilePath) + '/';
     expected += (!name.empty() && std::strchr("\\/:", name[0])) ? name.substr(1) : name;
-    expected.resize(std::min<size_t>(expected.size(), 259));
     std::replace(expected.begin(), expected.end(), '\\', '/');
     if (expected != path) std::abort();
     return 0;

@@ -26,7 +26,7 @@ bool Same(const sGameSettings &a, const sGameSettings &b) { return std::memcmp(&
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string folder = fuzz::Folder();
     static const std::string path = folder + "/prefs.raw";
-    std::strncpy(KMiscTools::currentFilePath, folder.c_str(), sizeof KMiscTools::currentFilePath - 1);
+    KMiscTools::currentFilePath = folder;
     fuzz::WriteFile(path, data, size);
 
     completeSettings = kDefaults;

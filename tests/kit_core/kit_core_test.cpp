@@ -15,8 +15,8 @@ namespace {
 
 class FilePath : public ::testing::Test {
 protected:
-    void SetUp() override { std::strcpy(KMiscTools::currentFilePath, "/games/zimbrel"); }
-    void TearDown() override { KMiscTools::currentFilePath[0] = '\0'; }
+    void SetUp() override { KMiscTools::currentFilePath = "/games/zimbrel"; }
+    void TearDown() override { KMiscTools::currentFilePath.clear(); }
 };
 
 TEST_F(FilePath, JoinsTurnsBackslashesAndSkipsOneLeadingSeparator) {
@@ -35,12 +35,15 @@ TEST_F(FilePath, JoinsTurnsBackslashesAndSkipsOneLeadingSeparator) {
     for (const auto &c : cases) EXPECT_STREQ(KMiscTools::makeFilePath(c.name), c.path) << c.name;
 }
 
-TEST_F(FilePath, CutsAt259Characters) {
-    std::string name(300, 'a');
-    std::string path = KMiscTools::makeFilePath(name.c_str());
-    EXPECT_EQ(path.size(), 259u);
-    EXPECT_EQ(path, ("/games/zimbrel/" + name).substr(0, 259));
+TEST_F(FilePath, KeepsPathsOfAnyLengthWhole) {
+    // A cut path names another file: "prefs.ra", or the folder above a picture.
+    for (size_t folderLength : {240, 250, 300, 5000}) {
+        KMiscTools::currentFilePath = "/" + std::string(folderLength, 'f');
+        const std::string expected = KMiscTools::currentFilePath + "/data/gfx/megaplanche.tga";
+        EXPECT_EQ(KMiscTools::makeFilePath("data\\gfx\\megaplanche.tga"), expected) << folderLength;
+    }
     // A shorter path after a long one leaves nothing of the long one behind.
+    KMiscTools::currentFilePath = "/games/zimbrel";
     EXPECT_STREQ(KMiscTools::makeFilePath("b"), "/games/zimbrel/b");
 }
 
@@ -52,7 +55,7 @@ TEST_F(FilePath, SharesOneBufferThatTheNextCallOverwrites) {
 }
 
 TEST(MiscTools, FindsTheExecutablesFolderWhenFirstAsked) {
-    KMiscTools::currentFilePath[0] = '\0';
+    KMiscTools::currentFilePath.clear();
     std::string expected = fs::read_symlink("/proc/self/exe").parent_path().string() + "/prefs.raw";
     EXPECT_EQ(KMiscTools::makeFilePath("prefs.raw"), expected);
     EXPECT_EQ(std::string(KMiscTools::currentFilePath), fs::read_symlink("/proc/self/exe").parent_path().string());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdlib.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,10 +40,10 @@ protected:
     void TearDown() override {
         std::remove(File().c_str());
         rmdir(folder_.c_str());
-        KMiscTools::currentFilePath[0] = '\0';
+        KMiscTools::currentFilePath.clear();
     }
     void UseFolder(const std::string &folder) {
-        std::snprintf(KMiscTools::currentFilePath, sizeof(KMiscTools::currentFilePath), "%s", folder.c_str());
+        KMiscTools::currentFilePath = folder;
     }
     std::string File() const { return folder_ + "/prefs.raw"; }
     void Write(const std::vector<unsigned char> &bytes) {
@@ -123,6 +124,26 @@ TEST_F(SettingsTest, UnwritableFolderIsSkippedSilently) {
     LoadSettings();
     EXPECT_EQ(completeSettings.gameMode, 2);
     EXPECT_EQ(Read(), LittleEndian({1}));
+}
+
+TEST_F(SettingsTest, OnlyARegularFileIsReadAndNothingElseHoldsTheLoadUp) {
+    // A FIFO would block the open until a writer came; a device or a folder is no settings file either.
+    const struct { const char *name; bool (*make)(const std::string &path); } cases[] = {
+        {"FIFO", [](const std::string &path) { return mkfifo(path.c_str(), 0600) == 0; }},
+        {"link to /dev/zero", [](const std::string &path) { return symlink("/dev/zero", path.c_str()) == 0; }},
+        {"folder", [](const std::string &path) { return mkdir(path.c_str(), 0700) == 0; }},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(c.make(File())) << c.name;
+        completeSettings = kDefaults;
+        gGameMode = 2;
+        alarm(20); // a load that blocks ends the test here rather than hanging it
+        LoadSettings();
+        alarm(0);
+        EXPECT_EQ(Fields(completeSettings), Fields(kDefaults)) << c.name;
+        EXPECT_EQ(gGameMode, 2) << c.name;
+        ASSERT_EQ(std::remove(File().c_str()), 0) << c.name;
+    }
 }
 
 } // namespace

@@ -30,13 +30,13 @@ protected:
         installed = root + "/share/games/zimbrel";
         fs::create_directories(program);
         fs::create_directories(home);
-        std::snprintf(KMiscTools::currentFilePath, sizeof(KMiscTools::currentFilePath), "%s", program.c_str());
+        KMiscTools::currentFilePath = program;
         setenv("HOME", home.c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("XDG_DATA_HOME");
     }
     void TearDown() override {
-        KMiscTools::currentFilePath[0] = '\0';
+        KMiscTools::currentFilePath.clear();
         fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(root);
     }
