@@ -15,11 +15,13 @@
 //   water.cpp      the water level
 //   computer.cpp   the computer opponent
 //   render*.cpp, effects_draw.cpp   drawing (library zimbrel_board_render)
-// Nothing here needs a window: sounds go through KSound, keys through KInput.
+// Nothing here needs a window: sounds go through KSound; the steering reads the frame's
+// input mask (board/input.h), never the keys.
 // All time is counted in frames; positions of the pair are pixels inside the well.
 
 #include <cstdint>
 
+#include "board/input.h"
 #include "kit/KInput.h"
 
 class KGraphic;
@@ -144,15 +146,28 @@ struct ssprite {
     int32_t maxAnim;
 };
 
+// The boards the program defines own the samples both share; a copy of a board (a
+// snapshot of the match) owns none, and assigning a copy back keeps the ownership.
+struct sSampleOwnership {
+    bool owner = true;
+    sSampleOwnership() = default;
+    sSampleOwnership(const sSampleOwnership &) : owner(false) {}
+    sSampleOwnership &operator=(const sSampleOwnership &) { return *this; }
+};
+
 class CPlayer {
 public:
     CPlayer();
     ~CPlayer();
-    CPlayer(const CPlayer &) = delete;
-    CPlayer &operator=(const CPlayer &) = delete;
+    // A copy is the board's whole state and loads or frees nothing.
+    CPlayer(const CPlayer &) = default;
+    CPlayer &operator=(const CPlayer &) = default;
 
     // model.cpp
-    void InitPlayer();
+    // Seeds the random streams for a new round, then ResetGame.
+    void InitPlayer(uint32_t seed);
+    // This frame's moves for the steering: ENUM_INPUT bits.
+    void SetInput(uint8_t mask);
     void ResetGame();
     void InitVictories();
     int32_t IncreaseVictory(int32_t n);
@@ -192,9 +207,13 @@ public:
     void AnimateWater();
     void AddWater(int32_t amount);
     void DrawWater(KGraphic *picture, int32_t left);
-    // Water mode: FloatingTopOrLose on every critter the grid's drawing shows, which is
-    // what drawing the grid does to the rules; for a match run without drawing.
+    // Water mode: a critter the grid's drawing would show floating at the top of the
+    // screen or above loses the round. The match applies it once a frame after both
+    // boards' cycles; the drawing itself only reads the floating positions.
     void CheckFloatingLoss();
+    bool IsFloatingOut() const;
+    // Water mode: a cell's floating top on screen.
+    float FloatingTop(int32_t column, int32_t row, int32_t yFall) const;
 
     // effects.cpp
     void AnimateStar(CPlayer *otherPlayer);
@@ -246,6 +265,8 @@ public:
     int16_t _fallingtimer{};        // frames of the end-of-round drain
     EKeyboardLayout playerKey[5]{}; // rotate, left, right, down, second rotate
     sCritter _blackcritters[GRID_CELLS]{};
+    uint8_t _input{};               // this frame's moves, ENUM_INPUT bits
+    sSampleOwnership _samples;
 
 private:
     friend struct CPlayerTestAccess;
@@ -318,7 +339,7 @@ private:
     // water.cpp
     void MakeWave();
     void RemoveWater(int32_t amount);
-    // Water mode: a cell's floating top on screen; 0 or less loses the round.
+    // FloatingTop; 0 or less loses the round.
     float FloatingTopOrLose(int32_t column, int32_t row, int32_t yFall);
 
     // computer.cpp

@@ -18,8 +18,8 @@ void CPlayer::AnimateBoules() {
 
     for (sCritter &cell : _critters) {
         if (cell.type == CRITTER_EMPTY) continue;
-        if (RandomBelow(1200) == 50 && !cell.animInAction) cell.animInAction = true;
-        if (RandomBelow(800) == 10 && !cell.rotationInAction && cell.type == CRITTER_BLOB) {
+        if (EffectRandomBelow(1200) == 50 && !cell.animInAction) cell.animInAction = true;
+        if (EffectRandomBelow(800) == 10 && !cell.rotationInAction && cell.type == CRITTER_BLOB) {
             cell.rotationInAction = true;
             cell.angle = 0.0f;
         }

@@ -107,7 +107,7 @@ void CPlayer::FlattenSingleCritter(const sCritter &critter, int32_t cx, int32_t 
 void CPlayer::LaunchAnimation(int32_t x, int32_t y) {
     if (x < 0 || x >= GRID_COLUMNS || y < 0 || y >= GRID_ROWS) return;
     sCritter &cell = _critters[y * GRID_COLUMNS + x];
-    if (RandomBelow(2) == 0) {
+    if (EffectRandomBelow(2) == 0) {
         cell.anim = cell.minAnim;
         cell.animInAction = true;
     } else if (cell.type == CRITTER_BLOB) {

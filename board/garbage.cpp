@@ -106,7 +106,7 @@ bool CPlayer::StartMalus(int32_t firstFrame, int32_t lastFrame, int32_t speed, K
         slot.maxFrame = lastFrame;
         slot.speed = speed;
         slot.toBlack = victim;
-        slot.flipx = RandomBelow(2) != 0;
+        slot.flipx = EffectRandomBelow(2) != 0;
         slot.sourceMoxel = shown;
         if (sound && !sound->isPlaying()) PlayBoardSample(sound, kThunderVolume);
         break;

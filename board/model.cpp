@@ -48,6 +48,7 @@ CPlayer::CPlayer() {
 
 // The first destructor deletes the shared samples; the second finds nothing left.
 CPlayer::~CPlayer() {
+    if (!_samples.owner) return;
     DeleteShared(snd_black);
     DeleteShared(snd_rotate);
     for (KSound *&sound : snd_combo) DeleteShared(sound);
@@ -63,10 +64,15 @@ void PlayBoardSample(KSound *sound, int32_t factor) {
 
 void CPlayer::LoadSound(int16_t id, const char *name) { LoadShared(snd_combo[id], name); }
 
-void CPlayer::InitPlayer() {
-    RandomSeed(KMiscTools::getTheTicks());
+// The effects' stream starts from the same seed, turned, so that a round's sparks and
+// wobbles come back with its seed and yet do not echo the rules' draws.
+void CPlayer::InitPlayer(uint32_t seed) {
+    RandomSeed(seed);
+    EffectRandomSeed(seed ^ 0x5A17C0DEu);
     ResetGame();
 }
+
+void CPlayer::SetInput(uint8_t mask) { _input = mask & INPUT_ALL; }
 
 void CPlayer::ResetGame() {
     _blacksToSend = 0;

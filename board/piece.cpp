@@ -296,4 +296,4 @@ void CPlayer::adjustCritterInHand() {
     CalculateCritter2Position();
 }
 
-bool CPlayer::IsKeyDown(int32_t binding) { return KInput::isPressed(playerKey[binding]); }
+bool CPlayer::IsKeyDown(int32_t binding) { return (_input >> binding) & 1u; }

@@ -69,12 +69,11 @@ void CPlayer::AfficheBoules(int32_t leftIndex) {
             const float L = static_cast<float>(GetBlocLeft(tile));
             const float T = static_cast<float>(GetBlocTop(tile));
 
-            // A cell still dropping in from above the well is not drawn and, in water
-            // mode, cannot lose.
+            // A cell still dropping in from above the well is not drawn.
             const int32_t y0 = cell.yFall + kWellTop + CELL_HEIGHT * row;
             if (y0 < 0 || y0 > kLowestRowTop) continue;
             const float critterY =
-                _gameMode == GAMEMODE_WATER ? FloatingTopOrLose(column, row, cell.yFall) : static_cast<float>(y0);
+                _gameMode == GAMEMODE_WATER ? FloatingTop(column, row, cell.yFall) : static_cast<float>(y0);
 
             const int32_t x = leftIndex + CELL_WIDTH * column - 1;
             if (!OnScreen(static_cast<float>(x), critterY) || !surf_sprites) continue;
@@ -94,10 +93,13 @@ void CPlayer::AfficheBoules(int32_t leftIndex) {
 }
 
 // The pair this board takes next, between the two wells: critter 1 above critter 0.
+// The match makes that pair before the frame is drawn.
 void CPlayer::DisplayNextHand(int32_t leftIndex) {
     const int16_t x = leftIndex < 320 ? 270 : 330;
+    const sHand *next = critterDistributor.PairAt(_currentPieceInPot);
+    if (!next) return;
     for (int32_t i = 0; i < 2; ++i) {
-        const int32_t tile = critterDistributor.GetCritterAnim(_gameMode, i, _currentPieceInPot);
+        const int32_t tile = next->critter[i].anim;
         if (!surf_sprites) continue;
         const float L = static_cast<float>(GetBlocLeft(tile));
         const float T = static_cast<float>(GetBlocTop(tile));

@@ -85,23 +85,31 @@ void CPlayer::AnimateWater() {
 
 // The stack floats on the water: a cell's top on screen follows the surface above its
 // column, and a critter floating to the top of the screen or beyond loses the round.
+float CPlayer::FloatingTop(int32_t column, int32_t row, int32_t yFall) const {
+    return static_cast<float>(yFall + CELL_HEIGHT * row) - (300.0f - _waterSine[CELL_WIDTH * column]) - 114.0f;
+}
+
 float CPlayer::FloatingTopOrLose(int32_t column, int32_t row, int32_t yFall) {
-    const float top =
-        static_cast<float>(yFall + CELL_HEIGHT * row) - (300.0f - _waterSine[CELL_WIDTH * column]) - 114.0f;
+    const float top = FloatingTop(column, row, yFall);
     if (top <= 0.0f) PlayerLoseGame();
     return top;
 }
 
-// The grid's drawing applies the rule to every critter it shows, each frame; a headless
-// match applies it at the same point of the frame, so both lose on the same frame.
-void CPlayer::CheckFloatingLoss() {
-    if (_gameMode != GAMEMODE_WATER) return;
+// Every critter the grid's drawing shows, at the point of the frame where the drawing
+// once applied the rule, so a round is lost on the same frame drawn or not.
+bool CPlayer::IsFloatingOut() const {
+    if (_gameMode != GAMEMODE_WATER) return false;
     for (int32_t i = 0; i < GRID_CELLS; ++i) {
         const sCritter &cell = _critters[i];
         if (cell.type == CRITTER_EMPTY) continue;
         const int32_t row = i / GRID_COLUMNS;
         const int32_t screenTop = cell.yFall + kWellTop + CELL_HEIGHT * row;
         if (screenTop < 0 || screenTop > kLowestDrawnTop) continue;
-        FloatingTopOrLose(i % GRID_COLUMNS, row, cell.yFall);
+        if (FloatingTop(i % GRID_COLUMNS, row, cell.yFall) <= 0.0f) return true;
     }
+    return false;
+}
+
+void CPlayer::CheckFloatingLoss() {
+    if (IsFloatingOut()) PlayerLoseGame();
 }

@@ -61,6 +61,11 @@ const sCritter &CDistributor::CritterAt(int8_t gameType, int32_t whichcritter, i
     return blocInPot[critterIndex - 1].critter[whichcritter];
 }
 
+const sHand *CDistributor::PairAt(int32_t critterIndex) const {
+    if (critterIndex < 1 || critterIndex > static_cast<int32_t>(blocInPot.size())) return nullptr;
+    return &blocInPot[critterIndex - 1];
+}
+
 int8_t CDistributor::GetCritterType(int8_t gameType, int32_t whichcritter, int32_t critterIndex) {
     return CritterAt(gameType, whichcritter, critterIndex).type;
 }

@@ -26,6 +26,9 @@ public:
     int32_t GetCritterAnim(int8_t gameType, int32_t whichcritter, int32_t critterIndex);
     int32_t GetCritterMinAnim(int8_t gameType, int32_t whichcritter, int32_t critterIndex);
     int32_t GetCritterMaxAnim(int8_t gameType, int32_t whichcritter, int32_t critterIndex);
+    // A pair already made, read without making one: null past the end (drawing uses it,
+    // so that drawing never draws a random number).
+    const sHand *PairAt(int32_t critterIndex) const;
 
     std::vector<sHand> blocInPot;
 

@@ -7,6 +7,7 @@
 #include "kit/KInput.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
+#include "match/core.h"
 #include "match/game.h"
 #include "match/scenery.h"
 #include "shell/StaticObjects.h"
@@ -50,8 +51,7 @@ bool DoTheContinueStuff() {
         gFinished = true;
         return true;
     }
-    player[0].IncreaseVictory(-99);
-    player[1].IncreaseVictory(-99);
+    ContinueBoards();
     ResetStarZoom();
     return false;
 }
@@ -83,11 +83,7 @@ bool DisplayContinueYesNo() {
             const bool inside = IsInside(button, x, y);
             if ((inside && down) || chosen == i) {
                 answer = i == 0;
-                if (answer) {
-                    player[0].ResetScore();
-                    player[1].ResetScore();
-                    PlayRandomTrack();
-                }
+                if (answer) PlayRandomTrack();
             }
             AdvanceHover(button, inside || IsFocused(gContinueFocus, i));
             if (surf_bitmapMain)

@@ -14,11 +14,12 @@
 #include "kit/KMiscTools.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
+#include "match/core.h"
+#include "match/input.h"
 #include "match/scenery.h"
 #include "match/transitions.h"
 #include "shell/StaticObjects.h"
 
-int32_t gnbPlayers = 1;
 bool gFinished = false;
 int32_t realSkinNumber = 0;
 KGraphic *surf_tileDefond = nullptr;
@@ -42,23 +43,6 @@ void FreePicture(KGraphic *&picture) {
     picture = nullptr;
 }
 
-void SetBothComputerSpeeds() {
-    const int32_t speed = completeSettings.difficulty + gCurrentLevel;
-    player[0].SetComputerSpeed(speed);
-    player[1].SetComputerSpeed(speed);
-}
-
-// The menu numbers its modes blob, animals-and-food, water; the boards number them
-// animals-and-food, water, blob.
-int8_t BoardGameMode(int32_t gameType) {
-    switch (gameType) {
-    case 0: return GAMEMODE_BLOB;
-    case 1: return GAMEMODE_ANIMALS;
-    case 2: return GAMEMODE_WATER;
-    default: return GAMEMODE_BLOB;
-    }
-}
-
 void FreeMatchPictures() {
     FreePicture(surf_tileDefond);
     FreePicture(surf_sprites);
@@ -76,7 +60,6 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     // does not open on the last match's opponent.
     gCurrentLevel = 1;
     LoadFaces(nbPlayers);
-    gnbPlayers = nbPlayers;
     ResetStarZoom();
     FadeToBlack();
 
@@ -84,7 +67,7 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     KMiscTools::initMillisecond();
     const int8_t boardMode = BoardGameMode(gameType);
     realSkinNumber = completeSettings.skin;
-    if (realSkinNumber == 6) realSkinNumber = RandomBelow(6);
+    if (realSkinNumber == 6) realSkinNumber = EffectRandomBelow(6);
 
     char name[64];
     std::snprintf(name, sizeof name, "data\\gfx\\panel%d.tga", static_cast<int>(realSkinNumber / 2 + 1));
@@ -95,23 +78,12 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     surf_tileDefond = LoadMatchPicture(name);
     surf_sprites = LoadMatchPicture("data\\gfx\\megaplanche.tga");
 
-    critterDistributor.Reset();
-    player[0].InitPlayer();
-    player[0].ResetGame();
-    player[0].SetWaterLevel(0.0f);
-    player[0].setGameMode(boardMode);
-    player[0].SetPlayerInput(2, gnbPlayers);
-    player[1].setGameMode(boardMode);
-    player[1].ResetGame();
-    player[1].InitPlayer();
-    player[1].SetWaterLevel(0.0f);
-    player[1].SetPlayerInput(1, gnbPlayers);
-    for (CPlayer &board : player) {
-        board.InitVictories();
-        board.ResetScore();
-    }
-    player[1].setMode(nbPlayers == 1 ? MODE_COMPUTER : MODE_PLAYER);
-    SetBothComputerSpeeds();
+    // Each board is seeded from the clock when it is reset for a round.
+    SetRoundSeedSource([] { return KMiscTools::getTheTicks(); });
+    sMatchSetup setup;
+    setup.nbPlayers = nbPlayers;
+    setup.boardMode = boardMode;
+    StartMatchBoards(setup);
 
     PrerenderBackGround();
     FadeAreYouReady(false);
@@ -122,8 +94,7 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType) {
 
     gFinished = false;
     for (;;) {
-        // Every frame, so that a new level speeds the computer up at once.
-        SetBothComputerSpeeds();
+        SetComputerSpeeds();
         if (KInput::isPressed(K_VK_ESCAPE)) break;
         Calculate();
         RenderGame();
@@ -142,10 +113,8 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType) {
 }
 
 void Calculate() {
-    player[0].DoInputCritterInHand();
-    player[1].DoInputCritterInHand();
-    player[0].Animate(&player[1]);
-    player[1].Animate(&player[0]);
+    const uint8_t input[2] = {ReadLiveInput(player[0]), ReadLiveInput(player[1])};
+    MatchFrame(input);
 }
 
 void RenderGame() {
@@ -168,10 +137,7 @@ void RenderGame() {
     DisplayNumberFromRight(player[1].AddScore(0), 600, 445);
     DisplayShadow();
     DisplayStars();
-    // The first board's drain takes one more step here each frame.
-    if (player[0].IsGameFinished(&player[1]) && player[0].IsThereSomeMoxelLeft(&player[1]) &&
-        player[1].IsThereSomeMoxelLeft(&player[0]))
-        CloseGlass();
+    if (RoundIsOver()) CloseGlass();
     KWindow::flipBackBuffer(true);
 }
 
@@ -205,7 +171,7 @@ void LoadFaces(int32_t nbPlayers) {
 }
 
 void PlayRandomTrack() {
-    const int32_t draw = RandomNext();
+    const int32_t draw = EffectRandomNext();
     if (!snd_theMusic) return;
     snd_theMusic->stopModule();
     snd_theMusic->playModule(true);

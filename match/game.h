@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "match/core.h"
+
 class KGraphic;
 class KSound;
 
@@ -10,8 +12,6 @@ class KSound;
 // player[0] (left, always a human) and player[1] (right: the computer alone, or the
 // second human), which share critterDistributor.
 
-// Number of human players of the current match, 1 or 2.
-extern int32_t gnbPlayers;
 // Set when the player declines to go on; ends the frame loop.
 extern bool gFinished;
 // The scenery of this match, 0 to 5: panel realSkinNumber / 2 + 1, tile realSkinNumber + 1.
@@ -29,7 +29,7 @@ extern KSound *snd_etoile;
 // Runs one match; nbPlayers 1 or 2, gameType the menu's game mode (0 blob,
 // 1 animals-and-food, 2 water). Returns when the match is over.
 void DoTheGame(int32_t nbPlayers, int32_t gameType);
-// One step of both boards: keys (or the computer), then the per-frame cycle.
+// One frame of the rules, steered by the live keys.
 void Calculate();
 // Draws and presents one frame, and closes the round when one is over.
 void RenderGame();
@@ -43,9 +43,6 @@ void LoadFaces(int32_t nbPlayers);
 // Restarts the music at one of the two match tunes.
 void PlayRandomTrack();
 
-// The round's bookkeeping, also reached by the tests: the winner takes a victory and
-// the loser's points of the round; when both have lost the right player wins.
-void AwardRound();
 // A one-player set won: a faster computer with a new face, the human keeps the score.
 void LevelUp();
 // The right player's face for a level: cpu1 to cpu5, round again from level 6.

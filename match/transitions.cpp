@@ -8,6 +8,7 @@
 #include "kit/KGraphic.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
+#include "match/core.h"
 #include "match/game.h"
 #include "match/panel.h"
 #include "match/scenery.h"
@@ -36,8 +37,6 @@ void DrawScores() {
 void DrawGlassSceneBack() {
     KGraphic::setDefaultWorldView();
     TileBackground();
-    player[1].AnimateWater();
-    player[0].AnimateWater();
     player[0].DrawWater(surf_bitmapMain, 20);
     player[1].DrawWater(surf_bitmapMain, 380);
 }
@@ -106,6 +105,7 @@ void DoTheGlassEffect() {
         snd_openGlass->setVolume(completeSettings.volSfx);
     }
     for (int32_t y = 0; y < 420; y += 2) {
+        GlassOpeningFrame();
         DrawGlassSceneBack();
         DrawGlass(static_cast<float>(y), kGlassAlpha);
         timer += 1;
@@ -132,8 +132,7 @@ void DropTheGlass() {
     float p = 0.0f;
     float s = 0.0f;
     for (;;) {
-        player[0].AnimateStar(&player[1]);
-        player[1].AnimateStar(&player[0]);
+        GlassClosingFrame();
         DrawGlassSceneBack();
         p += s;
         s += 0.3f;

@@ -4,6 +4,7 @@
 
 #include "board/random.h"
 #include "frontend/settings.h"
+#include "match/input.h"
 
 std::vector<headless::sSoundCall> &SoundCalls() {
     static std::vector<headless::sSoundCall> calls;
@@ -119,9 +120,13 @@ int BoardTest::FramesUntilLocked(int limit) {
     return -1;
 }
 
+// The boards steer by the keys held until the next Hold or ReleaseKeys, as the game
+// turns its live keys into each board's input.
 void BoardTest::Hold(std::initializer_list<EKeyboardLayout> keys) {
     headless::ReleaseKeys();
     for (EKeyboardLayout key : keys) headless::SetKey(key, true);
+    left.SetInput(ReadLiveInput(left));
+    right.SetInput(ReadLiveInput(right));
 }
 
-void BoardTest::ReleaseKeys() { headless::ReleaseKeys(); }
+void BoardTest::ReleaseKeys() { Hold({}); }

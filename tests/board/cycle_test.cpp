@@ -126,12 +126,14 @@ TEST_F(BoardTest, LoserNeverShowsAStar) {
 // A locked critter wobbles, in order, the cells right, left, below-right, below-left,
 // above-right, above-left and below; never the one above. Each wobble is one draw,
 // made for empty cells too but not outside the grid.
+// The wobbles draw from the effects' stream and leave the rules' stream alone.
 TEST_F(BoardTest, LockWobblesTheNeighbourhoodInItsOrderWithOneDrawPerCell) {
     Lay(left, {".. B0 B0 B0 .. ..", ".. B0 .. B0 .. ..", ".. B0 B0 B0 .. .."});
-    RandomSeed(9);
+    EffectRandomSeed(9);
     int32_t draws[8];
-    for (int32_t &draw : draws) draw = RandomNext();
-    RandomSeed(9);
+    for (int32_t &draw : draws) draw = EffectRandomNext();
+    EffectRandomSeed(9);
+    RandomSeed(4);
     left.FlattenSingleCritter(MakeCritter("B1"), 80, 9 * 38);
     const int order[7][2] = {{3, 9}, {1, 9}, {3, 10}, {1, 10}, {3, 8}, {1, 8}, {2, 10}};
     for (int i = 0; i < 7; ++i) {
@@ -141,13 +143,14 @@ TEST_F(BoardTest, LockWobblesTheNeighbourhoodInItsOrderWithOneDrawPerCell) {
         EXPECT_EQ(cell.rotationInAction, !restarts) << "neighbour " << i;
     }
     EXPECT_FALSE(left._critters[8 * GRID_COLUMNS + 2].animInAction || left._critters[8 * GRID_COLUMNS + 2].rotationInAction);
-    EXPECT_EQ(RandomNext(), draws[7]);
+    EXPECT_EQ(EffectRandomNext(), draws[7]);
+    EXPECT_EQ(GetRandomState().rules, 4u);
 
-    RandomSeed(9);
+    EffectRandomSeed(9);
     CPlayerTestAccess::LaunchAnimation(left, 0, 0);
     CPlayerTestAccess::LaunchAnimation(left, -1, 0);
     CPlayerTestAccess::LaunchAnimation(left, 0, 11);
-    EXPECT_EQ(RandomNext(), draws[1]);
+    EXPECT_EQ(EffectRandomNext(), draws[1]);
 }
 
 } // namespace

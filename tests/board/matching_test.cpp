@@ -160,12 +160,14 @@ TEST_F(MatchingTest, IdleAnimationDrawsTwicePerCritter) {
     Lay(left, {"B0 S1 .. .. .. ..", "B2 D3 A4 .. .. .."});
     left._critters[60].rotationInAction = true;
     left._critters[61].animInAction = true;
-    RandomSeed(31);
+    EffectRandomSeed(31);
     int32_t draws[11];
-    for (int32_t &draw : draws) draw = RandomNext();
-    RandomSeed(31);
+    for (int32_t &draw : draws) draw = EffectRandomNext();
+    EffectRandomSeed(31);
+    RandomSeed(5);
     CPlayerTestAccess::AnimateBoules(left);
-    EXPECT_EQ(RandomNext(), draws[10]);
+    EXPECT_EQ(EffectRandomNext(), draws[10]);
+    EXPECT_EQ(GetRandomState().rules, 5u);
 }
 
 } // namespace

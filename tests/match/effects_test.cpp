@@ -49,10 +49,10 @@ TEST_F(EffectsTest, BurstStartsAtItsCellFliesFallsAndFades) {
         player[0].ResetGame();
         player[0].setGameMode(c.mode);
         player[0]._waterSine[80] = c.surface;
-        RandomSeed(7);
-        const float r1 = static_cast<float>(RandomNext());
-        const float r2 = static_cast<float>(RandomNext());
-        RandomSeed(7);
+        EffectRandomSeed(7);
+        const float r1 = static_cast<float>(EffectRandomNext());
+        const float r2 = static_cast<float>(EffectRandomNext());
+        EffectRandomSeed(7);
         CPlayerTestAccess::AddSpark(player[0], 2, 10, 110);
         const sSpark &spark = player[0]._sparks[0];
         ASSERT_TRUE(spark.alive);

@@ -8,6 +8,7 @@
 
 #include "board/CPlayer.h"
 #include "board/render.h"
+#include "distributor/CDistributor.h"
 #include "frontend/settings.h"
 #include "kit/KMiscTools.h"
 #include "match/game.h"
@@ -54,6 +55,9 @@ protected:
             board.ResetScore();
         }
         player[1].setMode(MODE_COMPUTER);
+        // The pair the preview shows, made as the match makes it before drawing.
+        critterDistributor.Reset();
+        critterDistributor.AddCritters(GAMEMODE_BLOB);
         fake::loadedPictures.clear();
     }
 

@@ -15,8 +15,13 @@ protected:
     }
 };
 
+// The preview shows the pair the match made before the frame; drawing makes none.
 TEST_F(RenderTest, PreviewSitsBetweenTheWellsCritterOneAboveCritterZero) {
     critterDistributor.Reset();
+    CPlayerTestAccess::DisplayNextHand(player[0], 20);
+    EXPECT_TRUE(fake::BlitsOn(fake::pending, surf_sprites).empty());
+    EXPECT_TRUE(critterDistributor.blocInPot.empty());
+    const int32_t anim0 = critterDistributor.GetCritterAnim(GAMEMODE_BLOB, 0, 1);
     const struct {
         int32_t left;
         float x;
@@ -26,7 +31,6 @@ TEST_F(RenderTest, PreviewSitsBetweenTheWellsCritterOneAboveCritterZero) {
         CPlayerTestAccess::DisplayNextHand(player[0], c.left);
         const auto blits = fake::BlitsOn(fake::pending, surf_sprites);
         ASSERT_EQ(blits.size(), 2u) << c.left;
-        const int32_t anim0 = critterDistributor.GetCritterAnim(GAMEMODE_BLOB, 0, 1);
         EXPECT_EQ(blits[0].dx, c.x);
         EXPECT_EQ(blits[0].dy, 101);
         EXPECT_EQ(blits[0].x1, TileLeft(anim0) + 1);
@@ -59,6 +63,7 @@ TEST_F(RenderTest, GridCellIsDrawnDownToTop478AndSkippedFrom479) {
 
 // With the surface at y 34 above column 0, a bottom-row cell floats exactly to the top
 // of the screen; one still dropping in from above the well neither shows nor loses.
+// The drawing shows it; the rule's check, not the drawing, loses the round.
 TEST_F(RenderTest, WaterModeLosesWhenACritterFloatsToTheTopOfTheScreen) {
     const struct {
         float surface;
@@ -76,6 +81,8 @@ TEST_F(RenderTest, WaterModeLosesWhenACritterFloatsToTheTopOfTheScreen) {
         for (float &s : player[0]._waterSine) s = c.surface;
         Place(player[0], 0, c.row, CRITTER_SPONGE, 0, 20).yFall = c.yFall;
         const auto blits = Draw(player[0], 20);
+        EXPECT_FALSE(player[0].IsLoser()) << c.surface;
+        player[0].CheckFloatingLoss();
         EXPECT_EQ(player[0].IsLoser(), c.loses) << c.surface;
         ASSERT_EQ(blits.size(), c.spriteBlits) << c.surface;
         if (c.spriteBlits == 3) {

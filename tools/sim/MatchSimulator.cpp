@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <initializer_list>
 
 #include "board/CPlayer.h"
 #include "board/random.h"
-#include "distributor/CDistributor.h"
 #include "frontend/settings.h"
+#include "match/core.h"
 
 namespace {
 
@@ -15,17 +14,6 @@ namespace {
 // that starts at the seed and moves on by the frame pacing's 14 ms for every frame,
 // those of the glass between rounds included, so a seed replays the same match.
 constexpr uint32_t kFrameMs = 14;
-constexpr uint32_t kGlassOpeningFrames = 210;
-constexpr uint32_t kGlassClosingFrames = 158;
-
-// The front end numbers the modes blob 0, animals and food 1, water 2.
-int32_t FrontEndMode(int8_t boardMode) {
-    switch (boardMode) {
-    case GAMEMODE_BLOB: return 0;
-    case GAMEMODE_ANIMALS: return 1;
-    default: return 2;
-    }
-}
 
 const char *ModeName(int8_t boardMode) {
     switch (boardMode) {
@@ -44,150 +32,101 @@ public:
         const auto begin = std::chrono::steady_clock::now();
         for (int64_t frame = 0; frame < _summary.options.frames; ++frame) PlayFrame();
         _summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        SetRoundSeedSource(nullptr);
         Tally(false);
         _summary.openRound = _roundFrames;
         for (int side = 0; side < 2; ++side) {
             // Each board counts what it took in; the other one sent it.
-            _summary.garbageSent[side] = Board(1 - side)._blacksReceived;
-            _summary.score[side] = Board(side)._score;
+            _summary.garbageSent[side] = player[1 - side]._blacksReceived;
+            _summary.score[side] = player[side]._score;
         }
         return _summary;
     }
 
 private:
-    static CPlayer &Board(int side) { return player[side]; }
-
-    int32_t ComputerSpeed() const { return _summary.options.difficulty + _summary.options.level; }
-
-    // InitPlayer, with the virtual clock in place of the machine's.
-    void InitPlayer(CPlayer &board) {
-        RandomSeed(_clock);
-        board.ResetGame();
-    }
-
-    // The match start, in the match loop's order; both boards are steered by the computer.
+    // The match start; the computer steers both boards.
     void Start() {
         const sSimOptions &o = _summary.options;
-        completeSettings = sGameSettings{7, 9, o.groupSize, o.groupSize, 0, FrontEndMode(o.gameMode), o.difficulty};
+        completeSettings = sGameSettings{7, 9, o.groupSize, o.groupSize, 0, MenuGameMode(o.gameMode), o.difficulty};
         gGameMode = completeSettings.gameMode;
         gCurrentLevel = o.level;
         _clock = o.seed;
         RandomSeed(o.seed);
+        EffectRandomSeed(o.seed);
+        SetRoundSeedSource([this] { return _clock; });
 
-        CPlayer &left = Board(0);
-        CPlayer &right = Board(1);
-        critterDistributor.Reset();
-        InitPlayer(left);
-        left.ResetGame();
-        left.SetWaterLevel(0.0f);
-        left.setGameMode(o.gameMode);
-        left.SetPlayerInput(2, 1);
-        right.setGameMode(o.gameMode);
-        right.ResetGame();
-        InitPlayer(right);
-        right.SetWaterLevel(0.0f);
-        right.SetPlayerInput(1, 1);
-        for (CPlayer *board : {&left, &right}) {
-            board->InitVictories();
-            board->ResetScore();
-            board->setMode(MODE_COMPUTER);
-            board->SetComputerSpeed(ComputerSpeed());
-            board->_blacksReceived = 0;
-        }
+        sMatchSetup setup;
+        setup.nbPlayers = 1;
+        setup.boardMode = o.gameMode;
+        setup.computerOnLeft = true;
+        StartMatchBoards(setup);
+        for (CPlayer &board : player) board._blacksReceived = 0;
         OpenGlass();
     }
 
-    // While the glass opens only the water moves, drawing from the fresh seed.
     void OpenGlass() {
-        for (uint32_t frame = 0; frame < kGlassOpeningFrames; ++frame) {
-            Board(1).AnimateWater();
-            Board(0).AnimateWater();
+        for (int32_t frame = 0; frame < GLASS_OPENING_FRAMES; ++frame) {
+            GlassOpeningFrame();
             _clock += kFrameMs;
         }
     }
 
     void PlayFrame() {
-        CPlayer &left = Board(0);
-        CPlayer &right = Board(1);
-        left.SetComputerSpeed(ComputerSpeed());
-        right.SetComputerSpeed(ComputerSpeed());
-        left.DoInputCritterInHand();
-        right.DoInputCritterInHand();
-        Animate(left, right);
-        Animate(right, left);
-        Draw(left);
-        Draw(right);
+        sBoardCount before[2];
+        for (int side = 0; side < 2; ++side) before[side] = Count(player[side]);
+        static const uint8_t kNoKeys[2] = {0, 0};
+        MatchFrame(kNoKeys);
+        for (int side = 0; side < 2; ++side) CountChainsAndFloats(player[side], before[side]);
         _clock += kFrameMs;
         ++_roundFrames;
         ++_summary.frames;
-        // The match loop's end-of-round test, with its extra drain step for the left well.
-        if (left.IsGameFinished(&right) && left.IsThereSomeMoxelLeft(&right) && right.IsThereSomeMoxelLeft(&left))
-            EndRound();
+        if (RoundIsOver()) EndRound();
+    }
+
+    struct sBoardCount {
+        int32_t steps, position, points;
+        bool lost;
+    };
+
+    static sBoardCount Count(const CPlayer &board) {
+        return {board._comboValue, board._currentPieceInPot, board._thisRoundScore, board._lose};
     }
 
     // A chain ends when the next pair is handed out; its last step may be resolved in
     // that same frame, which then scores.
-    void Animate(CPlayer &board, CPlayer &other) {
-        const int32_t steps = board._comboValue;
-        const int32_t position = board._currentPieceInPot;
-        const int32_t points = board._thisRoundScore;
-        board.Animate(&other);
-        if (board._currentPieceInPot == position) return;
-        const int32_t length = steps + (board._thisRoundScore != points ? 1 : 0);
+    void CountChainsAndFloats(const CPlayer &board, const sBoardCount &before) {
+        if (!before.lost && board._lose && board.IsFloatingOut()) ++_summary.floatedOut;
+        if (board._currentPieceInPot == before.position) return;
+        const int32_t length = before.steps + (board._thisRoundScore != before.points ? 1 : 0);
         if (length > 0) ++_summary.chains[length];
-    }
-
-    // What drawing a well does to the rules: the preview of the next pair is read,
-    // which makes that pair, then the water's loss rule is applied to the grid.
-    void Draw(CPlayer &board) {
-        for (int32_t critter = 0; critter < 2; ++critter)
-            critterDistributor.GetCritterAnim(board._gameMode, critter, board._currentPieceInPot);
-        const bool lost = board._lose;
-        board.CheckFloatingLoss();
-        if (!lost && board._lose) ++_summary.floatedOut;
     }
 
     // What the boards counted this round; a chain still open at a round's end ended
     // with the round.
     void Tally(bool roundOver) {
         for (int side = 0; side < 2; ++side) {
-            CPlayer &board = Board(side);
+            CPlayer &board = player[side];
             _summary.pairsDealt[side] += board._currentPieceInPot - 1;
             _summary.waterSent[1 - side] += board._waterToSend;
             if (roundOver && board._comboValue > 0) ++_summary.chains[board._comboValue];
         }
     }
 
-    // CloseGlass: the award, then with the level held a set of two won rounds simply
-    // starts the next set; then the next round's reset and the glass opening.
+    // The award, the glass closing, then with the level held a set of two won rounds
+    // simply starts the next set; then the next round and the glass opening.
     void EndRound() {
-        CPlayer &left = Board(0);
-        CPlayer &right = Board(1);
         _summary.longestRound = std::max(_summary.longestRound, _roundFrames);
         _roundFrames = 0;
-        if (left.IsLoser() && right.IsLoser()) ++_summary.bothLost;
-        const int winnerSide = left.IsLoser() ? 1 : 0;
-        CPlayer &winner = Board(winnerSide);
-        CPlayer &loser = Board(1 - winnerSide);
-        ++_summary.roundsWon[winnerSide];
-        winner.IncreaseVictory(1);
-        winner.AddScore(loser.GetRoundScore());
-        loser.AddScore(-loser.GetRoundScore());
-        left.ResetRoundScore();
-        right.ResetRoundScore();
-        _clock += kGlassClosingFrames * kFrameMs;
-        if (left.IncreaseVictory(0) >= 2 || right.IncreaseVictory(0) >= 2) {
-            left.IncreaseVictory(-99);
-            right.IncreaseVictory(-99);
+        if (player[0].IsLoser() && player[1].IsLoser()) ++_summary.bothLost;
+        ++_summary.roundsWon[player[0].IsLoser() ? 1 : 0];
+        AwardRound();
+        for (int32_t frame = 0; frame < GLASS_CLOSING_FRAMES; ++frame) {
+            GlassClosingFrame();
+            _clock += kFrameMs;
         }
-
+        if (SetEnd() != SET_GOES_ON) ClearVictories();
         Tally(true);
-        critterDistributor.Reset();
-        for (CPlayer *board : {&left, &right}) {
-            InitPlayer(*board);
-            board->ResetGame();
-            board->SetWaterLevel(0.0f);
-        }
+        StartNextRound();
         OpenGlass();
     }
 

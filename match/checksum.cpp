@@ -1,0 +1,57 @@
+#include "match/checksum.h"
+
+#include <cstring>
+
+#include "board/CPlayer.h"
+#include "board/random.h"
+#include "distributor/CDistributor.h"
+
+namespace {
+
+// FNV-1a, fed field by field so that padding never counts.
+class CHash {
+public:
+    template <typename T> CHash &Add(const T &value) {
+        unsigned char bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        for (unsigned char b : bytes) _h = (_h ^ b) * 16777619u;
+        return *this;
+    }
+    uint32_t Value() const { return _h; }
+
+private:
+    uint32_t _h = 2166136261u;
+};
+
+void AddCritter(CHash &hash, const sCritter &c) {
+    hash.Add(c.type).Add(c.color).Add(c.yFall).Add(c.willDisappear).Add(c.willMoxel);
+}
+
+} // namespace
+
+uint32_t BoardChecksum(const CPlayer &b) {
+    CHash hash;
+    for (const sCritter &cell : b._critters) AddCritter(hash, cell);
+    for (const sCritter &cell : b._blackcritters) AddCritter(hash, cell);
+    // A special blackens its cell when its animation ends.
+    for (const sMalusAnimation &m : b._maluses)
+        if (m.alive) hash.Add(m.timer).Add(m.frame).Add(m.toBlack);
+    const sHand &hand = b._critterInHand;
+    AddCritter(hash, hand.critter[0]);
+    AddCritter(hash, hand.critter[1]);
+    hash.Add(hand.speedfactor).Add(hand.rotation).Add(hand.speedx).Add(hand.speedy).Add(hand.x).Add(hand.y);
+    hash.Add(hand.sineAround).Add(hand.sineSpeed);
+    hash.Add(b._correctionTimer).Add(b._speedLevel).Add(b._comboValue).Add(b._currentPieceInPot);
+    hash.Add(b._score).Add(b._thisRoundScore).Add(b._victory).Add(b._lose).Add(b._fallingtimer);
+    hash.Add(b._waterLevel).Add(b._destWaterLevel).Add(b._sineScroll).Add(b._waveIntensity);
+    hash.Add(b.oldSpaceBarState).Add(b._sndBlackPlayed).Add(b._computerSpeed).Add(b._playerMode);
+    return hash.Value();
+}
+
+uint32_t MatchChecksum() {
+    CHash hash;
+    hash.Add(BoardChecksum(player[0])).Add(BoardChecksum(player[1]));
+    hash.Add(static_cast<uint32_t>(critterDistributor.blocInPot.size()));
+    hash.Add(GetRandomState().rules);
+    return hash.Value();
+}

@@ -1,0 +1,151 @@
+#include "match/core.h"
+
+#include <utility>
+
+#include "board/CPlayer.h"
+#include "distributor/CDistributor.h"
+#include "frontend/settings.h"
+
+int32_t gnbPlayers = 1;
+
+namespace {
+
+std::function<uint32_t()> gRoundSeed;
+
+uint32_t NextRoundSeed() { return gRoundSeed ? gRoundSeed() : 1u; }
+
+// The two reads the preview makes; the first makes the pair when it is new.
+void MakePreviewPair(CPlayer &board) {
+    for (int32_t critter = 0; critter < 2; ++critter)
+        critterDistributor.GetCritterAnim(board._gameMode, critter, board._currentPieceInPot);
+}
+
+} // namespace
+
+int8_t BoardGameMode(int32_t gameType) {
+    switch (gameType) {
+    case 1: return GAMEMODE_ANIMALS;
+    case 2: return GAMEMODE_WATER;
+    default: return GAMEMODE_BLOB;
+    }
+}
+
+int32_t MenuGameMode(int8_t boardMode) {
+    switch (boardMode) {
+    case GAMEMODE_ANIMALS: return 1;
+    case GAMEMODE_WATER: return 2;
+    default: return 0;
+    }
+}
+
+void SetRoundSeedSource(std::function<uint32_t()> source) { gRoundSeed = std::move(source); }
+
+// The order of these calls is the game's: each board's reset draws from the seed the
+// one before it left.
+void StartMatchBoards(const sMatchSetup &setup) {
+    gnbPlayers = setup.nbPlayers;
+    critterDistributor.Reset();
+    CPlayer &left = player[0];
+    CPlayer &right = player[1];
+    left.InitPlayer(NextRoundSeed());
+    left.ResetGame();
+    left.SetWaterLevel(0.0f);
+    left.setGameMode(setup.boardMode);
+    left.SetPlayerInput(2, setup.nbPlayers);
+    right.setGameMode(setup.boardMode);
+    right.ResetGame();
+    right.InitPlayer(NextRoundSeed());
+    right.SetWaterLevel(0.0f);
+    right.SetPlayerInput(1, setup.nbPlayers);
+    for (CPlayer &board : player) {
+        board.InitVictories();
+        board.ResetScore();
+        board.SetInput(0);
+    }
+    left.setMode(setup.computerOnLeft ? MODE_COMPUTER : MODE_PLAYER);
+    right.setMode(setup.nbPlayers == 1 ? MODE_COMPUTER : MODE_PLAYER);
+    SetComputerSpeeds();
+}
+
+void GlassOpeningFrame() {
+    player[1].AnimateWater();
+    player[0].AnimateWater();
+}
+
+void GlassClosingFrame() {
+    player[0].AnimateStar(&player[1]);
+    player[1].AnimateStar(&player[0]);
+    GlassOpeningFrame();
+}
+
+void SetComputerSpeeds() {
+    const int32_t speed = completeSettings.difficulty + gCurrentLevel;
+    player[0].SetComputerSpeed(speed);
+    player[1].SetComputerSpeed(speed);
+}
+
+void MatchFrame(const uint8_t input[2]) {
+    // Every frame, so that a new level speeds the computer up at once.
+    SetComputerSpeeds();
+    player[0].SetInput(input[0]);
+    player[1].SetInput(input[1]);
+    player[0].DoInputCritterInHand();
+    player[1].DoInputCritterInHand();
+    player[0].Animate(&player[1]);
+    player[1].Animate(&player[0]);
+    for (CPlayer &board : player) {
+        MakePreviewPair(board);
+        board.CheckFloatingLoss();
+    }
+}
+
+// The left board's drain takes one more step here each frame, so after a loss the left
+// well empties twice as fast as the right one.
+bool RoundIsOver() {
+    return player[0].IsGameFinished(&player[1]) && player[0].IsThereSomeMoxelLeft(&player[1]) &&
+           player[1].IsThereSomeMoxelLeft(&player[0]);
+}
+
+// Only the left board is asked whether it lost. The loser's total never drops below 0.
+void AwardRound() {
+    CPlayer &winner = player[0].IsLoser() ? player[1] : player[0];
+    CPlayer &loser = &winner == &player[0] ? player[1] : player[0];
+    winner.IncreaseVictory(1);
+    winner.AddScore(loser.GetRoundScore());
+    loser.AddScore(-loser.GetRoundScore());
+    player[0].ResetRoundScore();
+    player[1].ResetRoundScore();
+}
+
+ENUM_SETEND SetEnd() {
+    if (gnbPlayers == 1 && player[0].IncreaseVictory(0) >= 2) return SET_LEVEL_UP;
+    if (player[0].IncreaseVictory(0) >= 2 || player[1].IncreaseVictory(0) >= 2) return SET_WON;
+    return SET_GOES_ON;
+}
+
+void ClearVictories() {
+    player[0].IncreaseVictory(-99);
+    player[1].IncreaseVictory(-99);
+}
+
+void LevelUpBoards() {
+    ClearVictories();
+    gCurrentLevel += 1;
+    player[1].ResetScore();
+    player[1].ResetRoundScore();
+}
+
+void ContinueBoards() {
+    player[0].ResetScore();
+    player[1].ResetScore();
+    ClearVictories();
+}
+
+void StartNextRound() {
+    critterDistributor.Reset();
+    for (CPlayer &board : player) {
+        board.InitPlayer(NextRoundSeed());
+        board.ResetGame();
+        board.SetWaterLevel(0.0f);
+    }
+}

@@ -1,0 +1,75 @@
+#ifndef ZIMBREL_MATCH_CORE_H
+#define ZIMBREL_MATCH_CORE_H
+
+// The rules of a match over player[0], player[1] and critterDistributor, headless: the
+// set-up of both boards, the order of one frame's rule steps, the end-of-round test,
+// the award, the end of a set and the next round's reset. The game's loop, the match
+// simulator and replays all play a match through these, so they play the same game.
+//
+// One frame of play is MatchFrame, then (after the frame is drawn, if it is) RoundIsOver.
+// Drawing only reads the boards. Between rounds the glass closes (GlassClosingFrame
+// each frame), then StartNextRound, then the glass opens (GlassOpeningFrame each frame).
+
+#include <cstdint>
+#include <functional>
+
+#include "board/input.h"
+
+// Number of human players of the current match, 1 or 2.
+extern int32_t gnbPlayers;
+
+struct sMatchSetup {
+    int32_t nbPlayers = 1;          // humans: 1 (the right board is the computer) or 2
+    int8_t boardMode = 2;           // board game mode (GAMEMODE_...)
+    bool computerOnLeft = false;    // the left board is the computer too (the simulator)
+};
+
+// The front end numbers its game modes blob 0, animals-and-food 1, water 2; the boards
+// number them animals-and-food 0, water 1, blob 2. An unknown number plays blob.
+int8_t BoardGameMode(int32_t gameType);
+int32_t MenuGameMode(int8_t boardMode);
+
+// Where each board's seed comes from when it is reset for a round: the game reads its
+// clock, the simulator a virtual clock, a replay the seeds it recorded. Without a
+// source the seed is 1.
+void SetRoundSeedSource(std::function<uint32_t()> source);
+
+// The match start: the queue emptied, both boards reset and seeded, the game mode, the
+// key sets, victories and scores cleared, who steers which board, the computer's speed.
+void StartMatchBoards(const sMatchSetup &setup);
+
+// Frames of the glass opening before each round and closing after it.
+constexpr int32_t GLASS_OPENING_FRAMES = 210;
+constexpr int32_t GLASS_CLOSING_FRAMES = 158;
+// While the glass opens only the water moves.
+void GlassOpeningFrame();
+// While it closes, the winner's star fills and the water moves.
+void GlassClosingFrame();
+
+// The computer's speed, difficulty + level, on both boards.
+void SetComputerSpeeds();
+// One frame of play: the computer's speed, each board's steering from its input mask
+// (left board first), each board's cycle against the other, then the next pair of each
+// board made for its preview and, in water mode, a stack floating out of the screen lost.
+void MatchFrame(const uint8_t input[2]);
+// The end-of-round test, once a frame after MatchFrame: it takes one more drain step
+// on the left board, then is true once a board has lost and both wells are empty.
+bool RoundIsOver();
+
+// The round's bookkeeping: the winner takes a victory and the loser's points of the
+// round; when both have lost the right board wins.
+void AwardRound();
+enum ENUM_SETEND { SET_GOES_ON = 0, SET_LEVEL_UP, SET_WON };
+// After the award: alone against the computer, two won rounds raise the level;
+// otherwise two won rounds by either board end the set (the game asks to continue).
+ENUM_SETEND SetEnd();
+// Both boards' round victories back to 0.
+void ClearVictories();
+// A one-player set won: victories cleared, the level one up, the computer's score cleared.
+void LevelUpBoards();
+// Going on after a set: scores and victories cleared; the level stays.
+void ContinueBoards();
+// The next round: the queue emptied, both boards seeded and reset, no water.
+void StartNextRound();
+
+#endif

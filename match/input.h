@@ -1,0 +1,14 @@
+#ifndef ZIMBREL_MATCH_INPUT_H
+#define ZIMBREL_MATCH_INPUT_H
+
+#include <cstdint>
+
+#include "board/input.h"
+
+class CPlayer;
+
+// The live keys of the board's key set as this frame's input mask (ENUM_INPUT bits).
+// Every board has a key set, the computer's too: its down key still hurries its lock.
+uint8_t ReadLiveInput(const CPlayer &board);
+
+#endif

@@ -1,0 +1,19 @@
+#include "match/snapshot.h"
+
+#include "distributor/CDistributor.h"
+#include "frontend/settings.h"
+#include "match/core.h"
+
+sMatchSnapshot TakeMatchSnapshot() {
+    return sMatchSnapshot{{player[0], player[1]}, critterDistributor.blocInPot, GetRandomState(), gCurrentLevel,
+                          gnbPlayers};
+}
+
+void RestoreMatchSnapshot(const sMatchSnapshot &snapshot) {
+    player[0] = snapshot.boards[0];
+    player[1] = snapshot.boards[1];
+    critterDistributor.blocInPot = snapshot.queue;
+    SetRandomState(snapshot.random);
+    gCurrentLevel = snapshot.level;
+    gnbPlayers = snapshot.nbPlayers;
+}

@@ -1,0 +1,28 @@
+#ifndef ZIMBREL_MATCH_SNAPSHOT_H
+#define ZIMBREL_MATCH_SNAPSHOT_H
+
+// The whole rule state of a match, copied and put back: both boards, the queue of
+// pairs, both random streams, the level and the number of humans. Online play rewinds
+// to one and plays the frames again; a copy can be kept, copied and compared freely.
+// The settings that change play (group sizes, difficulty) stay as they are: they do
+// not change during a match. Like the input masks, the seeds of the rounds to come are
+// given to the match (SetRoundSeedSource), not part of its state.
+
+#include <cstdint>
+#include <vector>
+
+#include "board/CPlayer.h"
+#include "board/random.h"
+
+struct sMatchSnapshot {
+    CPlayer boards[2];
+    std::vector<sHand> queue;
+    sRandomState random;
+    int32_t level;
+    int32_t nbPlayers;
+};
+
+sMatchSnapshot TakeMatchSnapshot();
+void RestoreMatchSnapshot(const sMatchSnapshot &snapshot);
+
+#endif
