@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "frontend/menu.h"
+#include "frontend/frame.h"
 #include "frontend/navigation.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
-#include "kit/KSound.h"
 #include "kit/KWindow.h"
-#include "shell/StaticObjects.h"
+#include "match/music.h"
 
 smenus VolumeButtons[4] = {
     {0, 145, 193, 168, 214, 0, 0, 0.0f}, // music -
@@ -45,7 +44,6 @@ constexpr int32_t kRandomSkin = 6;
 // A bar is 127 pixels long and each volume step 9 of them.
 constexpr int32_t kBarLength = 127;
 constexpr int32_t kPixelsPerStep = 9;
-constexpr int kBack = 4;
 constexpr int kPreviousArrow = 6;
 constexpr int kNextArrow = 7;
 
@@ -156,10 +154,7 @@ void DisplayVolumes() {
     completeSettings.volZik = volume[0];
     completeSettings.volSfx = volume[1];
     // The effects volume takes effect on the next sample played.
-    if (snd_theMusic) {
-        snd_theMusic->setVolume(completeSettings.volZik * 7);
-        snd_theMusic->setGlobalVolumes(completeSettings.volZik * 7, -1);
-    }
+    SetMusicVolume(completeSettings.volZik * 7);
 }
 
 void DisplaySkinSelection() {
@@ -203,39 +198,6 @@ void DisplayCredits() {
     DisplayItemFaded(credit, credit.dx + gDecaloScroll, credit.dy, Alpha);
 }
 
-bool DoTheBackButton(bool focused, bool chosen) {
-    smenus &back = menuMain[kBack];
-    gBackDecalo += gBackDecaloSpeed;
-    if (gBackDecalo <= -100) {
-        gBackDecalo = -100;
-        gBackDecaloSpeed = 0;
-        return false;
-    }
-    if (gBackDecalo >= 0) {
-        gBackDecalo = 0;
-        gBackDecaloSpeed = 0;
-    }
-
-    const int32_t x = KInput::getMouseX() - 8;
-    const int32_t y = KInput::getMouseY() - 14;
-    const bool inside = IsInside(back, x, y);
-    AdvanceHover(back, inside || focused);
-    // The press counts only once the button rests in place.
-    if (((inside && MenuButtonDown()) || chosen) && gBackDecaloSpeed == 0) {
-        PlayClickSound();
-        return true;
-    }
-    if (gBackDecaloSpeed != 0) back.sine = 0.0f;
-    DisplayHovered(back, gBackDecalo + back.dx, back.dy);
-    return false;
-}
-
-void SlideOutWithTheBackButton() {
-    gDecaloSpeed = 20;
-    gBackDecaloSpeed = -5;
-    gBackDecalo -= 5;
-}
-
 void DoTheOptions() {
     IgnoreHeldButton();
     gVolumesWasDown = false;
@@ -246,7 +208,7 @@ void DoTheOptions() {
     for (;;) {
         gDecaloScroll = std::max(gDecaloScroll + gDecaloSpeed, 0);
         const bool backChosen = ReadOptionKeys();
-        surf_menu->blitRect(0, 0, 640, 480, 0, 0);
+        DisplayBackground();
         DisplayLogo();
         DrawFixedPictures();
         DisplayCredits();

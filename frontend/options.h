@@ -5,9 +5,9 @@
 
 #include "match/widgets.h"
 
-// The options screen: the two volumes, the scenery and the credits, and the
-// back button that the pre-game screen shares. Changes go straight into
-// completeSettings; the music volume reaches the playing music at once.
+// The options screen: the two volumes, the scenery and the credits. Changes go
+// straight into completeSettings; the music volume reaches the playing music at
+// once.
 
 // A volume bar's screen rectangle, edges included.
 struct sVolume {
@@ -36,12 +36,4 @@ void DisplayVolumes();
 void DisplaySkin();
 void DisplaySkinSelection();
 void DisplayCredits();
-// Slides, hit-tests and draws the back button; true on the frame it is pressed,
-// which only counts once it rests in place. `focused`: the keys' focus is on it
-// and it swells as under the pointer; `chosen`: the keys press it.
-bool DoTheBackButton(bool focused = false, bool chosen = false);
-// Starts the way out of a screen: its items slide off to the right and the back
-// button off to the left.
-void SlideOutWithTheBackButton();
-
 #endif

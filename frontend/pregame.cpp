@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/menu.h"
+#include "frontend/frame.h"
 #include "frontend/navigation.h"
-#include "frontend/options.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
@@ -129,9 +128,7 @@ void DisplayChosen(const smenus &item, int32_t x, int32_t y, int32_t row) {
         DisplayItem(item, x, y);
         return;
     }
-    surf_elements->blitAlphaRectFx(static_cast<float>(item.x1), static_cast<float>(item.y1),
-                                   static_cast<float>(item.x2), static_cast<float>(item.y2), static_cast<int16_t>(x),
-                                   static_cast<int16_t>(y), 0.0f, RowZoom(row), 1.0f);
+    DisplayItemZoomed(item, x, y, RowZoom(row));
 }
 
 // The chosen item of a row of choices is drawn in place, the others a pixel
@@ -236,7 +233,7 @@ bool DisplayMenuBeforeGame() {
     PlayScrollSound();
     ForgetHeldNavigation();
     for (;;) {
-        surf_menu->blitRect(0, 0, 640, 480, 0, 0);
+        DisplayBackground();
         gDecaloScroll = std::max(gDecaloScroll + gDecaloSpeed, 0);
         const sPreGameKeys keys = ReadPreGameKeys();
         AdvanceRowSwells();

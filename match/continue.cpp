@@ -9,8 +9,8 @@
 #include "kit/KWindow.h"
 #include "match/core.h"
 #include "match/game.h"
+#include "match/music.h"
 #include "match/scenery.h"
-#include "shell/StaticObjects.h"
 
 // The swell phases carry over from one prompt to the next.
 smenus yesNo[2] = {
@@ -21,7 +21,6 @@ smenus yesNo[2] = {
 namespace {
 
 constexpr int32_t kTimeOutFrames = 5000;
-constexpr int32_t kContinueTune = 74;
 
 // The keys' focus on yes (0) or no (1), and the answer they chose this frame.
 sFocus gContinueFocus;
@@ -62,11 +61,7 @@ bool DisplayContinueYesNo() {
     bool answer = false;
     KGraphic *frozen = new KGraphic;
     frozen->grabBackBuffer();
-    if (snd_theMusic) {
-        snd_theMusic->stopModule();
-        snd_theMusic->playModule(true);
-        snd_theMusic->setModulePosition(kContinueTune);
-    }
+    RestartMusicAt(TUNE_CONTINUE);
 
     ForgetHeldNavigation();
     for (int32_t frames = 1; frames <= kTimeOutFrames; ++frames) {

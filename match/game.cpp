@@ -16,9 +16,9 @@
 #include "kit/KWindow.h"
 #include "match/core.h"
 #include "match/input.h"
+#include "match/music.h"
 #include "match/scenery.h"
 #include "match/transitions.h"
-#include "shell/StaticObjects.h"
 
 bool gFinished = false;
 int32_t realSkinNumber = 0;
@@ -27,10 +27,6 @@ KGraphic *surf_renderedBackground = nullptr;
 KGraphic *surf_player[2] = {};
 
 namespace {
-
-constexpr int32_t kTitleTune = 70;
-constexpr int32_t kFirstMatchTune = 1;
-constexpr int32_t kSecondMatchTune = 28;
 
 KGraphic *LoadMatchPicture(const char *name) {
     KGraphic *picture = new KGraphic;
@@ -104,12 +100,7 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType) {
 
     FreeMatchPictures();
     FadeToBlack();
-    if (snd_theMusic) {
-        snd_theMusic->stopModule();
-        snd_theMusic->setModulePosition(kTitleTune);
-        snd_theMusic->playModule(true);
-        snd_theMusic->setModulePosition(kTitleTune);
-    }
+    RestartMusicAt(TUNE_TITLE);
 }
 
 void Calculate() {
@@ -172,8 +163,5 @@ void LoadFaces(int32_t nbPlayers) {
 
 void PlayRandomTrack() {
     const int32_t draw = EffectRandomNext();
-    if (!snd_theMusic) return;
-    snd_theMusic->stopModule();
-    snd_theMusic->playModule(true);
-    snd_theMusic->setModulePosition(draw % 2 == 0 ? kFirstMatchTune : kSecondMatchTune);
+    RestartMusicAt(draw % 2 == 0 ? TUNE_FIRST_MATCH : TUNE_SECOND_MATCH);
 }

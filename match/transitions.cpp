@@ -10,9 +10,9 @@
 #include "kit/KWindow.h"
 #include "match/core.h"
 #include "match/game.h"
+#include "match/music.h"
 #include "match/panel.h"
 #include "match/scenery.h"
-#include "shell/StaticObjects.h"
 
 namespace {
 

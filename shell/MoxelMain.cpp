@@ -53,14 +53,10 @@ int main(int argc, char **argv) {
     snd_theMusic = new KSound;
     RandomSeed(KMiscTools::getTheTicks());
     LoadSettings();
-    // The title tune is order position 70 of the one module; matches and the
-    // continue prompt play other positions of it.
+    // One module holds every tune: the menu starts with the title tune.
     snd_theMusic->loadModule(KMiscTools::makeFilePath("data\\audio\\zimbrel.xm"));
-    snd_theMusic->setModulePosition(70);
-    snd_theMusic->playModule(true);
-    snd_theMusic->setModulePosition(70);
-    snd_theMusic->setVolume(completeSettings.volZik * 7);
-    snd_theMusic->setGlobalVolumes(completeSettings.volZik * 7, -1);
+    RestartMusicAt(TUNE_TITLE);
+    SetMusicVolume(completeSettings.volZik * 7);
 
     DoTheMenu();
 

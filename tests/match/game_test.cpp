@@ -42,9 +42,9 @@ TEST_F(GameTest, EscapeEndsTheMatchAtOnceAndTheTitleMusicReturns) {
     std::vector<std::string> lastMusic;
     for (const fake::sSoundCall &c : fake::soundCalls)
         if (c.sound == snd_theMusic && c.op != "setGlobalVolumes") lastMusic.push_back(c.op + std::to_string(c.value));
-    ASSERT_GE(lastMusic.size(), 4u);
-    EXPECT_EQ(std::vector<std::string>(lastMusic.end() - 4, lastMusic.end()),
-              (std::vector<std::string>{"stopModule0", "setModulePosition70", "playModule1", "setModulePosition70"}));
+    ASSERT_GE(lastMusic.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(lastMusic.end() - 3, lastMusic.end()),
+              (std::vector<std::string>{"stopModule0", "playModule1", "setModulePosition70"}));
 }
 
 TEST_F(GameTest, ModesSkinsAndPlayersAsChosen) {
