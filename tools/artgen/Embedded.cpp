@@ -35,17 +35,6 @@ void welcomePicture(cairo_t *cr)
     drawAnimal(cr, 4, 0, 216, 96, 1.2);
 }
 
-void windowIcon(cairo_t *cr)
-{
-    roundedRect(cr, 2, 2, 60, 60, 14);
-    setVerticalGradient(cr, 2, 62, {0.48, 0.38, 0.86}, {0.24, 0.16, 0.5});
-    cairo_fill_preserve(cr);
-    setColour(cr, rgbHex(0x1a0e30));
-    cairo_set_line_width(cr, 2.5);
-    cairo_stroke(cr);
-    drawBlob(cr, 0, 0, 32, 33, 1.45);
-}
-
 // Dark text on a transparent ground; left-aligned for the check box, whose
 // box the dialog draws at the left of its control.
 void label(cairo_t *cr, int w, int h, const char *text, bool left)
@@ -105,7 +94,7 @@ void writeEmbedded(const std::string &cppPath, const std::string &preview)
     welcomePicture(welcome.cr());
     pictures.push_back({"WelcomePicture", 240, 195, welcome.rgba()});
     CCanvas icon(64, 64);
-    windowIcon(icon.cr());
+    drawGameIcon(icon.cr());
     pictures.push_back({"WindowIcon", 64, 64, icon.rgba()});
     CCanvas sheet(240 + 64 + 10, 195 + 4 * 30);
     setColour(sheet.cr(), rgbHex(0xe8e4f0));

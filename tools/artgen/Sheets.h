@@ -3,6 +3,8 @@
 
 // One generator per picture file or family of files.
 
+#include <cairo.h>
+
 #include <string>
 
 struct sOutput {
@@ -22,5 +24,10 @@ void makeHelp(const sOutput &out, const std::string &pageSource); // help/
 
 // The pictures compiled into the game, written as one C++ source.
 void writeEmbedded(const std::string &cppPath, const std::string &preview);
+// The game's icon on a 64 by 64 grid (the window icon is drawn at that size).
+void drawGameIcon(cairo_t *cr);
+// The desktop's icons: <dir>/<n>x<n>/apps/zimbrel.png for 16 to 256 pixels
+// and <dir>/scalable/apps/zimbrel.svg.
+void writeIcons(const std::string &dir);
 
 #endif

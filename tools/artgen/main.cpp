@@ -1,6 +1,7 @@
 // Draws every picture of the game.
 //   artgen --font FILE --data DIR --version X.Y.Z [--preview DIR] [--help-page FILE]
 //   artgen --font FILE --embedded FILE.cpp [--preview DIR]
+//   artgen --font FILE --icons DIR
 
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/Sheets.h"
@@ -12,7 +13,7 @@
 
 int main(int argc, char **argv)
 {
-    std::string font, embedded, helpPage;
+    std::string font, embedded, helpPage, icons;
     sOutput out;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string key = argv[i];
@@ -27,6 +28,8 @@ int main(int argc, char **argv)
             embedded = value;
         else if (key == "--help-page")
             helpPage = value;
+        else if (key == "--icons")
+            icons = value;
         else if (key == "--version")
             out.version = value;
         else {
@@ -34,15 +37,18 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (font.empty() || (out.data.empty() && embedded.empty()) || (!out.data.empty() && out.version.empty())) {
+    if (font.empty() || (out.data.empty() && embedded.empty() && icons.empty()) || (!out.data.empty() && out.version.empty())) {
         std::fprintf(stderr, "usage: artgen --font FILE (--data DIR --version X.Y.Z [--help-page FILE] | --embedded FILE.cpp)"
-                             " [--preview DIR]\n");
+                             " [--preview DIR]\n"
+                             "       artgen --font FILE --icons DIR\n");
         return 2;
     }
     try {
         initFont(font);
         if (!embedded.empty())
             writeEmbedded(embedded, out.preview);
+        if (!icons.empty())
+            writeIcons(icons);
         if (!out.data.empty()) {
             makeSprites(out);
             makePanels(out);
