@@ -58,10 +58,10 @@ void LoadSettings() {
     size_t size;
     FILE *file = KDataFile::openRegular(SettingsPath().c_str(), &size);
     if (!file) return;
-    // A short file replaces only the leading bytes it holds.
+    // A short file replaces only the leading bytes it holds, so how many were read does not matter.
     unsigned char bytes[kFileSize];
     Encode(completeSettings, bytes);
-    std::fread(bytes, 1, kFileSize, file);
+    [[maybe_unused]] const size_t got = std::fread(bytes, 1, kFileSize, file);
     std::fclose(file);
     Decode(bytes, completeSettings);
 

@@ -334,10 +334,11 @@ TEST(Generator, DrawsTheSameBytesEveryTime)
     fs::remove_all(dir);
     for (const char *run_ : {"a", "b"}) {
         fs::path d = dir / run_;
-        ASSERT_EQ(run({ZIMBREL_TEST_ARTGEN, "--font", ZIMBREL_TEST_FONT, "--data", d.string(), "--help-page",
-                       ZIMBREL_TEST_HELP_PAGE}),
+        ASSERT_EQ(run({ZIMBREL_TEST_ARTGEN, "--font", ZIMBREL_TEST_FONT, "--data", d.string(), "--version",
+                       ZIMBREL_TEST_VERSION, "--help-page", ZIMBREL_TEST_HELP_PAGE}),
                   0);
         ASSERT_EQ(run({ZIMBREL_TEST_ARTGEN, "--font", ZIMBREL_TEST_FONT, "--embedded", (d / "art.cpp").string()}), 0);
+        ASSERT_EQ(run({ZIMBREL_TEST_ARTGEN, "--font", ZIMBREL_TEST_FONT, "--icons", (d / "icons").string()}), 0);
     }
     int files = 0;
     for (const auto &e : fs::recursive_directory_iterator(dir / "a")) {
@@ -345,12 +346,15 @@ TEST(Generator, DrawsTheSameBytesEveryTime)
             continue;
         fs::path rel = fs::relative(e.path(), dir / "a");
         EXPECT_EQ(readFile(e.path().string()), readFile((dir / "b" / rel).string())) << rel;
-        // The build's own data came from the same generator.
-        if (rel.string() != "art.cpp") {
-            EXPECT_EQ(readFile(e.path().string()), readFile(kData + "/" + rel.string())) << rel;
+        // The build's own data and icons came from the same generator.
+        const std::string name = rel.string();
+        if (name.rfind("icons/", 0) == 0) {
+            EXPECT_EQ(readFile(e.path().string()), readFile(std::string(ZIMBREL_TEST_ICONS) + name.substr(5))) << rel;
+        } else if (name != "art.cpp") {
+            EXPECT_EQ(readFile(e.path().string()), readFile(kData + "/" + name)) << rel;
         }
         ++files;
     }
-    EXPECT_GE(files, 26);
+    EXPECT_GE(files, 33);
     fs::remove_all(dir);
 }
