@@ -35,6 +35,15 @@ bool CGameWindow::startToDialog(const std::vector<std::string> &extraEnv) {
 
 bool CGameWindow::takeOk() {
     _x.click(_dialog, kOkX, kOkY);
+    return waitGameWindow();
+}
+
+bool CGameWindow::startWithoutDialog(const std::vector<std::string> &args, const std::vector<std::string> &extraEnv) {
+    _dialog.clear();
+    return _x.ok() && _game.start(extraEnv, args) && waitGameWindow();
+}
+
+bool CGameWindow::waitGameWindow() {
     _window = _x.waitWindow(kGameTitle, kSlowStartMs);
     return !_window.empty() && _x.geometry(_window, _area);
 }

@@ -40,6 +40,9 @@ public:
     const std::string &dialog() const { return _dialog; }
     // Takes the dialog's "Ok". True once the game window is open.
     bool takeOk();
+    // Starts the game with options that skip the dialog (--windowed) and waits
+    // for the game window.
+    bool startWithoutDialog(const std::vector<std::string> &args, const std::vector<std::string> &extraEnv = {});
     // Waits for the window's first picture, the video driver notice (Xvfb draws
     // in software), and takes its continue button, or its driver help button.
     bool passNotice(bool driverHelp = false);
@@ -78,6 +81,8 @@ public:
     int changed(const sImage &a, const sImage &b, const sRect &r) const;
 
 private:
+    bool waitGameWindow();
+
     const CXvfb &_x;
     CGame &_game;
     std::string _dialog, _window;
