@@ -12,11 +12,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::string KMiscTools::currentFilePath;
+// The boards built before main() make data paths while other files' statics are
+// still being built: both strings are built first, before any of them.
+std::string KMiscTools::currentFilePath __attribute__((init_priority(101)));
 int64_t KMiscTools::_unitsPerSecond = 0;
 
 namespace {
-std::string gPathBuffer;
+std::string gPathBuffer __attribute__((init_priority(101)));
 
 void showSdlBox(const char *caption, const char *message) {
     // The game window is the window of the current OpenGL context, none before it exists.
