@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the Targa reader, the settings file loader and makeFilePath, all three
-# at once, each for the given number of seconds (default 600), with clang's
+# Fuzzes the Targa reader, the settings file loader, makeFilePath and the online
+# packet decoder, all at once, each for the given number of seconds (default 600), with clang's
 # libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
 #   tests/fuzz/fuzz.sh [seconds] [build folder, default build-fuzz]
 # New inputs that reach new code go to build-fuzz/corpus/<target>/ (merge the
@@ -17,10 +17,10 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZIMBREL_FUZZ=ON -DZIMBREL_BENCH=OFF >/dev/null
-cmake --build "$build" -j3 --target fuzz_targa fuzz_settings fuzz_path
+cmake --build "$build" -j3 --target fuzz_targa fuzz_settings fuzz_path fuzz_packet
 
 pids=()
-for target in targa settings path; do
+for target in targa settings path packet; do
     mkdir -p "$build/corpus/$target" "$build/crashes/$target"
     (
         cd "$build/crashes/$target"
@@ -35,7 +35,7 @@ status=0
 for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || status=1
 done
-for target in targa settings path; do
+for target in targa settings path packet; do
     echo "== $target: $(grep -E '^stat::number_of_executed_units' "$build/crashes/$target.log" | tail -1)," \
         "$(ls "$build/corpus/$target" | wc -l) corpus files," \
         "$(ls "$build/crashes/$target" | wc -l) crashes (log: $build/crashes/$target.log)"

@@ -1,0 +1,346 @@
+#include "match/online/link.h"
+
+#include <enet/enet.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+
+#include "match/online/packet.h"
+#include "match/online/probe.h"
+
+namespace {
+
+constexpr enet_uint8 kReliableChannel = 0;
+constexpr enet_uint8 kFastChannel = 1;
+// How long the thread waits for the network in one pass, and how long a goodbye may take.
+constexpr enet_uint32 kServiceMs = 2;
+constexpr enet_uint32 kGoodbyeMs = 1000;
+constexpr enet_uint32 kHeartbeatMs = 200;
+
+void StartEnet() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (enet_initialize() == 0) std::atexit(enet_deinitialize);
+    });
+}
+
+std::string Dotted(const ENetAddress &address) {
+    char text[64] = "?";
+    enet_address_get_host_ip(&address, text, sizeof text);
+    return std::string(text) + ":" + std::to_string(address.port);
+}
+
+std::string MachineName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return "";
+    return name;
+}
+
+// Local games probes reach the host's own port; ENet hands every datagram it
+// receives to this hook first, and a probe never goes further.
+int ENET_CALLBACK AnswerProbes(ENetHost *host, ENetEvent *) {
+    if (!IsProbeQuestion(host->receivedData, host->receivedDataLength)) return 0;
+    static const std::string name = MachineName();
+    const std::vector<uint8_t> answer = ProbeAnswer(host->address.port, name);
+    ENetBuffer buffer;
+    buffer.data = const_cast<uint8_t *>(answer.data());
+    buffer.dataLength = answer.size();
+    enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
+    return 1;
+}
+
+} // namespace
+
+bool SplitAddress(const std::string &text, uint16_t defaultPort, std::string *address, uint16_t *port, bool *ipv6) {
+    std::string host = text;
+    std::string portText;
+    *ipv6 = false;
+    if (!host.empty() && host.front() == '[') {
+        const size_t close = host.find(']');
+        if (close == std::string::npos) return false;
+        if (close + 1 < host.size()) {
+            if (host[close + 1] != ':') return false;
+            portText = host.substr(close + 2);
+            if (portText.empty()) return false;
+        }
+        host = host.substr(1, close - 1);
+        *ipv6 = true;
+    } else {
+        const size_t colon = host.find(':');
+        if (colon != std::string::npos && host.find(':', colon + 1) != std::string::npos) {
+            *ipv6 = true; // a bare IPv6 literal carries no port
+        } else if (colon != std::string::npos) {
+            portText = host.substr(colon + 1);
+            host = host.substr(0, colon);
+            if (portText.empty()) return false;
+        }
+    }
+    if (host.empty()) return false;
+    uint32_t value = defaultPort;
+    if (!portText.empty()) {
+        if (portText.size() > 5) return false;
+        value = 0;
+        for (char c : portText) {
+            if (c < '0' || c > '9') return false;
+            value = value * 10 + static_cast<uint32_t>(c - '0');
+        }
+    }
+    if (value == 0 || value > 65535) return false;
+    *address = host;
+    *port = static_cast<uint16_t>(value);
+    return true;
+}
+
+CNetLink::CNetLink() { StartEnet(); }
+
+CNetLink::~CNetLink() {
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        _stop = true;
+    }
+    if (_thread.joinable()) _thread.join();
+    if (_host) enet_host_destroy(_host);
+}
+
+bool CNetLink::host(uint16_t port, std::string *error) {
+    ENetAddress address;
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    // Room for one player and for the refusals of others who try to join meanwhile.
+    _host = enet_host_create(&address, 4, 2, 0, 0);
+    if (!_host) {
+        *error = "Port " + std::to_string(port) + " is taken: another program (or game) uses it.";
+        return false;
+    }
+    _host->intercept = AnswerProbes;
+    ENetAddress bound;
+    _port = enet_socket_get_address(_host->socket, &bound) == 0 ? bound.port : port;
+    _host->address.port = _port;
+    _hosting = true;
+    _state = LINK_LISTENING;
+    _thread = std::thread(&CNetLink::run, this);
+    return true;
+}
+
+bool CNetLink::join(const std::string &text, uint16_t defaultPort, std::string *error) {
+    std::string name;
+    uint16_t port = 0;
+    bool ipv6 = false;
+    if (!SplitAddress(text, defaultPort, &name, &port, &ipv6)) {
+        *error = "\"" + text + "\" is not an address (a name or 1.2.3.4, then :port if not " +
+                 std::to_string(defaultPort) + ").";
+        return false;
+    }
+    if (ipv6) {
+        *error = "IPv6 addresses cannot be joined yet: give the host's IPv4 address or name.";
+        return false;
+    }
+    _host = enet_host_create(nullptr, 1, 2, 0, 0);
+    if (!_host) {
+        *error = "The network could not be opened.";
+        return false;
+    }
+    _joinName = name;
+    _joinPort = port;
+    _state = LINK_CONNECTING;
+    _joinStarted = enet_time_get();
+    _thread = std::thread(&CNetLink::run, this);
+    return true;
+}
+
+ENUM_LINKSTATE CNetLink::state() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _state;
+}
+
+std::string CNetLink::message() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _message;
+}
+
+std::string CNetLink::refusal() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _refusal;
+}
+
+std::string CNetLink::peerName() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _peerName;
+}
+
+void CNetLink::send(const std::vector<uint8_t> &bytes, bool reliable) {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_state == LINK_CONNECTED && !_closing) _outgoing.push_back({bytes, reliable});
+}
+
+bool CNetLink::receive(std::vector<uint8_t> *bytes) {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_incoming.empty()) return false;
+    *bytes = std::move(_incoming.front());
+    _incoming.pop_front();
+    return true;
+}
+
+void CNetLink::close() {
+    std::lock_guard<std::mutex> guard(_lock);
+    _closing = true;
+}
+
+void CNetLink::traffic(uint64_t *sent, uint64_t *received) {
+    std::lock_guard<std::mutex> guard(_lock);
+    *sent = _sent;
+    *received = _received;
+}
+
+void CNetLink::fail(const std::string &why) {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_state != LINK_CLOSED) {
+        _state = LINK_CLOSED;
+        _message = why;
+    }
+}
+
+void CNetLink::run() {
+    if (!_hosting) {
+        // Resolving a name may take a while: it happens here, inside the join's 5 seconds.
+        ENetAddress address;
+        address.port = _joinPort;
+        if (enet_address_set_host(&address, _joinName.c_str()) != 0) {
+            fail("No machine is called \"" + _joinName + "\".");
+        } else {
+            _peer = enet_host_connect(_host, &address, 2, NetHelloWord());
+            if (!_peer) fail("The network could not be opened.");
+        }
+    }
+    uint32_t goodbyeStarted = 0;
+    for (;;) {
+        bool stop, closing;
+        ENUM_LINKSTATE state;
+        {
+            std::lock_guard<std::mutex> guard(_lock);
+            stop = _stop;
+            closing = _closing;
+            state = _state;
+        }
+        if (state == LINK_CLOSED && !goodbyeStarted) break;
+        if ((stop || closing) && !goodbyeStarted) {
+            if (!_peer || state != LINK_CONNECTED) break;
+            serviceOnce(0); // the queued packets leave before the goodbye
+            enet_peer_disconnect_later(_peer, NetHelloWord());
+            goodbyeStarted = enet_time_get();
+        }
+        if (goodbyeStarted && (enet_time_get() - goodbyeStarted > kGoodbyeMs || !_peer)) {
+            if (_peer) enet_peer_reset(_peer);
+            _peer = nullptr;
+            fail("You left the match.");
+            break;
+        }
+        serviceOnce(kServiceMs);
+        const uint32_t now = enet_time_get();
+        if (state == LINK_CONNECTING && now - _joinStarted > NET_SILENCE_MS) {
+            if (_peer) enet_peer_reset(_peer);
+            _peer = nullptr;
+            fail("No game answered at " + _joinName + ":" + std::to_string(_joinPort) + " within 5 seconds.");
+        } else if (state == LINK_CONNECTED && _peer && !goodbyeStarted && now - _lastHeard > NET_SILENCE_MS) {
+            enet_peer_reset(_peer);
+            _peer = nullptr;
+            fail("The other machine stopped answering (nothing for 5 seconds).");
+        }
+    }
+    enet_host_flush(_host);
+}
+
+void CNetLink::serviceOnce(uint32_t waitMs) {
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        while (!_outgoing.empty() && _peer && _state == LINK_CONNECTED) {
+            const sOutgoing &out = _outgoing.front();
+            ENetPacket *packet = enet_packet_create(out.bytes.data(), out.bytes.size(),
+                                                    out.reliable ? ENET_PACKET_FLAG_RELIABLE
+                                                                 : ENET_PACKET_FLAG_UNSEQUENCED);
+            if (packet && enet_peer_send(_peer, out.reliable ? kReliableChannel : kFastChannel, packet) != 0)
+                enet_packet_destroy(packet);
+            _outgoing.pop_front();
+        }
+    }
+    // A sign of life while the game sends nothing (its screens between rounds).
+    if (_peer && enet_time_get() - _lastBeat >= kHeartbeatMs) {
+        _lastBeat = enet_time_get();
+        ENetPacket *beat = enet_packet_create(nullptr, 0, ENET_PACKET_FLAG_UNSEQUENCED);
+        if (beat && enet_peer_send(_peer, kFastChannel, beat) != 0) enet_packet_destroy(beat);
+    }
+    ENetEvent event;
+    int result = enet_host_service(_host, &event, waitMs);
+    while (result > 0) {
+        switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT:
+            if (_hosting) {
+                const bool ours = NetHelloIsOurs(event.data);
+                const bool sameVersion = NetHelloVersion(event.data) == NET_PROTOCOL_VERSION;
+                if (_peer || !ours || !sameVersion) {
+                    std::lock_guard<std::mutex> guard(_lock);
+                    if (!ours)
+                        _refusal = "Refused " + Dotted(event.peer->address) + ": it is not Zimbrel.";
+                    else if (!sameVersion)
+                        _refusal = "Refused " + Dotted(event.peer->address) + ": it speaks Zimbrel online version " +
+                                   std::to_string(NetHelloVersion(event.data)) + ", this game version " +
+                                   std::to_string(NET_PROTOCOL_VERSION) + ".";
+                    // Our own word lets the other side name both versions.
+                    enet_peer_disconnect(event.peer, NetHelloWord(_peer ? HELLO_BUSY : HELLO_WRONG_VERSION));
+                    break;
+                }
+            }
+            _peer = event.peer;
+            _lastHeard = _lastBeat = enet_time_get();
+            enet_peer_timeout(_peer, 0, NET_SILENCE_MS, NET_SILENCE_MS);
+            {
+                std::lock_guard<std::mutex> guard(_lock);
+                _state = LINK_CONNECTED;
+                _peerName = Dotted(_peer->address);
+            }
+            break;
+        case ENET_EVENT_TYPE_RECEIVE:
+            if (event.peer == _peer) {
+                _lastHeard = enet_time_get();
+                // Empty packets are the link's own sign of life.
+                if (event.packet->dataLength > 0) {
+                    std::lock_guard<std::mutex> guard(_lock);
+                    _incoming.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
+                    _heardAnything = true;
+                }
+            }
+            enet_packet_destroy(event.packet);
+            break;
+        case ENET_EVENT_TYPE_DISCONNECT:
+            if (event.peer == _peer) {
+                std::lock_guard<std::mutex> guard(_lock);
+                _peer = nullptr;
+                if (_state != LINK_CLOSED) {
+                    const bool joining = !_hosting && !_heardAnything;
+                    _state = LINK_CLOSED;
+                    if (NetHelloIsOurs(event.data) && NetHelloVersion(event.data) != NET_PROTOCOL_VERSION)
+                        _message = "The host speaks Zimbrel online version " +
+                                   std::to_string(NetHelloVersion(event.data)) + ", this game version " +
+                                   std::to_string(NET_PROTOCOL_VERSION) + ".";
+                    else if (NetHelloIsOurs(event.data) && NetHelloReason(event.data) == HELLO_BUSY)
+                        _message = "The host already has a player.";
+                    else if (_closing)
+                        _message = "You left the match.";
+                    else if (NetHelloIsOurs(event.data))
+                        _message = "The other player left.";
+                    else if (joining)
+                        _message = "The machine at " + _joinName + " refused: it is not a Zimbrel host.";
+                    else
+                        _message = "The other machine stopped answering (nothing for 5 seconds).";
+                }
+            }
+            break;
+        case ENET_EVENT_TYPE_NONE: break;
+        }
+        result = enet_host_check_events(_host, &event);
+    }
+    std::lock_guard<std::mutex> guard(_lock);
+    _sent = _host->totalSentData;
+    _received = _host->totalReceivedData;
+}

@@ -1,0 +1,111 @@
+#ifndef ZIMBREL_MATCH_ONLINE_LINK_H
+#define ZIMBREL_MATCH_ONLINE_LINK_H
+
+// The connection between two machines, over ENet (UDP). One machine hosts: it listens
+// on a port and takes the first machine of the same game and protocol that joins; the
+// other joins by address and port. A thread of the link's own keeps the connection
+// serviced while the game's screens block (transitions, the continue prompt), so the
+// game only posts and collects packets. The link ends when either side leaves, on 5
+// seconds without a packet from the other machine, or on a failed join (no answer
+// within 5 seconds, a name that does not resolve, a refusal).
+//
+// ENet 1.3 addresses IPv4 only (its address holds a 32-bit host), so the link does too;
+// an IPv6 address is refused with a message saying so.
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct _ENetHost;
+struct _ENetPeer;
+
+enum ENUM_LINKSTATE {
+    LINK_IDLE = 0,
+    LINK_LISTENING,    // hosting, nobody joined yet
+    LINK_CONNECTING,   // joining, no answer yet
+    LINK_CONNECTED,
+    LINK_CLOSED,       // over; message() says why
+};
+
+// Silence, in milliseconds, after which a connection counts as lost, and the longest a
+// join waits for an answer.
+constexpr uint32_t NET_SILENCE_MS = 5000;
+
+class CNetLink {
+public:
+    CNetLink();
+    ~CNetLink();
+    CNetLink(const CNetLink &) = delete;
+    CNetLink &operator=(const CNetLink &) = delete;
+
+    // Listens on the port (0: any free one, see port()) of every IPv4 address, and
+    // answers local games probes (see probe.h). False with *error when the port is taken.
+    bool host(uint16_t port, std::string *error);
+    // Starts joining "address" or "address:port" (the port defaults to defaultPort).
+    // False with *error at once for an address that cannot be one; the rest
+    // (resolving, the answer) happens on the link's thread.
+    bool join(const std::string &address, uint16_t defaultPort, std::string *error);
+
+    ENUM_LINKSTATE state();
+    // Why the link closed or a join failed, for the player; empty otherwise.
+    std::string message();
+    // The last refused join to this host (another game or version), for the waiting screen.
+    std::string refusal();
+    uint16_t port() const { return _port; }
+    // "address:port" of the other machine once connected.
+    std::string peerName();
+
+    // Queues a packet to the other machine. Reliable packets arrive once and in order;
+    // the others may be lost, doubled or reordered.
+    void send(const std::vector<uint8_t> &bytes, bool reliable);
+    // The next packet received, if any.
+    bool receive(std::vector<uint8_t> *bytes);
+    // Leaves: whatever was queued is sent, then the other machine is told goodbye.
+    void close();
+    // Bytes sent and received on the wire so far, ENet's headers and acknowledgements included.
+    void traffic(uint64_t *sent, uint64_t *received);
+
+private:
+    struct sOutgoing {
+        std::vector<uint8_t> bytes;
+        bool reliable;
+    };
+
+    void run();
+    void serviceOnce(uint32_t waitMs);
+    void fail(const std::string &why);
+
+    std::thread _thread;
+    std::mutex _lock;
+    bool _stop = false;
+    bool _closing = false;
+    ENUM_LINKSTATE _state = LINK_IDLE;
+    std::string _message;
+    std::string _refusal;
+    std::string _peerName;
+    std::deque<sOutgoing> _outgoing;
+    std::deque<std::vector<uint8_t>> _incoming;
+    uint64_t _sent = 0;
+    uint64_t _received = 0;
+
+    // Owned by the thread once it runs.
+    _ENetHost *_host = nullptr;
+    _ENetPeer *_peer = nullptr;
+    bool _hosting = false;
+    std::string _joinName;
+    uint16_t _joinPort = 0;
+    uint16_t _port = 0;
+    uint32_t _joinStarted = 0;
+    uint32_t _lastHeard = 0;   // the last datagram from the other machine
+    uint32_t _lastBeat = 0;    // the last sign of life sent
+    bool _heardAnything = false;
+};
+
+// Splits "address", "address:port" or "[address]:port"; false for an empty address or
+// a port outside 1 to 65535. *ipv6 tells an IPv6 literal.
+bool SplitAddress(const std::string &text, uint16_t defaultPort, std::string *address, uint16_t *port, bool *ipv6);
+
+#endif

@@ -1,0 +1,132 @@
+#include "match/online/packet.h"
+
+namespace {
+
+constexpr uint8_t kLetter0 = 'Z';
+constexpr uint8_t kLetter1 = 'N';
+constexpr size_t kHeader = 4;
+
+void Put32(std::vector<uint8_t> &out, uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+uint32_t Get32(const uint8_t *p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
+bool InRange(uint8_t value, uint8_t low, uint8_t high) { return value >= low && value <= high; }
+
+// The size each kind must have after the header; the keys' run adds its count.
+size_t BodySize(ENUM_PACKET kind) {
+    switch (kind) {
+    case PACKET_START: return 9;
+    case PACKET_KEYS: return 9;
+    case PACKET_CHECKSUM: return 8;
+    case PACKET_PAUSE:
+    case PACKET_LEAVE:
+    case PACKET_CONTINUE: return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<uint8_t> EncodePacket(const sNetPacket &packet) {
+    std::vector<uint8_t> out = {kLetter0, kLetter1, NET_PROTOCOL_VERSION, packet.kind};
+    switch (packet.kind) {
+    case PACKET_START:
+        Put32(out, packet.start.seed);
+        out.insert(out.end(), {packet.start.gameMode, packet.start.difficulty, packet.start.moxelMoxel,
+                               packet.start.moxelWater, packet.start.skin});
+        break;
+    case PACKET_KEYS:
+        Put32(out, packet.keys.firstFrame);
+        Put32(out, packet.keys.received);
+        out.push_back(packet.keys.count);
+        out.insert(out.end(), packet.keys.keys, packet.keys.keys + packet.keys.count);
+        break;
+    case PACKET_CHECKSUM:
+        Put32(out, packet.checksum.frame);
+        Put32(out, packet.checksum.sum);
+        break;
+    case PACKET_PAUSE: out.push_back(packet.paused); break;
+    case PACKET_LEAVE: out.push_back(packet.leave); break;
+    case PACKET_CONTINUE: out.push_back(packet.goOn); break;
+    }
+    return out;
+}
+
+ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out) {
+    if (size < kHeader || data[0] != kLetter0 || data[1] != kLetter1) return DECODE_BAD_HEADER;
+    if (data[2] != NET_PROTOCOL_VERSION) return DECODE_BAD_VERSION;
+    const uint8_t kind = data[3];
+    if (kind < PACKET_START || kind > PACKET_CONTINUE) return DECODE_BAD_KIND;
+    sNetPacket packet{};
+    packet.kind = static_cast<ENUM_PACKET>(kind);
+    const uint8_t *body = data + kHeader;
+    const size_t bodySize = size - kHeader;
+    if (bodySize < BodySize(packet.kind)) return DECODE_BAD_SIZE;
+
+    switch (packet.kind) {
+    case PACKET_START:
+        if (bodySize != 9) return DECODE_BAD_SIZE;
+        packet.start = {Get32(body), body[4], body[5], body[6], body[7], body[8]};
+        if (packet.start.gameMode > 2 || packet.start.difficulty > 2 || !InRange(packet.start.moxelMoxel, 2, 5) ||
+            !InRange(packet.start.moxelWater, 2, 5) || packet.start.skin > 5)
+            return DECODE_BAD_VALUE;
+        break;
+    case PACKET_KEYS: {
+        const uint8_t count = body[8];
+        if (count > NET_MAX_KEYS_PER_PACKET) return DECODE_BAD_VALUE;
+        if (bodySize != 9u + count) return DECODE_BAD_SIZE;
+        packet.keys.firstFrame = Get32(body);
+        packet.keys.received = Get32(body + 4);
+        packet.keys.count = count;
+        // The run's frames must not wrap around the counter.
+        if (packet.keys.firstFrame > UINT32_MAX - count) return DECODE_BAD_VALUE;
+        for (uint8_t i = 0; i < count; ++i) {
+            const uint8_t keys = body[9 + i];
+            if (keys & ~NET_KEY_BITS) return DECODE_BAD_VALUE;
+            packet.keys.keys[i] = keys;
+        }
+        break;
+    }
+    case PACKET_CHECKSUM:
+        if (bodySize != 8) return DECODE_BAD_SIZE;
+        packet.checksum = {Get32(body), Get32(body + 4)};
+        break;
+    case PACKET_PAUSE:
+    case PACKET_CONTINUE:
+    case PACKET_LEAVE:
+        if (bodySize != 1) return DECODE_BAD_SIZE;
+        if (packet.kind == PACKET_LEAVE ? body[0] > LEAVE_LAST : body[0] > 1) return DECODE_BAD_VALUE;
+        if (packet.kind == PACKET_PAUSE) packet.paused = body[0];
+        else if (packet.kind == PACKET_LEAVE) packet.leave = body[0];
+        else packet.goOn = body[0];
+        break;
+    }
+    *out = packet;
+    return DECODE_OK;
+}
+
+const char *DecodeResultName(ENUM_DECODE result) {
+    switch (result) {
+    case DECODE_OK: return "accepted";
+    case DECODE_BAD_HEADER: return "not ours";
+    case DECODE_BAD_VERSION: return "another protocol version";
+    case DECODE_BAD_KIND: return "unknown kind";
+    case DECODE_BAD_SIZE: return "bad size";
+    case DECODE_BAD_VALUE: return "value out of range";
+    }
+    return "?";
+}
+
+namespace {
+constexpr uint32_t kHelloLetters = 0x5A4E0000u; // "ZN"
+}
+
+uint32_t NetHelloWord(ENUM_HELLO why) { return kHelloLetters | static_cast<uint32_t>(why) << 8 | NET_PROTOCOL_VERSION; }
+bool NetHelloIsOurs(uint32_t word) { return (word & 0xFFFF0000u) == kHelloLetters; }
+ENUM_HELLO NetHelloReason(uint32_t word) { return static_cast<ENUM_HELLO>((word >> 8) & 0xFFu); }
+uint8_t NetHelloVersion(uint32_t word) { return static_cast<uint8_t>(word & 0xFFu); }

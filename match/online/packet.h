@@ -1,0 +1,95 @@
+#ifndef ZIMBREL_MATCH_ONLINE_PACKET_H
+#define ZIMBREL_MATCH_ONLINE_PACKET_H
+
+// The messages two machines exchange during an online match, and their bytes.
+// Every packet starts with the two letters "ZN", the protocol version and its kind;
+// integers are little-endian. The decoder trusts nothing: a packet whose size, kind
+// or values are not exactly those of its kind is refused with the reason.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+constexpr uint8_t NET_PROTOCOL_VERSION = 1;
+// The port a host listens on unless the player chooses another.
+constexpr uint16_t NET_DEFAULT_PORT = 7447;
+// One mask per frame and board: a bit per move, the board's five keys in order.
+constexpr uint8_t NET_KEY_BITS = 0x1F;
+// Most frames of keys one packet carries (the unacknowledged ones, resent until acknowledged).
+constexpr int32_t NET_MAX_KEYS_PER_PACKET = 120;
+
+enum ENUM_PACKET : uint8_t {
+    PACKET_START = 1,     // the host's choices that decide the match
+    PACKET_KEYS = 2,      // a run of the sender's key masks, and what it has received
+    PACKET_CHECKSUM = 3,  // the sum of both wells after a frame
+    PACKET_PAUSE = 4,     // the sender's player paused or resumed
+    PACKET_LEAVE = 5,     // the sender leaves the match
+    PACKET_CONTINUE = 6,  // the sender's answer to the continue prompt
+};
+
+enum ENUM_LEAVE : uint8_t {
+    LEAVE_ESCAPE = 0,     // the player went back to the menu
+    LEAVE_CLOSED = 1,     // the window was closed
+    LEAVE_MISMATCH = 2,   // the two machines' wells differed
+    LEAVE_DECLINED = 3,   // the player declined the continue prompt
+    LEAVE_LAST = LEAVE_DECLINED,
+};
+
+enum ENUM_DECODE {
+    DECODE_OK = 0,
+    DECODE_BAD_HEADER,    // too short for a header, or not our letters
+    DECODE_BAD_VERSION,
+    DECODE_BAD_KIND,
+    DECODE_BAD_SIZE,      // the size does not match the kind (or the run it announces)
+    DECODE_BAD_VALUE,     // a field outside its range (an impossible key, an unknown mode)
+};
+
+struct sNetStart {
+    uint32_t seed;        // every random draw of the match follows from it
+    uint8_t gameMode;     // the menu's numbering: 0 blob, 1 animals-and-food, 2 water
+    uint8_t difficulty;   // 0 to 2
+    uint8_t moxelMoxel;   // group sizes, 2 to 5
+    uint8_t moxelWater;
+    uint8_t skin;         // the scenery, 0 to 5
+};
+
+// Sent every frame, also with no keys (count 0), as acknowledgement and heartbeat.
+struct sNetKeys {
+    uint32_t firstFrame;  // frame of keys[0]
+    uint32_t received;    // frames of the receiver's keys the sender holds, all of them up to this one
+    uint8_t count;
+    uint8_t keys[NET_MAX_KEYS_PER_PACKET];
+};
+
+struct sNetChecksum {
+    uint32_t frame;
+    uint32_t sum;
+};
+
+struct sNetPacket {
+    ENUM_PACKET kind;
+    union {
+        sNetStart start;
+        sNetKeys keys;
+        sNetChecksum checksum;
+        uint8_t paused;       // PACKET_PAUSE: 1 paused, 0 resumed
+        uint8_t leave;        // PACKET_LEAVE: an ENUM_LEAVE
+        uint8_t goOn;         // PACKET_CONTINUE: 1 the player goes on, 0 declines
+    };
+};
+
+std::vector<uint8_t> EncodePacket(const sNetPacket &packet);
+ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out);
+// A short English name of a refusal, for the drop counters and messages.
+const char *DecodeResultName(ENUM_DECODE result);
+
+// The 32 bits a joining machine sends with its connection request, and each side with
+// its goodbye or refusal: the game's letters, why, and the protocol version, so each
+// can name the other's version.
+enum ENUM_HELLO : uint8_t { HELLO_PLAIN = 0, HELLO_BUSY = 1, HELLO_WRONG_VERSION = 2 };
+uint32_t NetHelloWord(ENUM_HELLO why = HELLO_PLAIN);
+bool NetHelloIsOurs(uint32_t word);
+ENUM_HELLO NetHelloReason(uint32_t word);
+uint8_t NetHelloVersion(uint32_t word);
+
+#endif

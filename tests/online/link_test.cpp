@@ -1,0 +1,195 @@
+// The link between two machines, on this machine's loopback: joining, packets both
+// ways, leaving, silence, refusals of other games and versions, and failed joins.
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "match/online/link.h"
+#include "match/online/packet.h"
+#include "match/online/probe.h"
+#include "tests/online/relay.h"
+#include "tests/online/wait.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A UDP port nobody listens on (taken, read and given back).
+uint16_t FreePort() {
+    ENetAddress any{ENET_HOST_ANY, 0};
+    ENetSocket s = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    enet_socket_bind(s, &any);
+    ENetAddress bound{};
+    enet_socket_get_address(s, &bound);
+    enet_socket_destroy(s);
+    return bound.port;
+}
+
+void Connect(CNetLink &host, CNetLink &guest, uint16_t port) {
+    std::string error;
+    ASSERT_TRUE(host.host(0, &error)) << error;
+    ASSERT_TRUE(guest.join("127.0.0.1:" + std::to_string(port ? port : host.port()), 1, &error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return host.state() == LINK_CONNECTED && guest.state() == LINK_CONNECTED; }, 5000))
+        << guest.message();
+}
+
+TEST(Link, JoinedMachinesExchangePacketsAndHearTheOtherLeave) {
+    CNetLink host, guest;
+    Connect(host, guest, 0);
+    EXPECT_EQ(host.peerName().rfind("127.0.0.1:", 0), 0u) << host.peerName();
+    for (uint8_t i = 0; i < 50; ++i) guest.send({'Z', 'N', 1, PACKET_PAUSE, static_cast<uint8_t>(i % 2)}, true);
+    host.send({1, 2, 3}, false);
+    std::vector<uint8_t> got;
+    std::vector<uint8_t> order;
+    ASSERT_TRUE(WaitFor([&] {
+        while (host.receive(&got)) order.push_back(got.back());
+        return order.size() == 50;
+    }, 5000));
+    for (size_t i = 0; i < order.size(); ++i) ASSERT_EQ(order[i], i % 2) << "reliable packets keep their order";
+    ASSERT_TRUE(WaitFor([&] { return guest.receive(&got); }, 5000));
+    EXPECT_EQ(got, (std::vector<uint8_t>{1, 2, 3}));
+
+    guest.close();
+    ASSERT_TRUE(WaitFor([&] { return host.state() == LINK_CLOSED; }, 3000));
+    EXPECT_EQ(host.message(), "The other player left.");
+    uint64_t sent = 0, received = 0;
+    host.traffic(&sent, &received);
+    EXPECT_GT(received, 50u * 5);
+}
+
+TEST(Link, SilenceForFiveSecondsEndsTheMatchOnBothSides) {
+    CNetLink host, guest;
+    std::string error;
+    ASSERT_TRUE(host.host(0, &error)) << error;
+    CRelay relay(host.port(), 0, 0.0, 1);
+    ASSERT_TRUE(guest.join("127.0.0.1:" + std::to_string(relay.port()), 1, &error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return host.state() == LINK_CONNECTED && guest.state() == LINK_CONNECTED; }, 5000));
+    const Clock::time_point cut = Clock::now();
+    relay.cut();
+    ASSERT_TRUE(WaitFor([&] { return host.state() == LINK_CLOSED && guest.state() == LINK_CLOSED; }, 9000));
+    const double took = SecondsSince(cut);
+    EXPECT_GE(took, 4.5);
+    EXPECT_LE(took, 7.5);
+    for (CNetLink *side : {&host, &guest}) EXPECT_NE(side->message().find("5 seconds"), std::string::npos) << side->message();
+}
+
+TEST(Link, AJoinWithNoGameThereFailsWithinFiveSeconds) {
+    CNetLink guest;
+    std::string error;
+    const Clock::time_point start = Clock::now();
+    ASSERT_TRUE(guest.join("127.0.0.1:" + std::to_string(FreePort()), 1, &error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return guest.state() == LINK_CLOSED; }, 8000));
+    EXPECT_LE(SecondsSince(start), 6.5);
+    EXPECT_NE(guest.message().find("No game answered at 127.0.0.1:"), std::string::npos) << guest.message();
+}
+
+TEST(Link, WhatCannotBeAnAddressIsRefusedAtOnce) {
+    const struct {
+        const char *address;
+        const char *said;
+    } cases[] = {
+        {"", "is not an address"},
+        {"1.2.3.4:99999", "is not an address"},
+        {"[::1]:7447", "IPv6"},
+        {"fe80::1", "IPv6"},
+    };
+    for (const auto &c : cases) {
+        CNetLink guest;
+        std::string error;
+        EXPECT_FALSE(guest.join(c.address, 7447, &error)) << c.address;
+        EXPECT_NE(error.find(c.said), std::string::npos) << c.address << ": " << error;
+        EXPECT_EQ(guest.state(), LINK_IDLE);
+    }
+}
+
+// A client of our own that says what it is with its connection request.
+struct sRawPeer {
+    ENetHost *host = enet_host_create(nullptr, 1, 2, 0, 0);
+    ~sRawPeer() { enet_host_destroy(host); }
+    // The 32 bits the other side answered its connection with, once it is refused.
+    bool refusedWith(uint16_t port, uint32_t hello, uint32_t *answer) {
+        ENetAddress to{};
+        enet_address_set_host_ip(&to, "127.0.0.1");
+        to.port = port;
+        enet_host_connect(host, &to, 2, hello);
+        bool refused = false;
+        WaitFor([&] {
+            ENetEvent event;
+            while (enet_host_service(host, &event, 1) > 0)
+                if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+                    *answer = event.data;
+                    refused = true;
+                }
+            return refused;
+        }, 5000);
+        return refused;
+    }
+};
+
+TEST(Link, AHostRefusesOtherGamesAndVersionsNamingBoth) {
+    CNetLink host;
+    std::string error;
+    ASSERT_TRUE(host.host(0, &error)) << error;
+    sRawPeer older;
+    uint32_t answer = 0;
+    ASSERT_TRUE(older.refusedWith(host.port(), 0x5A4E0000u | (NET_PROTOCOL_VERSION + 1), &answer));
+    EXPECT_EQ(answer, NetHelloWord(HELLO_WRONG_VERSION));
+    ASSERT_TRUE(WaitFor([&] { return !host.refusal().empty(); }, 2000));
+    EXPECT_NE(host.refusal().find("version " + std::to_string(NET_PROTOCOL_VERSION + 1) + ", this game version " +
+                                  std::to_string(NET_PROTOCOL_VERSION)),
+              std::string::npos)
+        << host.refusal();
+
+    sRawPeer stranger;
+    ASSERT_TRUE(stranger.refusedWith(host.port(), 0x12345678u, &answer));
+    ASSERT_TRUE(WaitFor([&] { return host.refusal().find("not Zimbrel") != std::string::npos; }, 2000));
+    // The host still waits for a real player.
+    EXPECT_EQ(host.state(), LINK_LISTENING);
+    CNetLink guest;
+    ASSERT_TRUE(guest.join("127.0.0.1:" + std::to_string(host.port()), 1, &error));
+    EXPECT_TRUE(WaitFor([&] { return guest.state() == LINK_CONNECTED; }, 5000)) << guest.message();
+}
+
+TEST(Link, AJoinRefusedByAnotherVersionNamesBoth) {
+    ENetAddress here{ENET_HOST_ANY, 0};
+    ENetHost *other = enet_host_create(&here, 2, 2, 0, 0);
+    ASSERT_NE(other, nullptr);
+    enet_socket_get_address(other->socket, &here);
+    CNetLink guest;
+    std::string error;
+    ASSERT_TRUE(guest.join("127.0.0.1:" + std::to_string(here.port), 1, &error));
+    const uint32_t newer = 0x5A4E0000u | (NET_PROTOCOL_VERSION + 4);
+    WaitFor([&] {
+        ENetEvent event;
+        while (enet_host_service(other, &event, 1) > 0)
+            if (event.type == ENET_EVENT_TYPE_CONNECT) enet_peer_disconnect(event.peer, newer);
+        return guest.state() == LINK_CLOSED;
+    }, 5000);
+    enet_host_destroy(other);
+    EXPECT_EQ(guest.message(), "The host speaks Zimbrel online version " + std::to_string(NET_PROTOCOL_VERSION + 4) +
+                                   ", this game version " + std::to_string(NET_PROTOCOL_VERSION) + ".");
+}
+
+TEST(Link, TheProbeListsTheGamesHostedOnThisMachine) {
+    CNetLink first, second;
+    std::string error;
+    ASSERT_TRUE(first.host(0, &error)) << error;
+    // Only the probed port answers.
+    ASSERT_TRUE(second.host(0, &error)) << error;
+    CGameProbe probe;
+    ASSERT_TRUE(probe.start("127.255.255.255", first.port(), 1500));
+    ASSERT_TRUE(WaitFor([&] { return !probe.poll() || !probe.found().empty(); }, 3000));
+    ASSERT_EQ(probe.found().size(), 1u);
+    EXPECT_EQ(probe.found()[0].port, first.port());
+    EXPECT_EQ(probe.found()[0].address.rfind("127.", 0), 0u) << probe.found()[0].address;
+    EXPECT_EQ(probe.found()[0].version, NET_PROTOCOL_VERSION);
+    EXPECT_TRUE(WaitFor([&] { return !probe.poll(); }, 3000));
+    EXPECT_EQ(first.state(), LINK_LISTENING) << "a probe is no player";
+}
+
+} // namespace
