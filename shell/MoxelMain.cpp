@@ -2,6 +2,7 @@
 // settings, then the main menu, which runs the whole game.
 #include "board/random.h"
 #include "frontend/menu.h"
+#include "frontend/bindings.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
@@ -53,6 +54,7 @@ int main(int argc, char **argv) {
     snd_theMusic = new KSound;
     RandomSeed(KMiscTools::getTheTicks());
     LoadSettings();
+    LoadControls();
     // One module holds every tune: the menu starts with the title tune.
     snd_theMusic->loadModule(KMiscTools::makeFilePath("data\\audio\\zimbrel.xm"));
     RestartMusicAt(TUNE_TITLE);
@@ -64,5 +66,6 @@ int main(int argc, char **argv) {
     delete snd_theMusic;
     snd_theMusic = nullptr;
     SaveSettings();
+    SaveControls();
     return 0;
 }

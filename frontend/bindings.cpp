@@ -1,0 +1,290 @@
+#include "frontend/bindings.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <INIReader.h>
+
+#include "kit/KUserFiles.h"
+
+sControls gControls = DefaultControls();
+
+namespace {
+
+constexpr const char kFileName[] = "controls.ini";
+// A file written by the game is under a kilobyte; one past this was not written by hand.
+constexpr std::streamoff kLargestFile = 64 * 1024;
+constexpr int32_t kFrameMs = 14;
+constexpr int32_t kLongestDelayMs = 1000;
+
+const char *const kSections[2] = {"player1", "player2"};
+const char *const kMoveNames[MOVE_COUNT] = {"turn", "left", "right", "down", "turn_back"};
+
+const char *const kKeyNames[kKeyCount] = {
+    "LEFT", "UP", "DOWN", "RIGHT", "SPACE", "L_SHIFT", "R_SHIFT", "RETURN", "R_CONTROL", "L_CONTROL",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "BACK", "TAB", "ESCAPE",
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
+    "S", "T", "U", "V", "W", "X", "Y", "Z",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "NUM0", "NUM1", "NUM2", "NUM3", "NUM4", "NUM5", "NUM6", "NUM7", "NUM8", "NUM9",
+    "MULTIPLY", "ADD", "SUBTRACT", "DECIMAL", "DIVIDE",
+    "CLEAR", "MENU", "LWIN", "RWIN", "NUMLOCK", "SCROLL",
+    "OEM_1", "OEM_PLUS", "OEM_COMMA", "OEM_MINUS", "OEM_PERIOD", "OEM_2", "OEM_3", "OEM_4", "OEM_5", "OEM_6",
+    "OEM_7",
+};
+
+sMoveBinding Move(std::initializer_list<uint8_t> keys, std::initializer_list<uint8_t> buttons) {
+    sMoveBinding m{{kUnbound, kUnbound}, {kUnbound, kUnbound}};
+    int i = 0;
+    for (uint8_t k : keys) m.keys[i++] = k;
+    i = 0;
+    for (uint8_t b : buttons) m.buttons[i++] = b;
+    return m;
+}
+
+bool Holds(const uint8_t (&places)[kPerMove], uint8_t value) {
+    return value != kUnbound && (places[0] == value || places[1] == value);
+}
+
+// Each name of a comma-separated list, trimmed; false when there are more than two.
+bool SplitNames(const std::string &value, std::string (&names)[kPerMove], int &count) {
+    count = 0;
+    std::stringstream in(value);
+    std::string name;
+    while (std::getline(in, name, ',')) {
+        const size_t first = name.find_first_not_of(" \t");
+        const size_t last = name.find_last_not_of(" \t");
+        name = first == std::string::npos ? "" : name.substr(first, last - first + 1);
+        if (name.empty()) continue;
+        if (count == kPerMove) return false;
+        names[count++] = name;
+    }
+    return true;
+}
+
+template <typename Lookup>
+bool ParsePlaces(const std::string &value, uint8_t (&places)[kPerMove], Lookup lookup) {
+    std::string names[kPerMove];
+    int count = 0;
+    if (!SplitNames(value, names, count)) return false;
+    uint8_t parsed[kPerMove] = {kUnbound, kUnbound};
+    for (int i = 0; i < count; ++i) {
+        if (names[i] == "NONE") continue;
+        const int found = lookup(names[i]);
+        if (found < 0) return false;
+        parsed[i] = static_cast<uint8_t>(found);
+    }
+    places[0] = parsed[0];
+    places[1] = parsed[1];
+    return true;
+}
+
+int KeyByName(const std::string &name) {
+    for (int k = 0; k < kKeyCount; ++k)
+        if (name == kKeyNames[k]) return k;
+    return -1;
+}
+
+int ButtonByName(const std::string &name) {
+    for (int b = 0; b < kPadButtonCount; ++b)
+        if (name == PadButtonName(static_cast<EPadButton>(b))) return b;
+    return -1;
+}
+
+template <typename Namer>
+std::string FormatPlaces(const uint8_t (&places)[kPerMove], Namer namer) {
+    std::string out;
+    for (uint8_t p : places) {
+        if (p == kUnbound) continue;
+        if (!out.empty()) out += ", ";
+        out += namer(p);
+    }
+    return out.empty() ? "NONE" : out;
+}
+
+bool IsReservedKey(EKeyboardLayout key) { return key == K_VK_ESCAPE || key == K_VK_P; }
+
+bool IsReservedButton(EPadButton button) { return button == PAD_START || button == PAD_BACK; }
+
+} // namespace
+
+const char *KeyFileName(EKeyboardLayout key) { return key < kKeyCount ? kKeyNames[key] : nullptr; }
+
+sControls DefaultControls() {
+    sControls c{};
+    // Player 1, the left hand: Control and Shift turn, Z C X slide and drop, S turns back.
+    // Player 2, the right hand: Space and right Control turn, the arrows slide and drop, Up turns back.
+    const uint8_t turnKeys[2][2] = {{K_VK_L_CONTROL, K_VK_L_SHIFT}, {K_VK_SPACE, K_VK_R_CONTROL}};
+    const uint8_t moveKeys[2][MOVE_COUNT] = {{0, K_VK_Z, K_VK_C, K_VK_X, K_VK_S},
+                                             {0, K_VK_LEFT, K_VK_RIGHT, K_VK_DOWN, K_VK_UP}};
+    for (int p = 0; p < 2; ++p) {
+        c.players[p][MOVE_TURN] = Move({turnKeys[p][0], turnKeys[p][1]}, {PAD_A});
+        c.players[p][MOVE_LEFT] = Move({moveKeys[p][MOVE_LEFT]}, {PAD_DPAD_LEFT, PAD_STICK_LEFT});
+        c.players[p][MOVE_RIGHT] = Move({moveKeys[p][MOVE_RIGHT]}, {PAD_DPAD_RIGHT, PAD_STICK_RIGHT});
+        c.players[p][MOVE_DOWN] = Move({moveKeys[p][MOVE_DOWN]}, {PAD_DPAD_DOWN, PAD_STICK_DOWN});
+        c.players[p][MOVE_TURN_BACK] = Move({moveKeys[p][MOVE_TURN_BACK]}, {PAD_B});
+    }
+    c.repeatDelayMs = 0;
+    return c;
+}
+
+int32_t RepeatDelayFrames(int32_t ms) { return ms <= 0 ? 0 : (ms + kFrameMs / 2) / kFrameMs; }
+
+ENUM_BIND BindKey(sControls &controls, int player, ENUM_MOVE move, EKeyboardLayout key) {
+    if (IsReservedKey(key) || key >= kKeyCount) return BIND_RESERVED;
+    for (const sMoveBinding &other : controls.players[1 - player])
+        if (Holds(other.keys, key)) return BIND_TAKEN;
+    sMoveBinding *moves = controls.players[player];
+    const uint8_t old = moves[move].keys[0];
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+        if (m == move) continue;
+        for (uint8_t &k : moves[m].keys)
+            if (k == key) k = old;
+    }
+    moves[move].keys[0] = key;
+    moves[move].keys[1] = kUnbound;
+    return BIND_DONE;
+}
+
+ENUM_BIND BindButton(sControls &controls, int player, ENUM_MOVE move, EPadButton button) {
+    if (IsReservedButton(button) || button >= kPadButtonCount) return BIND_RESERVED;
+    sMoveBinding *moves = controls.players[player];
+    const uint8_t old = moves[move].buttons[0];
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+        if (m == move) continue;
+        for (uint8_t &b : moves[m].buttons)
+            if (b == button) b = old;
+    }
+    moves[move].buttons[0] = button;
+    moves[move].buttons[1] = kUnbound;
+    return BIND_DONE;
+}
+
+uint8_t MovesHeld(const sControls &controls, int well, int32_t nbPlayers,
+                  const std::function<bool(EKeyboardLayout)> &keyDown,
+                  const std::function<bool(int pad, EPadButton)> &buttonDown) {
+    // Two players keep their own keys; alone, the player has player 2's and the
+    // computer's board player 1's (whose down key still hastens its lock).
+    const int keysOf = nbPlayers == 2 ? well : 1 - well;
+    const bool hasPad = well < nbPlayers;
+    uint8_t mask = 0;
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+        bool held = false;
+        for (uint8_t k : controls.players[keysOf][m].keys)
+            held = held || (k != kUnbound && keyDown && keyDown(static_cast<EKeyboardLayout>(k)));
+        if (hasPad)
+            for (uint8_t b : controls.players[well][m].buttons)
+                held = held || (b != kUnbound && buttonDown && buttonDown(well, static_cast<EPadButton>(b)));
+        if (held) mask = static_cast<uint8_t>(mask | (1u << m));
+    }
+    return mask;
+}
+
+std::string FormatControls(const sControls &controls) {
+    std::string out =
+        "# Zimbrel's controls, written by the game; it reads them back at every start.\n"
+        "# Keys by name: LEFT UP DOWN RIGHT SPACE RETURN L_SHIFT R_SHIFT L_CONTROL R_CONTROL TAB BACK,\n"
+        "# A to Z, 0 to 9, F1 to F12, NUM0 to NUM9, OEM_1 to OEM_7 and the others; two at most, or NONE.\n"
+        "# Pad buttons: A B X Y LEFT_SHOULDER RIGHT_SHOULDER LEFT_TRIGGER RIGHT_TRIGGER LEFT_STICK\n"
+        "# RIGHT_STICK DPAD_UP DPAD_DOWN DPAD_LEFT DPAD_RIGHT STICK_UP STICK_DOWN STICK_LEFT STICK_RIGHT.\n"
+        "# player1 is the left well with the first pad; player2 the right well with the second pad.\n"
+        "# Alone against the computer you play with player2's keys and the first pad.\n";
+    for (int p = 0; p < 2; ++p) {
+        out += std::string("\n[") + kSections[p] + "]\n";
+        for (int m = 0; m < MOVE_COUNT; ++m) {
+            out += std::string(kMoveNames[m]) + " = " +
+                   FormatPlaces(controls.players[p][m].keys, [](uint8_t k) { return kKeyNames[k]; }) + "\n";
+        }
+        for (int m = 0; m < MOVE_COUNT; ++m) {
+            out += std::string("pad_") + kMoveNames[m] + " = " +
+                   FormatPlaces(controls.players[p][m].buttons,
+                                [](uint8_t b) { return PadButtonName(static_cast<EPadButton>(b)); }) +
+                   "\n";
+        }
+    }
+    out += "\n[play]\n# Milliseconds a sideways key is held before the pair slides on; 0 slides on at once.\n";
+    out += "repeat_delay_ms = " + std::to_string(controls.repeatDelayMs) + "\n";
+    return out;
+}
+
+sControls ParseControls(const std::string &text, const std::function<void(const std::string &)> &report) {
+    const sControls defaults = DefaultControls();
+    sControls c = defaults;
+    INIReader reader(text.data(), text.size());
+    if (reader.ParseError() > 0)
+        report("line " + std::to_string(reader.ParseError()) + " cannot be read; it is left out");
+
+    for (int p = 0; p < 2; ++p) {
+        for (int m = 0; m < MOVE_COUNT; ++m) {
+            const std::string keyName = kMoveNames[m];
+            const std::string padName = std::string("pad_") + kMoveNames[m];
+            if (reader.HasValue(kSections[p], keyName) &&
+                !ParsePlaces(reader.Get(kSections[p], keyName, ""), c.players[p][m].keys, KeyByName))
+                report(std::string("[") + kSections[p] + "] " + keyName + " = " + reader.Get(kSections[p], keyName, "") +
+                       ": not one or two key names; the default is used");
+            if (reader.HasValue(kSections[p], padName) &&
+                !ParsePlaces(reader.Get(kSections[p], padName, ""), c.players[p][m].buttons, ButtonByName))
+                report(std::string("[") + kSections[p] + "] " + padName + " = " + reader.Get(kSections[p], padName, "") +
+                       ": not one or two pad button names; the default is used");
+        }
+    }
+    // A key the two players share would steer both wells: the second player's move loses it.
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+        for (uint8_t &k : c.players[1][m].keys) {
+            if (k == kUnbound) continue;
+            for (const sMoveBinding &other : c.players[0]) {
+                if (!Holds(other.keys, k)) continue;
+                report(std::string("[player2] ") + kMoveNames[m] + ": " + kKeyNames[k] +
+                       " is player1's already; player2 goes without it");
+                k = kUnbound;
+                break;
+            }
+        }
+    }
+    // The keys the match keeps for itself steer nothing.
+    for (auto &player : c.players)
+        for (sMoveBinding &move : player)
+            for (uint8_t &k : move.keys)
+                if (k != kUnbound && IsReservedKey(static_cast<EKeyboardLayout>(k))) {
+                    report(std::string(kKeyNames[k]) + " is kept by the match and cannot steer");
+                    k = kUnbound;
+                }
+
+    if (reader.HasValue("play", "repeat_delay_ms")) {
+        const long delay = reader.GetInteger("play", "repeat_delay_ms", -1);
+        if (delay < 0 || delay > kLongestDelayMs)
+            report("[play] repeat_delay_ms = " + reader.Get("play", "repeat_delay_ms", "") +
+                   ": not a number of milliseconds from 0 to 1000; 0 is used");
+        else
+            c.repeatDelayMs = static_cast<int32_t>(delay);
+    }
+    return c;
+}
+
+void LoadControls() {
+    const std::string path = KUserFiles::inFolder(KUserFiles::settingsFolder(), kFileName);
+    gControls = DefaultControls();
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return;
+    const auto say = [&path](const std::string &problem) {
+        std::fprintf(stderr, "zimbrel: %s: %s\n", path.c_str(), problem.c_str());
+    };
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size < 0 || size > kLargestFile) {
+        say("too large to be the controls; the defaults are used and the file is written again");
+        return;
+    }
+    file.seekg(0);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    gControls = ParseControls(text, say);
+}
+
+void SaveControls() {
+    const std::string text = FormatControls(gControls);
+    KUserFiles::saveFileAtomically(KUserFiles::inFolder(KUserFiles::settingsFolder(), kFileName), text.data(),
+                                   text.size());
+}

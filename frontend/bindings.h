@@ -1,0 +1,79 @@
+#ifndef ZIMBREL_FRONTEND_BINDINGS_H
+#define ZIMBREL_FRONTEND_BINDINGS_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "kit/KKeyTablePC.h"
+#include "kit/KPad.h"
+
+// Which keys and pad buttons steer the wells, and the repeat delay of sideways
+// moves: the player's choices beyond prefs.raw, kept in "controls.ini" in the
+// settings folder, a small text file the player may also edit by hand.
+
+// A well's moves, in the order of the bits of a board's input mask.
+enum ENUM_MOVE { MOVE_TURN, MOVE_LEFT, MOVE_RIGHT, MOVE_DOWN, MOVE_TURN_BACK, MOVE_COUNT };
+
+// Up to two keys and two pad buttons for one move; kUnbound marks a free place.
+constexpr uint8_t kUnbound = 0xFF;
+constexpr int kPerMove = 2;
+struct sMoveBinding {
+    uint8_t keys[kPerMove];
+    uint8_t buttons[kPerMove];
+};
+
+// players[0] is player 1, the left well of a two-player match, and the first
+// pad's buttons; players[1] is player 2, the right well, and the second pad.
+// Alone against the computer the player steers the left well with player 2's
+// keys (as the game always had it) and the first pad.
+struct sControls {
+    sMoveBinding players[2][MOVE_COUNT];
+    // 0: a held sideways key slides on at once, one column every 10 frames.
+    // Otherwise a press moves one column and the pair slides on only once the
+    // key has been held this many milliseconds.
+    int32_t repeatDelayMs;
+};
+
+extern sControls gControls;
+
+// The game's own two key sets (and pad buttons), no repeat delay.
+sControls DefaultControls();
+
+// The repeat delays the controls screen offers, in milliseconds, 0 first.
+constexpr int32_t kRepeatDelays[] = {0, 120, 170, 230};
+constexpr int kRepeatDelayChoices = 4;
+// Frames of a held key before the pair slides on, at the game's 14 ms a frame.
+int32_t RepeatDelayFrames(int32_t ms);
+
+enum ENUM_BIND { BIND_DONE, BIND_TAKEN, BIND_RESERVED };
+// The key becomes the move's only key. A key of the other player is refused
+// (BIND_TAKEN) and so are the keys the match keeps (Escape, P) and Enter;
+// a key of another of the same player's moves changes places with this
+// move's old key.
+ENUM_BIND BindKey(sControls &controls, int player, ENUM_MOVE move, EKeyboardLayout key);
+// The same for a pad button on the player's pad: Start and Back are kept for
+// the pause and the way out. The two pads are apart, so nothing is taken.
+ENUM_BIND BindButton(sControls &controls, int player, ENUM_MOVE move, EPadButton button);
+
+// The input mask of a well from what is held now: the keys of the set it
+// plays with and the buttons of its pad.
+uint8_t MovesHeld(const sControls &controls, int well, int32_t nbPlayers,
+                  const std::function<bool(EKeyboardLayout)> &keyDown,
+                  const std::function<bool(int pad, EPadButton)> &buttonDown);
+
+// The file's text, and reading it back. Every line that cannot be read is
+// said once on `report` (one line each) and its move keeps the default.
+std::string FormatControls(const sControls &controls);
+sControls ParseControls(const std::string &text, const std::function<void(const std::string &)> &report);
+
+// Reads "controls.ini" from the settings folder: a missing file gives the
+// defaults; problems are said on the standard error. A file past a size no
+// hand-written one reaches is not read at all.
+void LoadControls();
+// Writes the whole file again.
+void SaveControls();
+// The key's name in the file ("LEFT", "SPACE", "Z", "OEM_1"); null past the end.
+const char *KeyFileName(EKeyboardLayout key);
+
+#endif

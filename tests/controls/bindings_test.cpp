@@ -1,0 +1,243 @@
+// Which keys and pad buttons steer which well, rebinding them, and the file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "frontend/bindings.h"
+#include "kit/KMiscTools.h"
+
+namespace {
+
+// The mask of a well while exactly this key is held.
+uint8_t MaskFor(const sControls &c, int well, int32_t players, EKeyboardLayout key) {
+    return MovesHeld(c, well, players, [key](EKeyboardLayout k) { return k == key; }, nullptr);
+}
+
+uint8_t MaskForButton(const sControls &c, int well, int32_t players, int pad, EPadButton button) {
+    return MovesHeld(c, well, players, nullptr, [=](int p, EPadButton b) { return p == pad && b == button; });
+}
+
+constexpr uint8_t kTurn = 1, kLeft = 2, kRight = 4, kDown = 8, kTurnBack = 16;
+
+// The game's two key sets as they always were, and the new turn the other way
+// on Up and S, which no other move of either set uses.
+TEST(Bindings, DefaultsAreTheGamesKeySetsWithTheNewTurnApart) {
+    const sControls c = DefaultControls();
+    struct {
+        EKeyboardLayout key;
+        uint8_t alone, computer, left, right; // the lone player's well, the computer's, two players' wells
+    } cases[] = {
+        {K_VK_SPACE, kTurn, 0, 0, kTurn},       {K_VK_R_CONTROL, kTurn, 0, 0, kTurn},
+        {K_VK_LEFT, kLeft, 0, 0, kLeft},        {K_VK_RIGHT, kRight, 0, 0, kRight},
+        {K_VK_DOWN, kDown, 0, 0, kDown},        {K_VK_UP, kTurnBack, 0, 0, kTurnBack},
+        {K_VK_L_CONTROL, 0, kTurn, kTurn, 0},   {K_VK_L_SHIFT, 0, kTurn, kTurn, 0},
+        {K_VK_Z, 0, kLeft, kLeft, 0},           {K_VK_C, 0, kRight, kRight, 0},
+        {K_VK_X, 0, kDown, kDown, 0},           {K_VK_S, 0, kTurnBack, kTurnBack, 0},
+        {K_VK_P, 0, 0, 0, 0},                   {K_VK_RETURN, 0, 0, 0, 0},
+    };
+    for (const auto &k : cases) {
+        EXPECT_EQ(MaskFor(c, 0, 1, k.key), k.alone) << KeyFileName(k.key);
+        EXPECT_EQ(MaskFor(c, 1, 1, k.key), k.computer) << KeyFileName(k.key);
+        EXPECT_EQ(MaskFor(c, 0, 2, k.key), k.left) << KeyFileName(k.key);
+        EXPECT_EQ(MaskFor(c, 1, 2, k.key), k.right) << KeyFileName(k.key);
+    }
+    EXPECT_EQ(c.repeatDelayMs, 0);
+}
+
+// The first pad steers the left well, alone or not; the second the right well,
+// never the computer's.
+TEST(Bindings, PadsSteerTheirOwnWell) {
+    const sControls c = DefaultControls();
+    EXPECT_EQ(MaskForButton(c, 0, 1, 0, PAD_A), kTurn);
+    EXPECT_EQ(MaskForButton(c, 0, 1, 0, PAD_B), kTurnBack);
+    EXPECT_EQ(MaskForButton(c, 0, 1, 0, PAD_STICK_LEFT), kLeft);
+    EXPECT_EQ(MaskForButton(c, 0, 1, 0, PAD_DPAD_DOWN), kDown);
+    EXPECT_EQ(MaskForButton(c, 1, 1, 1, PAD_A), 0) << "the computer";
+    EXPECT_EQ(MaskForButton(c, 1, 2, 1, PAD_DPAD_RIGHT), kRight);
+    EXPECT_EQ(MaskForButton(c, 1, 2, 0, PAD_DPAD_RIGHT), 0) << "the first pad is not the right well's";
+    EXPECT_EQ(MaskForButton(c, 0, 2, 0, PAD_START), 0);
+}
+
+TEST(Bindings, BindingRefusesTheOtherPlayersKeyAndSwapsWithinOnesOwn) {
+    struct {
+        const char *name;
+        int player;
+        ENUM_MOVE move;
+        EKeyboardLayout key;
+        ENUM_BIND result;
+    } cases[] = {
+        {"a free key", 1, MOVE_TURN, K_VK_K, BIND_DONE},
+        {"the other player's", 1, MOVE_LEFT, K_VK_Z, BIND_TAKEN},
+        {"the other player's second turn key", 0, MOVE_DOWN, K_VK_R_CONTROL, BIND_TAKEN},
+        {"Escape leaves the match", 0, MOVE_TURN, K_VK_ESCAPE, BIND_RESERVED},
+        {"P pauses", 1, MOVE_DOWN, K_VK_P, BIND_RESERVED},
+        {"one's own left key on down", 1, MOVE_DOWN, K_VK_LEFT, BIND_DONE},
+    };
+    for (const auto &c : cases) {
+        sControls controls = DefaultControls();
+        const sControls before = controls;
+        EXPECT_EQ(BindKey(controls, c.player, c.move, c.key), c.result) << c.name;
+        if (c.result != BIND_DONE) {
+            EXPECT_EQ(FormatControls(controls), FormatControls(before)) << c.name << ": nothing changes";
+            continue;
+        }
+        EXPECT_EQ(MaskFor(controls, c.player, 2, c.key), 1u << c.move) << c.name;
+    }
+    // Down takes Left from the same player; Left gets Down's old key.
+    sControls controls = DefaultControls();
+    ASSERT_EQ(BindKey(controls, 1, MOVE_DOWN, K_VK_LEFT), BIND_DONE);
+    EXPECT_EQ(MaskFor(controls, 1, 2, K_VK_LEFT), kDown);
+    EXPECT_EQ(MaskFor(controls, 1, 2, K_VK_DOWN), kLeft);
+    // A new turn key replaces both of the old ones.
+    ASSERT_EQ(BindKey(controls, 1, MOVE_TURN, K_VK_K), BIND_DONE);
+    EXPECT_EQ(MaskFor(controls, 1, 2, K_VK_SPACE), 0);
+    EXPECT_EQ(MaskFor(controls, 1, 2, K_VK_R_CONTROL), 0);
+
+    EXPECT_EQ(BindButton(controls, 0, MOVE_TURN, PAD_START), BIND_RESERVED);
+    EXPECT_EQ(BindButton(controls, 0, MOVE_TURN, PAD_BACK), BIND_RESERVED);
+    ASSERT_EQ(BindButton(controls, 0, MOVE_TURN, PAD_B), BIND_DONE);
+    EXPECT_EQ(MaskForButton(controls, 0, 1, 0, PAD_B), kTurn);
+    EXPECT_EQ(MaskForButton(controls, 0, 1, 0, PAD_A), kTurnBack) << "the two buttons changed places";
+    EXPECT_EQ(BindButton(controls, 1, MOVE_DOWN, PAD_B), BIND_DONE) << "the pads are apart";
+}
+
+std::vector<std::string> Reports(const std::string &text, sControls &out) {
+    std::vector<std::string> said;
+    out = ParseControls(text, [&said](const std::string &s) { said.push_back(s); });
+    return said;
+}
+
+TEST(ControlsFile, WhatIsWrittenReadsBackTheSame) {
+    sControls c = DefaultControls();
+    ASSERT_EQ(BindKey(c, 0, MOVE_TURN_BACK, K_VK_OEM_1), BIND_DONE);
+    ASSERT_EQ(BindButton(c, 1, MOVE_LEFT, PAD_LEFT_SHOULDER), BIND_DONE);
+    c.players[1][MOVE_DOWN].keys[0] = kUnbound;
+    c.repeatDelayMs = 170;
+    sControls back;
+    EXPECT_TRUE(Reports(FormatControls(c), back).empty());
+    EXPECT_EQ(FormatControls(back), FormatControls(c));
+    EXPECT_EQ(back.repeatDelayMs, 170);
+    EXPECT_TRUE(Reports("", back).empty());
+    EXPECT_EQ(FormatControls(back), FormatControls(DefaultControls()));
+}
+
+// Each line that cannot be read is said once and leaves its move's default;
+// the lines around it are still read.
+TEST(ControlsFile, BadLinesAreSaidOnceAndDefaulted) {
+    struct {
+        const char *name;
+        std::string text;
+        size_t reports;
+        EKeyboardLayout key; // held: the right well's mask in a two-player match
+        uint8_t mask;
+    } cases[] = {
+        {"good", "[player2]\nturn = K\n", 0, K_VK_K, kTurn},
+        {"unknown key", "[player2]\nturn = BANANA\nleft = J\n", 1, K_VK_SPACE, kTurn},
+        {"the line after it still counts", "[player2]\nturn = BANANA\nleft = J\n", 1, K_VK_J, kLeft},
+        {"three keys", "[player2]\nleft = J, K, L\n", 1, K_VK_LEFT, kLeft},
+        {"lower case", "[player2]\nleft = j\n", 1, K_VK_LEFT, kLeft},
+        {"not a line", "[player2]\nthis is no setting\nleft = J\n", 1, K_VK_J, kLeft},
+        {"the other player's key", "[player2]\nleft = Z\n", 1, K_VK_Z, 0},
+        {"escape", "[player2]\nturn = ESCAPE, K\n", 1, K_VK_K, kTurn},
+        {"bad pad button", "[player2]\npad_left = TRIANGLE\n", 1, K_VK_LEFT, kLeft},
+        {"bad delay", "[play]\nrepeat_delay_ms = soon\n", 1, K_VK_LEFT, kLeft},
+        {"delay out of range", "[play]\nrepeat_delay_ms = 99999\n", 1, K_VK_LEFT, kLeft},
+        {"none", "[player2]\nturn = NONE\n", 0, K_VK_SPACE, 0},
+        {"unknown names are ignored", "[player9]\nturn = K\n[player2]\njump = K\n", 0, K_VK_K, 0},
+    };
+    for (const auto &c : cases) {
+        sControls out;
+        const std::vector<std::string> said = Reports(c.text, out);
+        EXPECT_EQ(said.size(), c.reports) << c.name << (said.empty() ? "" : ": " + said[0]);
+        EXPECT_EQ(MaskFor(out, 1, 2, c.key), c.mask) << c.name;
+    }
+    sControls out;
+    Reports("[play]\nrepeat_delay_ms = soon\n", out);
+    EXPECT_EQ(out.repeatDelayMs, 0);
+}
+
+// Whatever bytes the file holds, reading it ends with a whole set of controls.
+TEST(ControlsFile, GarbageNeverBreaksTheReading) {
+    std::string garbage;
+    uint32_t x = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        x = x * 1103515245u + 12345u;
+        garbage += static_cast<char>(x >> 24);
+    }
+    const std::string cases[] = {
+        garbage,
+        std::string(5000, '['),
+        "[player2]\nturn = " + std::string(3000, 'K') + "\n",
+        "[player2]\nturn = K\n  continued\n",
+        std::string("[player2]\nturn = K\0L\n", 20),
+    };
+    for (const std::string &text : cases) {
+        sControls out;
+        Reports(text, out);
+        for (auto &player : out.players)
+            for (sMoveBinding &move : player)
+                for (uint8_t k : move.keys) EXPECT_TRUE(k == kUnbound || k < kKeyCount);
+        EXPECT_GE(out.repeatDelayMs, 0);
+    }
+}
+
+// In the settings folder, which is the program's folder here.
+class ControlsFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/zimbrel-controls-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        std::snprintf(KMiscTools::currentFilePath, sizeof(KMiscTools::currentFilePath), "%s", folder_.c_str());
+    }
+    void TearDown() override {
+        std::remove(File().c_str());
+        rmdir(folder_.c_str());
+        KMiscTools::currentFilePath[0] = '\0';
+    }
+    std::string File() const { return folder_ + "/controls.ini"; }
+    std::string Read() const {
+        std::ifstream in(File(), std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string folder_;
+};
+
+TEST_F(ControlsFolder, MissingOrHugeFileGivesTheDefaultsAndIsWrittenWhole) {
+    gControls.repeatDelayMs = 230;
+    LoadControls();
+    EXPECT_EQ(FormatControls(gControls), FormatControls(DefaultControls())) << "no file";
+
+    {
+        std::ofstream huge(File(), std::ios::binary);
+        const std::string line = "[player2]\nturn = K\n";
+        for (int i = 0; i < 100000; ++i) huge << line;
+    }
+    testing::internal::CaptureStderr();
+    LoadControls();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("controls.ini"), std::string::npos) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(FormatControls(gControls), FormatControls(DefaultControls()));
+
+    gControls.repeatDelayMs = 120;
+    SaveControls();
+    EXPECT_EQ(Read(), FormatControls(gControls));
+    LoadControls();
+    EXPECT_EQ(gControls.repeatDelayMs, 120);
+}
+
+TEST(RepeatDelay, MillisecondsToFrames) {
+    const std::pair<int32_t, int32_t> cases[] = {{0, 0}, {120, 9}, {170, 12}, {230, 16}, {14, 1}, {-5, 0}};
+    for (const auto &[ms, frames] : cases) EXPECT_EQ(RepeatDelayFrames(ms), frames) << ms;
+}
+
+} // namespace
