@@ -194,12 +194,12 @@ protected:
         char pattern[] = "/tmp/zimbrel-controls-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
-        std::snprintf(KMiscTools::currentFilePath, sizeof(KMiscTools::currentFilePath), "%s", folder_.c_str());
+        KMiscTools::currentFilePath = folder_;
     }
     void TearDown() override {
         std::remove(File().c_str());
         rmdir(folder_.c_str());
-        KMiscTools::currentFilePath[0] = '\0';
+        KMiscTools::currentFilePath.clear();
     }
     std::string File() const { return folder_ + "/controls.ini"; }
     std::string Read() const {
