@@ -185,8 +185,13 @@ public:
     // piece.cpp
     void DoInputCritterInHand();
     void MoveCritterInHand();
-    void RotateCritterInHand();
+    // direction +1 turns the second critter above, left, below, right (the turn of
+    // old); -1 the other way round, above, right, below, left.
+    void RotateCritterInHand(int32_t direction = 1);
     void CalculateCritter2Position();
+    // Frames a sideways key must be held before the pair slides on past its
+    // first column; 0 slides on at once (one column every 10 frames).
+    void SetRepeatDelay(int32_t frames);
 
     // cycle.cpp
     bool Animate(CPlayer *other);
@@ -266,6 +271,10 @@ public:
     EKeyboardLayout playerKey[5]{}; // rotate, left, right, down, second rotate
     sCritter _blackcritters[GRID_CELLS]{};
     uint8_t _input{};               // this frame's moves, ENUM_INPUT bits
+    int32_t _keySet{};              // whose keys steer it: 1 the right-hand set A, 0 set B
+    int32_t _repeatDelay{};         // frames before a held sideways key slides on; 0 at once
+    int32_t _leftHeld{};            // frames the left move has been held, this one included
+    int32_t _rightHeld{};
     sSampleOwnership _samples;
 
 private:
@@ -282,7 +291,7 @@ private:
     bool CanMoveY();
     bool HitOtherCritter(int32_t sx, int32_t sy);
     bool HitOtherCritterY();
-    bool willBeAbleToRotate();
+    bool willBeAbleToRotate(int32_t direction);
     bool CanRotate();
     void CalculatePosition1From2();
     void adjustCritterInHand();

@@ -75,6 +75,8 @@ void CPlayer::InitPlayer(uint32_t seed) {
 void CPlayer::SetInput(uint8_t mask) { _input = mask & INPUT_ALL; }
 
 void CPlayer::ResetGame() {
+    _leftHeld = 0;
+    _rightHeld = 0;
     _blacksToSend = 0;
     _waterToSend = 0;
     _thisRoundScore = 0;
@@ -161,6 +163,7 @@ void CPlayer::SetPlayerInput(int32_t id, int32_t nbPlayers) {
     const bool setA = nbPlayers == 2 ? id == 1 : id != 1;
     const EKeyboardLayout *keys = setA ? kSetA : kSetB;
     for (int i = 0; i < 5; ++i) playerKey[i] = keys[i];
+    _keySet = setA ? 1 : 0;
 }
 
 void CPlayer::SetComputerSpeed(int32_t speed) {

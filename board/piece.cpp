@@ -16,9 +16,15 @@ constexpr float kRightmostX = 200.0f;
 constexpr float kBottomY = 380.0f;
 constexpr int32_t kTurnStepsPerFrame = 16; // a quarter turn of 157 is drawn in 10 frames
 
-enum { KEY_ROTATE, KEY_LEFT, KEY_RIGHT, KEY_DOWN, KEY_ROTATE2 };
+enum { KEY_ROTATE, KEY_LEFT, KEY_RIGHT, KEY_DOWN, KEY_ROTATE_BACK };
+constexpr int32_t kTurnOn = 1;    // above, left, below, right
+constexpr int32_t kTurnBack = -1; // above, right, below, left
+constexpr int32_t kFullTurn = 628;
+constexpr int32_t kLongestHeld = 1000; // a held count stops here, well past any delay
 
 int32_t Trunc(float v) { return static_cast<int32_t>(v); }
+
+int32_t CountHeld(bool down, int32_t held) { return down ? (held < kLongestHeld ? held + 1 : held) : 0; }
 
 bool OnColumn(float x) { return Trunc(x) % CELL_WIDTH == 0; }
 
@@ -74,9 +80,11 @@ void CPlayer::DoInputCritterInHand() {
         return;
     }
 
-    // Rotation is edge-triggered; the two rotate keys share one flag.
-    if (IsKeyDown(KEY_ROTATE) || IsKeyDown(KEY_ROTATE2)) {
-        if (!oldSpaceBarState) RotateCritterInHand();
+    // Turning is edge-triggered; both turns share one flag, and with both held
+    // the turn of old wins.
+    const bool turnOn = IsKeyDown(KEY_ROTATE);
+    if (turnOn || IsKeyDown(KEY_ROTATE_BACK)) {
+        if (!oldSpaceBarState) RotateCritterInHand(turnOn ? kTurnOn : kTurnBack);
         oldSpaceBarState = true;
     } else {
         oldSpaceBarState = false;
@@ -84,11 +92,16 @@ void CPlayer::DoInputCritterInHand() {
     CalculateCritter2Position();
 
     // A slide starts only from rest and then runs to the next column on its own.
-    if (IsKeyDown(KEY_LEFT) && hand.speedx == 0.0f) {
+    // With a repeat delay, a held key starts the next one only once it has been
+    // held longer than the delay: a press moves exactly one column.
+    _leftHeld = CountHeld(IsKeyDown(KEY_LEFT), _leftHeld);
+    _rightHeld = CountHeld(IsKeyDown(KEY_RIGHT), _rightHeld);
+    const auto mayStart = [this](int32_t held) { return _repeatDelay == 0 || held == 1 || held > _repeatDelay; };
+    if (IsKeyDown(KEY_LEFT) && hand.speedx == 0.0f && mayStart(_leftHeld)) {
         hand.speedx = -kSlideSpeed;
         if (!anticipateMove()) hand.speedx = 0.0f;
     }
-    if (IsKeyDown(KEY_RIGHT) && hand.speedx == 0.0f) {
+    if (IsKeyDown(KEY_RIGHT) && hand.speedx == 0.0f && mayStart(_rightHeld)) {
         hand.speedx = kSlideSpeed;
         if (!anticipateMove()) hand.speedx = 0.0f;
     }
@@ -99,16 +112,20 @@ void CPlayer::DoInputCritterInHand() {
 void CPlayer::MoveCritterInHand() {
     sHand &hand = _critterInHand;
 
-    // The drawn angle turns towards the new rotation and rests on a quarter.
-    if (hand.sineSpeed > 0) {
+    // The drawn angle turns towards the new rotation and rests on a quarter:
+    // down for the turn of old, up for the turn back. Right rests at 0 coming
+    // down and at 628 coming up.
+    if (hand.sineSpeed != 0) {
+        const int32_t right = hand.sineSpeed > 0 ? 0 : kFullTurn;
         for (int32_t step = 0; step < kTurnStepsPerFrame; ++step) {
             hand.sineAround -= hand.sineSpeed;
             const int32_t a = hand.sineAround;
-            if (a == 471 || a == 314 || a == 157 || a == 0) {
+            if (a == 471 || a == 314 || a == 157 || a == right) {
                 hand.sineSpeed = 0;
                 break;
             }
-            if (a < 0) hand.sineAround = 628;
+            if (a < 0) hand.sineAround = kFullTurn;
+            if (a > kFullTurn) hand.sineAround = 0;
         }
     }
 
@@ -230,29 +247,38 @@ bool CPlayer::HitOtherCritterY() {
 }
 
 // No wall kick and no nudge: a turn that does not fit is refused.
-void CPlayer::RotateCritterInHand() {
+void CPlayer::RotateCritterInHand(int32_t direction) {
     sHand &hand = _critterInHand;
     if (hand.sineSpeed != 0) return; // the previous quarter turn is still drawn
-    if (!willBeAbleToRotate()) return;
+    if (!willBeAbleToRotate(direction)) return;
     const int16_t oldRotation = hand.rotation;
-    hand.rotation = static_cast<int16_t>(hand.rotation == 4 ? 1 : hand.rotation + 1);
+    if (direction == kTurnBack)
+        hand.rotation = static_cast<int16_t>(hand.rotation == 1 ? 4 : hand.rotation - 1);
+    else
+        hand.rotation = static_cast<int16_t>(hand.rotation == 4 ? 1 : hand.rotation + 1);
     if (!CanRotate()) {
         hand.rotation = oldRotation;
         hand.sineSpeed = 0;
     } else {
-        hand.sineSpeed = 1;
+        hand.sineSpeed = direction == kTurnBack ? -1 : 1;
         PlayBoardSample(snd_rotate, 2);
     }
     CalculateCritter2Position();
 }
 
-// The second critter sweeps through the cell diagonally below on its way down or right.
-bool CPlayer::willBeAbleToRotate() {
+// The second critter sweeps through the cell diagonally below on its way down
+// and then up the other side: below-left then below-right for the turn of old,
+// below-right then below-left for the turn back.
+bool CPlayer::willBeAbleToRotate(int32_t direction) {
     const sHand &hand = _critterInHand;
-    if (hand.rotation == 2) return !HitOtherCritter(Trunc(hand.x2), Trunc(hand.y2 + CELL_HEIGHT));
-    if (hand.rotation == 3) return !HitOtherCritter(Trunc(hand.x2 + CELL_WIDTH), Trunc(hand.y2));
+    const int16_t goingDown = direction == kTurnBack ? 4 : 2;
+    const float across = direction == kTurnBack ? -CELL_WIDTH : CELL_WIDTH;
+    if (hand.rotation == goingDown) return !HitOtherCritter(Trunc(hand.x2), Trunc(hand.y2 + CELL_HEIGHT));
+    if (hand.rotation == 3) return !HitOtherCritter(Trunc(hand.x2 + across), Trunc(hand.y2));
     return true;
 }
+
+void CPlayer::SetRepeatDelay(int32_t frames) { _repeatDelay = frames > 0 ? frames : 0; }
 
 // The second critter may stand above the well.
 bool CPlayer::CanRotate() {

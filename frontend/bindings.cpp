@@ -163,23 +163,19 @@ ENUM_BIND BindButton(sControls &controls, int player, ENUM_MOVE move, EPadButton
     return BIND_DONE;
 }
 
-uint8_t MovesHeld(const sControls &controls, int well, int32_t nbPlayers,
-                  const std::function<bool(EKeyboardLayout)> &keyDown,
-                  const std::function<bool(int pad, EPadButton)> &buttonDown) {
-    // Two players keep their own keys; alone, the player has player 2's and the
-    // computer's board player 1's (whose down key still hastens its lock).
-    const int keysOf = nbPlayers == 2 ? well : 1 - well;
-    const bool hasPad = well < nbPlayers;
+uint8_t KeysHeld(const sControls &controls, int player, const std::function<bool(EKeyboardLayout)> &keyDown) {
     uint8_t mask = 0;
-    for (int m = 0; m < MOVE_COUNT; ++m) {
-        bool held = false;
-        for (uint8_t k : controls.players[keysOf][m].keys)
-            held = held || (k != kUnbound && keyDown && keyDown(static_cast<EKeyboardLayout>(k)));
-        if (hasPad)
-            for (uint8_t b : controls.players[well][m].buttons)
-                held = held || (b != kUnbound && buttonDown && buttonDown(well, static_cast<EPadButton>(b)));
-        if (held) mask = static_cast<uint8_t>(mask | (1u << m));
-    }
+    for (int m = 0; m < MOVE_COUNT; ++m)
+        for (uint8_t k : controls.players[player][m].keys)
+            if (k != kUnbound && keyDown(static_cast<EKeyboardLayout>(k))) mask = static_cast<uint8_t>(mask | (1u << m));
+    return mask;
+}
+
+uint8_t ButtonsHeld(const sControls &controls, int pad, const std::function<bool(int pad, EPadButton)> &buttonDown) {
+    uint8_t mask = 0;
+    for (int m = 0; m < MOVE_COUNT; ++m)
+        for (uint8_t b : controls.players[pad][m].buttons)
+            if (b != kUnbound && buttonDown(pad, static_cast<EPadButton>(b))) mask = static_cast<uint8_t>(mask | (1u << m));
     return mask;
 }
 

@@ -56,11 +56,13 @@ ENUM_BIND BindKey(sControls &controls, int player, ENUM_MOVE move, EKeyboardLayo
 // the pause and the way out. The two pads are apart, so nothing is taken.
 ENUM_BIND BindButton(sControls &controls, int player, ENUM_MOVE move, EPadButton button);
 
-// The input mask of a well from what is held now: the keys of the set it
-// plays with and the buttons of its pad.
-uint8_t MovesHeld(const sControls &controls, int well, int32_t nbPlayers,
-                  const std::function<bool(EKeyboardLayout)> &keyDown,
-                  const std::function<bool(int pad, EPadButton)> &buttonDown);
+// The input mask of a player's keys (players[player]) from the keys held now.
+// A board steers with the keys of the set it was given: alone against the
+// computer the player has player 2's and the computer's board player 1's
+// (whose down key still hastens its lock).
+uint8_t KeysHeld(const sControls &controls, int player, const std::function<bool(EKeyboardLayout)> &keyDown);
+// The input mask of a pad (0 the first, steering the left well) from its buttons held now.
+uint8_t ButtonsHeld(const sControls &controls, int pad, const std::function<bool(int pad, EPadButton)> &buttonDown);
 
 // The file's text, and reading it back. Every line that cannot be read is
 // said once on `report` (one line each) and its move keeps the default.

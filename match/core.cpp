@@ -61,6 +61,7 @@ void StartMatchBoards(const sMatchSetup &setup) {
         board.InitVictories();
         board.ResetScore();
         board.SetInput(0);
+        board.SetRepeatDelay(setup.repeatDelay);
     }
     left.setMode(setup.computerOnLeft ? MODE_COMPUTER : MODE_PLAYER);
     right.setMode(setup.nbPlayers == 1 ? MODE_COMPUTER : MODE_PLAYER);

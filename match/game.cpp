@@ -8,6 +8,7 @@
 #include "board/random.h"
 #include "board/render.h"
 #include "distributor/CDistributor.h"
+#include "frontend/bindings.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
@@ -79,6 +80,7 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     sMatchSetup setup;
     setup.nbPlayers = nbPlayers;
     setup.boardMode = boardMode;
+    setup.repeatDelay = RepeatDelayFrames(gControls.repeatDelayMs);
     StartMatchBoards(setup);
 
     PrerenderBackGround();

@@ -7,8 +7,8 @@
 
 class CPlayer;
 
-// The live keys of the board's key set as this frame's input mask (ENUM_INPUT bits).
-// Every board has a key set, the computer's too: its down key still hurries its lock.
+// The live keys the player bound for the board as this frame's input mask (ENUM_INPUT
+// bits). Every board has a key set, the computer's too: its down key still hurries its lock.
 uint8_t ReadLiveInput(const CPlayer &board);
 
 #endif

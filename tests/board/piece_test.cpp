@@ -95,6 +95,7 @@ struct RotationCase {
     int16_t rotation;
     std::vector<std::pair<int, int>> taken;
     int16_t after;
+    int32_t direction = 1; // -1: the turn the other way
 };
 
 TEST_F(PieceTest, RotationTurnsOnlyWhereTheSecondCritterSweepsAndFitsFreely) {
@@ -109,6 +110,19 @@ TEST_F(PieceTest, RotationTurnsOnlyWhereTheSecondCritterSweepsAndFitsFreely) {
         {"below to right in the open", 120, 114, 3, {}, 4},
         {"right to above, over the top of the well", 120, 0, 4, {}, 1},
         {"left to below on the floor", 120, 380, 2, {}, 2},
+        // The turn the other way, the same rules mirrored: above, right, below, left.
+        {"back: above to right at the left wall", 0, 114, 1, {}, 4, -1},
+        {"back: below to left at the left wall", 0, 114, 3, {}, 3, -1},
+        {"back: above to right at the right wall", 200, 114, 1, {}, 1, -1},
+        {"back: right to below in the open", 120, 114, 4, {}, 3, -1},
+        {"back: right to below with the cell below-right taken", 120, 114, 4, {{4, 4}}, 4, -1},
+        {"back: right to below with the cell below taken", 120, 114, 4, {{3, 4}}, 4, -1},
+        {"back: below to left with the cell below-left taken", 120, 114, 3, {{2, 4}}, 3, -1},
+        {"back: below to left with the cell below-right taken", 120, 114, 3, {{4, 4}}, 2, -1},
+        {"back: below to left in the open", 120, 114, 3, {}, 2, -1},
+        {"back: left to above, over the top of the well", 120, 0, 2, {}, 1, -1},
+        {"back: right to below on the floor", 120, 380, 4, {}, 4, -1},
+        {"back: left to above on the floor", 120, 380, 2, {}, 1, -1},
     };
     const std::vector<headless::sSoundCall> turnSounds = {
         {"rotate.wav", "play", 0}, {"rotate.wav", "volume", 49}, {"rotate.wav", "play", 0}, {"rotate.wav", "volume", 14}};
@@ -117,9 +131,9 @@ TEST_F(PieceTest, RotationTurnsOnlyWhereTheSecondCritterSweepsAndFitsFreely) {
         Spawn();
         for (const auto &cell : c.taken) Occupy(cell.first, cell.second);
         PlaceHand(c.x, c.y, c.rotation);
-        left.RotateCritterInHand();
+        left.RotateCritterInHand(c.direction);
         EXPECT_EQ(Hand().rotation, c.after) << c.name;
-        EXPECT_EQ(Hand().sineSpeed, c.after != c.rotation ? 1 : 0) << c.name;
+        EXPECT_EQ(Hand().sineSpeed, c.after != c.rotation ? c.direction : 0) << c.name;
         const bool turned = c.after != c.rotation;
         EXPECT_EQ(CallsOf("rotate.wav"), turned ? turnSounds : std::vector<headless::sSoundCall>{}) << c.name;
     }
@@ -160,6 +174,100 @@ TEST_F(PieceTest, DrawnAngleFollowsEveryQuarterTurn) {
         EXPECT_EQ(Hand().sineAround, turn.angle) << "rotation " << turn.rotation;
         EXPECT_EQ(Hand().sineSpeed, 0) << "rotation " << turn.rotation;
     }
+}
+
+// The turn back is drawn the other way round, up from 471 to 628 and on from 0;
+// either turn starts from wherever the other left the angle.
+TEST_F(PieceTest, TurnBackIsDrawnTheOtherWay) {
+    Spawn();
+    PlaceHand(120, 100, 1);
+    // first: the angle after the first frame, 16 steps on (a wrap past 628 or 0 takes one).
+    const struct {
+        EKeyboardLayout key;
+        int16_t rotation;
+        int32_t first, angle;
+    } turns[] = {{K_VK_UP, 4, 487, 628}, {K_VK_UP, 3, 15, 157},    {K_VK_SPACE, 4, 141, 0}, {K_VK_UP, 3, 16, 157},
+                 {K_VK_UP, 2, 173, 314}, {K_VK_UP, 1, 330, 471},   {K_VK_UP, 4, 487, 628},  {K_VK_SPACE, 1, 612, 471}};
+    for (const auto &turn : turns) {
+        Hold({turn.key});
+        left.DoInputCritterInHand();
+        EXPECT_EQ(Hand().sineAround, turn.first) << "rotation " << turn.rotation;
+        ReleaseKeys();
+        for (int frame = 0; frame < 9; ++frame) left.DoInputCritterInHand();
+        EXPECT_EQ(Hand().rotation, turn.rotation);
+        EXPECT_EQ(Hand().sineAround, turn.angle) << "rotation " << turn.rotation;
+        EXPECT_EQ(Hand().sineSpeed, 0) << "rotation " << turn.rotation;
+    }
+}
+
+// Both turns share the turn key's edge: holding one, the other does nothing; pressed
+// together the turn of old wins. The turn back sounds as the turn does.
+TEST_F(PieceTest, TurnKeysShareOnePressAndTheTurnOfOldWins) {
+    Spawn();
+    PlaceHand(120, 100, 1);
+    Hold({K_VK_SPACE, K_VK_UP});
+    left.DoInputCritterInHand();
+    EXPECT_EQ(Hand().rotation, 2);
+    for (int frame = 0; frame < 20; ++frame) left.DoInputCritterInHand();
+    Hold({K_VK_UP});
+    for (int frame = 0; frame < 20; ++frame) left.DoInputCritterInHand();
+    EXPECT_EQ(Hand().rotation, 2) << "no new press";
+    ReleaseKeys();
+    left.DoInputCritterInHand();
+    SoundCalls().clear();
+    Hold({K_VK_UP});
+    left.DoInputCritterInHand();
+    EXPECT_EQ(Hand().rotation, 1);
+    const std::vector<headless::sSoundCall> turnSounds = {
+        {"rotate.wav", "play", 0}, {"rotate.wav", "volume", 49}, {"rotate.wav", "play", 0}, {"rotate.wav", "volume", 14}};
+    EXPECT_EQ(CallsOf("rotate.wav"), turnSounds);
+}
+
+// A sideways key held for a number of frames, then let go: without a delay a held
+// key slides on every 10 frames; with one, a press moves one column and the pair
+// slides on only once the key is held longer than the delay (9, 12 and 16 frames
+// are the 120, 170 and 230 ms of the controls screen).
+TEST_F(PieceTest, RepeatDelayHoldsTheSlideUntilTheKeyIsHeldLongerThanIt) {
+    const int taps[] = {1, 9, 10, 11, 13, 17, 30};
+    const struct {
+        int32_t delay;
+        int columns[7];
+    } cases[] = {
+        {0, {1, 1, 1, 2, 2, 2, 3}},
+        {9, {1, 1, 1, 2, 2, 2, 3}},
+        {12, {1, 1, 1, 1, 2, 2, 3}},
+        {16, {1, 1, 1, 1, 1, 2, 3}},
+    };
+    for (const auto &c : cases) {
+        for (int t = 0; t < 7; ++t) {
+            StartRound(GAMEMODE_BLOB);
+            left.SetRepeatDelay(c.delay);
+            Spawn();
+            PlaceHand(200, 100, 1);
+            Hold({K_VK_LEFT});
+            for (int frame = 0; frame < taps[t]; ++frame) left.DoInputCritterInHand();
+            ReleaseKeys();
+            for (int frame = 0; frame < 20; ++frame) left.DoInputCritterInHand();
+            EXPECT_EQ((200 - static_cast<int>(Hand().x)) / 40, c.columns[t])
+                << "delay " << c.delay << ", held " << taps[t] << " frames";
+        }
+    }
+    // The delay counts from each press: two quick taps are two columns.
+    StartRound(GAMEMODE_BLOB);
+    left.SetRepeatDelay(16);
+    Spawn();
+    PlaceHand(200, 100, 1);
+    for (int tap = 0; tap < 2; ++tap) {
+        Hold({K_VK_RIGHT});
+        for (int frame = 0; frame < 11; ++frame) left.DoInputCritterInHand();
+        ReleaseKeys();
+        left.DoInputCritterInHand();
+        Hold({K_VK_LEFT});
+        for (int frame = 0; frame < 11; ++frame) left.DoInputCritterInHand();
+        ReleaseKeys();
+        left.DoInputCritterInHand();
+    }
+    EXPECT_EQ(Hand().x, 160.0f);
 }
 
 TEST_F(PieceTest, RestingPairLocksAfter120FramesOrOnTheSixthWithDownHeld) {

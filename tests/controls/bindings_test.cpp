@@ -14,13 +14,13 @@
 
 namespace {
 
-// The mask of a well while exactly this key is held.
-uint8_t MaskFor(const sControls &c, int well, int32_t players, EKeyboardLayout key) {
-    return MovesHeld(c, well, players, [key](EKeyboardLayout k) { return k == key; }, nullptr);
+// The mask of a player's keys while exactly this key is held.
+uint8_t MaskFor(const sControls &c, int player, EKeyboardLayout key) {
+    return KeysHeld(c, player, [key](EKeyboardLayout k) { return k == key; });
 }
 
-uint8_t MaskForButton(const sControls &c, int well, int32_t players, int pad, EPadButton button) {
-    return MovesHeld(c, well, players, nullptr, [=](int p, EPadButton b) { return p == pad && b == button; });
+uint8_t MaskForButton(const sControls &c, int pad, EPadButton button) {
+    return ButtonsHeld(c, pad, [=](int p, EPadButton b) { return p == pad && b == button; });
 }
 
 constexpr uint8_t kTurn = 1, kLeft = 2, kRight = 4, kDown = 8, kTurnBack = 16;
@@ -31,37 +31,29 @@ TEST(Bindings, DefaultsAreTheGamesKeySetsWithTheNewTurnApart) {
     const sControls c = DefaultControls();
     struct {
         EKeyboardLayout key;
-        uint8_t alone, computer, left, right; // the lone player's well, the computer's, two players' wells
+        uint8_t player1, player2;
     } cases[] = {
-        {K_VK_SPACE, kTurn, 0, 0, kTurn},       {K_VK_R_CONTROL, kTurn, 0, 0, kTurn},
-        {K_VK_LEFT, kLeft, 0, 0, kLeft},        {K_VK_RIGHT, kRight, 0, 0, kRight},
-        {K_VK_DOWN, kDown, 0, 0, kDown},        {K_VK_UP, kTurnBack, 0, 0, kTurnBack},
-        {K_VK_L_CONTROL, 0, kTurn, kTurn, 0},   {K_VK_L_SHIFT, 0, kTurn, kTurn, 0},
-        {K_VK_Z, 0, kLeft, kLeft, 0},           {K_VK_C, 0, kRight, kRight, 0},
-        {K_VK_X, 0, kDown, kDown, 0},           {K_VK_S, 0, kTurnBack, kTurnBack, 0},
-        {K_VK_P, 0, 0, 0, 0},                   {K_VK_RETURN, 0, 0, 0, 0},
+        {K_VK_SPACE, 0, kTurn},       {K_VK_R_CONTROL, 0, kTurn},  {K_VK_LEFT, 0, kLeft},
+        {K_VK_RIGHT, 0, kRight},      {K_VK_DOWN, 0, kDown},       {K_VK_UP, 0, kTurnBack},
+        {K_VK_L_CONTROL, kTurn, 0},   {K_VK_L_SHIFT, kTurn, 0},    {K_VK_Z, kLeft, 0},
+        {K_VK_C, kRight, 0},          {K_VK_X, kDown, 0},          {K_VK_S, kTurnBack, 0},
+        {K_VK_P, 0, 0},               {K_VK_RETURN, 0, 0},         {K_VK_ESCAPE, 0, 0},
     };
     for (const auto &k : cases) {
-        EXPECT_EQ(MaskFor(c, 0, 1, k.key), k.alone) << KeyFileName(k.key);
-        EXPECT_EQ(MaskFor(c, 1, 1, k.key), k.computer) << KeyFileName(k.key);
-        EXPECT_EQ(MaskFor(c, 0, 2, k.key), k.left) << KeyFileName(k.key);
-        EXPECT_EQ(MaskFor(c, 1, 2, k.key), k.right) << KeyFileName(k.key);
+        EXPECT_EQ(MaskFor(c, 0, k.key), k.player1) << KeyFileName(k.key);
+        EXPECT_EQ(MaskFor(c, 1, k.key), k.player2) << KeyFileName(k.key);
     }
     EXPECT_EQ(c.repeatDelayMs, 0);
-}
-
-// The first pad steers the left well, alone or not; the second the right well,
-// never the computer's.
-TEST(Bindings, PadsSteerTheirOwnWell) {
-    const sControls c = DefaultControls();
-    EXPECT_EQ(MaskForButton(c, 0, 1, 0, PAD_A), kTurn);
-    EXPECT_EQ(MaskForButton(c, 0, 1, 0, PAD_B), kTurnBack);
-    EXPECT_EQ(MaskForButton(c, 0, 1, 0, PAD_STICK_LEFT), kLeft);
-    EXPECT_EQ(MaskForButton(c, 0, 1, 0, PAD_DPAD_DOWN), kDown);
-    EXPECT_EQ(MaskForButton(c, 1, 1, 1, PAD_A), 0) << "the computer";
-    EXPECT_EQ(MaskForButton(c, 1, 2, 1, PAD_DPAD_RIGHT), kRight);
-    EXPECT_EQ(MaskForButton(c, 1, 2, 0, PAD_DPAD_RIGHT), 0) << "the first pad is not the right well's";
-    EXPECT_EQ(MaskForButton(c, 0, 2, 0, PAD_START), 0);
+    // Each pad: A turns, B turns back, the d-pad and the left stick slide and drop.
+    for (int pad = 0; pad < 2; ++pad) {
+        const std::pair<EPadButton, uint8_t> buttons[] = {
+            {PAD_A, kTurn},          {PAD_B, kTurnBack},       {PAD_DPAD_LEFT, kLeft}, {PAD_STICK_LEFT, kLeft},
+            {PAD_DPAD_RIGHT, kRight}, {PAD_STICK_RIGHT, kRight}, {PAD_DPAD_DOWN, kDown}, {PAD_STICK_DOWN, kDown},
+            {PAD_START, 0},          {PAD_BACK, 0},            {PAD_DPAD_UP, 0},
+        };
+        for (const auto &[button, mask] : buttons) EXPECT_EQ(MaskForButton(c, pad, button), mask) << PadButtonName(button);
+        EXPECT_EQ(ButtonsHeld(c, pad, [pad](int p, EPadButton b) { return p != pad && b == PAD_A; }), 0);
+    }
 }
 
 TEST(Bindings, BindingRefusesTheOtherPlayersKeyAndSwapsWithinOnesOwn) {
@@ -87,24 +79,25 @@ TEST(Bindings, BindingRefusesTheOtherPlayersKeyAndSwapsWithinOnesOwn) {
             EXPECT_EQ(FormatControls(controls), FormatControls(before)) << c.name << ": nothing changes";
             continue;
         }
-        EXPECT_EQ(MaskFor(controls, c.player, 2, c.key), 1u << c.move) << c.name;
+        EXPECT_EQ(MaskFor(controls, c.player, c.key), 1u << c.move) << c.name;
     }
     // Down takes Left from the same player; Left gets Down's old key.
     sControls controls = DefaultControls();
     ASSERT_EQ(BindKey(controls, 1, MOVE_DOWN, K_VK_LEFT), BIND_DONE);
-    EXPECT_EQ(MaskFor(controls, 1, 2, K_VK_LEFT), kDown);
-    EXPECT_EQ(MaskFor(controls, 1, 2, K_VK_DOWN), kLeft);
+    EXPECT_EQ(MaskFor(controls, 1, K_VK_LEFT), kDown);
+    EXPECT_EQ(MaskFor(controls, 1, K_VK_DOWN), kLeft);
     // A new turn key replaces both of the old ones.
     ASSERT_EQ(BindKey(controls, 1, MOVE_TURN, K_VK_K), BIND_DONE);
-    EXPECT_EQ(MaskFor(controls, 1, 2, K_VK_SPACE), 0);
-    EXPECT_EQ(MaskFor(controls, 1, 2, K_VK_R_CONTROL), 0);
+    EXPECT_EQ(MaskFor(controls, 1, K_VK_SPACE), 0);
+    EXPECT_EQ(MaskFor(controls, 1, K_VK_R_CONTROL), 0);
 
     EXPECT_EQ(BindButton(controls, 0, MOVE_TURN, PAD_START), BIND_RESERVED);
     EXPECT_EQ(BindButton(controls, 0, MOVE_TURN, PAD_BACK), BIND_RESERVED);
     ASSERT_EQ(BindButton(controls, 0, MOVE_TURN, PAD_B), BIND_DONE);
-    EXPECT_EQ(MaskForButton(controls, 0, 1, 0, PAD_B), kTurn);
-    EXPECT_EQ(MaskForButton(controls, 0, 1, 0, PAD_A), kTurnBack) << "the two buttons changed places";
+    EXPECT_EQ(MaskForButton(controls, 0, PAD_B), kTurn);
+    EXPECT_EQ(MaskForButton(controls, 0, PAD_A), kTurnBack) << "the two buttons changed places";
     EXPECT_EQ(BindButton(controls, 1, MOVE_DOWN, PAD_B), BIND_DONE) << "the pads are apart";
+    EXPECT_EQ(MaskForButton(controls, 1, PAD_B), kDown);
 }
 
 std::vector<std::string> Reports(const std::string &text, sControls &out) {
@@ -134,7 +127,7 @@ TEST(ControlsFile, BadLinesAreSaidOnceAndDefaulted) {
         const char *name;
         std::string text;
         size_t reports;
-        EKeyboardLayout key; // held: the right well's mask in a two-player match
+        EKeyboardLayout key; // held: player 2's mask
         uint8_t mask;
     } cases[] = {
         {"good", "[player2]\nturn = K\n", 0, K_VK_K, kTurn},
@@ -155,7 +148,7 @@ TEST(ControlsFile, BadLinesAreSaidOnceAndDefaulted) {
         sControls out;
         const std::vector<std::string> said = Reports(c.text, out);
         EXPECT_EQ(said.size(), c.reports) << c.name << (said.empty() ? "" : ": " + said[0]);
-        EXPECT_EQ(MaskFor(out, 1, 2, c.key), c.mask) << c.name;
+        EXPECT_EQ(MaskFor(out, 1, c.key), c.mask) << c.name;
     }
     sControls out;
     Reports("[play]\nrepeat_delay_ms = soon\n", out);

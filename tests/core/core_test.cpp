@@ -5,6 +5,7 @@
 #include "board/CPlayer.h"
 #include "board/random.h"
 #include "distributor/CDistributor.h"
+#include "frontend/bindings.h"
 #include "frontend/settings.h"
 #include "match/checksum.h"
 #include "match/core.h"
@@ -77,17 +78,20 @@ TEST_F(CoreTest, SnapshotPutBackPlaysTheSameFramesAgain) {
     }
 }
 
-// Each slot of the board's key set is one bit of its input, for both boards' sets.
+// Each move of a player's keys is one bit of the board's input, for both players: the
+// two turn keys of each set turn alike, and Up and S turn the other way.
 TEST_F(CoreTest, LiveKeysBecomeTheBoardsInputMask) {
+    gControls = DefaultControls();
     Start(2, GAMEMODE_BLOB);
     const struct {
         EKeyboardLayout key;
         uint8_t left, right;
     } cases[] = {
         {K_VK_L_CONTROL, INPUT_TURN, 0}, {K_VK_Z, INPUT_LEFT, 0},         {K_VK_C, INPUT_RIGHT, 0},
-        {K_VK_X, INPUT_DOWN, 0},         {K_VK_L_SHIFT, INPUT_TURN_BACK, 0}, {K_VK_SPACE, 0, INPUT_TURN},
-        {K_VK_LEFT, 0, INPUT_LEFT},      {K_VK_RIGHT, 0, INPUT_RIGHT},    {K_VK_DOWN, 0, INPUT_DOWN},
-        {K_VK_R_CONTROL, 0, INPUT_TURN_BACK}, {K_VK_A, 0, 0},
+        {K_VK_X, INPUT_DOWN, 0},         {K_VK_L_SHIFT, INPUT_TURN, 0},   {K_VK_S, INPUT_TURN_BACK, 0},
+        {K_VK_SPACE, 0, INPUT_TURN},     {K_VK_LEFT, 0, INPUT_LEFT},      {K_VK_RIGHT, 0, INPUT_RIGHT},
+        {K_VK_DOWN, 0, INPUT_DOWN},      {K_VK_R_CONTROL, 0, INPUT_TURN}, {K_VK_UP, 0, INPUT_TURN_BACK},
+        {K_VK_A, 0, 0},
     };
     for (const auto &c : cases) {
         headless::ReleaseKeys();
