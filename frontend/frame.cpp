@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "frontend/settings.h"
+#include "frontend/text.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KMiscTools.h"
@@ -145,6 +146,7 @@ void LoadGraphics() {
     FreeGraphics();
     surf_menu = LoadMenuBackground();
     surf_elements = LoadMenuPicture("data\\gfx\\crops.tga");
+    LoadTextSheet();
     // Loading resets the view; the frame that follows still draws the pointer.
     KGraphic::setDefaultWorldView();
 }
@@ -152,6 +154,7 @@ void LoadGraphics() {
 void ReloadMissingGraphics() {
     if (!surf_menu) surf_menu = LoadMenuBackground();
     if (!surf_elements) surf_elements = LoadMenuPicture("data\\gfx\\crops.tga");
+    LoadTextSheet();
 }
 
 void FreeGraphics() {

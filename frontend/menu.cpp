@@ -4,6 +4,7 @@
 #include "frontend/options.h"
 #include "frontend/pregame.h"
 #include "frontend/settings.h"
+#include "frontend/text.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KMiscTools.h"
@@ -129,5 +130,6 @@ void DoTheMenu() {
 
     FreeSounds();
     FreeGraphics();
+    FreeTextSheet();
     KInput::showPointer();
 }

@@ -1,3 +1,4 @@
+#include "frontend/textglyphs.h"
 #include "shell/EmbeddedArt.h"
 #include "tests/harness/Targa.h"
 
@@ -96,7 +97,7 @@ TEST(Pictures, HaveTheSizeAndFormatTheGameNeeds)
         {"tile4.tga", 64, 64, 24},           {"tile5.tga", 64, 64, 24},      {"tile6.tga", 64, 64, 24},
         {"you.tga", 105, 95, 24},            {"you2.tga", 105, 95, 24},      {"cpu1.tga", 105, 95, 24},
         {"cpu2.tga", 105, 95, 24},           {"cpu3.tga", 105, 95, 24},      {"cpu4.tga", 105, 95, 24},
-        {"cpu5.tga", 105, 95, 24},
+        {"cpu5.tga", 105, 95, 24},           {"text.tga", 1024, 512, 32},
     };
     for (const sCase &c : cases) {
         sPicture t = loadTga(c.name);
@@ -237,6 +238,44 @@ TEST(MenuSheet, EveryRectangleTheFrontEndDrawsHoldsAPicture)
     EXPECT_EQ(opaquePixels(t, {32, 183, 158, 203}), 126 * 20);
 }
 
+// Every character the front end can write is lettered where its table says,
+// apart from its neighbours, and the sizes keep their line heights.
+TEST(TextSheet, EveryCharacterHoldsItsLetterAndNoOtherOnesPixels)
+{
+    sPicture t = loadTga("text.tga");
+    for (int size = 0; size < 2; ++size) {
+        const sGlyphSet &set = gTextGlyphs[size];
+        ASSERT_GT(set.count, 300);
+        bool question = false;
+        for (int i = 0; i < set.count; ++i) {
+            const sGlyph &g = set.glyphs[i];
+            if (i > 0) {
+                EXPECT_LT(set.glyphs[i - 1].code, g.code) << "ordered by code";
+            }
+            question = question || g.code == '?';
+            EXPECT_GT(g.advance, 0) << g.code;
+            if (g.code == ' ' || g.code == 0xA0) {
+                EXPECT_EQ(g.x2, g.x1) << "a space has no rectangle";
+                continue;
+            }
+            const sBox b{g.x1, g.y1, g.x2, g.y2};
+            ASSERT_TRUE(inside(t, b)) << g.code;
+            EXPECT_GT(visiblePixels(t, b), 4) << g.code;
+            // The columns on either side belong to no character.
+            if (g.x1 > 0) {
+                EXPECT_EQ(visiblePixels(t, {g.x1 - 1, g.y1, g.x1, g.y2}), 0) << g.code;
+            }
+            if (g.x2 < t.width) {
+                EXPECT_EQ(visiblePixels(t, {g.x2, g.y1, g.x2 + 1, g.y2}), 0) << g.code;
+            }
+            EXPECT_LE(set.top + set.height, g.y2 - g.y1) << g.code;
+        }
+        EXPECT_TRUE(question) << "'?' stands for what the sheet lacks";
+    }
+    EXPECT_NEAR(gTextGlyphs[0].height, 16, 2);
+    EXPECT_NEAR(gTextGlyphs[1].height, 26, 2);
+}
+
 TEST(Panels, WellsAndFaceHolesAreSeeThroughAndEveryPieceIsThere)
 {
     const std::vector<sBox> pieces = {
@@ -339,6 +378,7 @@ TEST(Generator, DrawsTheSameBytesEveryTime)
                   0);
         ASSERT_EQ(run({ZIMBREL_TEST_ARTGEN, "--font", ZIMBREL_TEST_FONT, "--embedded", (d / "art.cpp").string()}), 0);
         ASSERT_EQ(run({ZIMBREL_TEST_ARTGEN, "--font", ZIMBREL_TEST_FONT, "--icons", (d / "icons").string()}), 0);
+        ASSERT_EQ(run({ZIMBREL_TEST_ARTGEN, "--font", ZIMBREL_TEST_FONT, "--glyphs", (d / "glyphs.cpp").string()}), 0);
     }
     int files = 0;
     for (const auto &e : fs::recursive_directory_iterator(dir / "a")) {
@@ -350,11 +390,11 @@ TEST(Generator, DrawsTheSameBytesEveryTime)
         const std::string name = rel.string();
         if (name.rfind("icons/", 0) == 0) {
             EXPECT_EQ(readFile(e.path().string()), readFile(std::string(ZIMBREL_TEST_ICONS) + name.substr(5))) << rel;
-        } else if (name != "art.cpp") {
+        } else if (name != "art.cpp" && name != "glyphs.cpp") {
             EXPECT_EQ(readFile(e.path().string()), readFile(kData + "/" + name)) << rel;
         }
         ++files;
     }
-    EXPECT_GE(files, 33);
+    EXPECT_GE(files, 35);
     fs::remove_all(dir);
 }

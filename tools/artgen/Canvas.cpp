@@ -402,6 +402,8 @@ FT_Library gFreeType = nullptr;
 FT_Face gFace = nullptr;
 cairo_font_face_t *gFontFace = nullptr;
 
+} // namespace
+
 void useFont(cairo_t *cr, double size)
 {
     if (!gFontFace)
@@ -418,7 +420,7 @@ void useFont(cairo_t *cr, double size)
     cairo_font_options_destroy(opt);
 }
 
-} // namespace
+bool fontHasCharacter(uint32_t code) { return gFace && FT_Get_Char_Index(gFace, code) != 0; }
 
 void initFont(const std::string &path)
 {

@@ -112,6 +112,10 @@ void drawPointer(cairo_t *cr, double tipX, double tipY, double scale);
 
 // The display font, loaded once from its file.
 void initFont(const std::string &path);
+// Makes the display font current at a size, with fixed rendering options.
+void useFont(cairo_t *cr, double size);
+// Whether the display font draws a character (a Unicode code point).
+bool fontHasCharacter(uint32_t code);
 
 struct sCaptionStyle {
     sRGB top = {1, 1, 1};       // fill at the top of the letters

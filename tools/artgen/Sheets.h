@@ -15,6 +15,7 @@ struct sOutput {
 
 void makeSprites(const sOutput &out);    // gfx/megaplanche.tga
 void makeMenuSheet(const sOutput &out);  // gfx/crops.tga
+void makeTextSheet(const sOutput &out);  // gfx/text.tga
 void makeMainScreen(const sOutput &out); // gfx/mainscreen.tga
 void makePanels(const sOutput &out);     // gfx/panel1.tga to panel3.tga
 void makeTiles(const sOutput &out);      // gfx/tile1.tga to tile6.tga
@@ -29,5 +30,7 @@ void drawGameIcon(cairo_t *cr);
 // The desktop's icons: <dir>/<n>x<n>/apps/zimbrel.png for 16 to 256 pixels
 // and <dir>/scalable/apps/zimbrel.svg.
 void writeIcons(const std::string &dir);
+// Where each character lies on gfx/text.tga, written as one C++ source.
+void writeTextGlyphs(const std::string &cppPath);
 
 #endif

@@ -2,6 +2,7 @@
 //   artgen --font FILE --data DIR --version X.Y.Z [--preview DIR] [--help-page FILE]
 //   artgen --font FILE --embedded FILE.cpp [--preview DIR]
 //   artgen --font FILE --icons DIR
+//   artgen --font FILE --glyphs FILE.cpp
 
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/Sheets.h"
@@ -13,7 +14,7 @@
 
 int main(int argc, char **argv)
 {
-    std::string font, embedded, helpPage, icons;
+    std::string font, embedded, glyphs, helpPage, icons;
     sOutput out;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string key = argv[i];
@@ -26,6 +27,8 @@ int main(int argc, char **argv)
             out.preview = value;
         else if (key == "--embedded")
             embedded = value;
+        else if (key == "--glyphs")
+            glyphs = value;
         else if (key == "--help-page")
             helpPage = value;
         else if (key == "--icons")
@@ -37,10 +40,12 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (font.empty() || (out.data.empty() && embedded.empty() && icons.empty()) || (!out.data.empty() && out.version.empty())) {
+    if (font.empty() || (out.data.empty() && embedded.empty() && glyphs.empty() && icons.empty()) ||
+        (!out.data.empty() && out.version.empty())) {
         std::fprintf(stderr, "usage: artgen --font FILE (--data DIR --version X.Y.Z [--help-page FILE] | --embedded FILE.cpp)"
                              " [--preview DIR]\n"
-                             "       artgen --font FILE --icons DIR\n");
+                             "       artgen --font FILE --icons DIR\n"
+                             "       artgen --font FILE --glyphs FILE.cpp\n");
         return 2;
     }
     try {
@@ -49,12 +54,15 @@ int main(int argc, char **argv)
             writeEmbedded(embedded, out.preview);
         if (!icons.empty())
             writeIcons(icons);
+        if (!glyphs.empty())
+            writeTextGlyphs(glyphs);
         if (!out.data.empty()) {
             makeSprites(out);
             makePanels(out);
             makeTiles(out);
             makeFaces(out);
             makeMenuSheet(out);
+            makeTextSheet(out);
             makeMainScreen(out);
             makeNotice(out);
             if (!helpPage.empty())
