@@ -1,0 +1,85 @@
+#include "match/online/core.h"
+
+#include "board/CPlayer.h"
+#include "frontend/settings.h"
+#include "match/checksum.h"
+#include "match/core.h"
+
+namespace {
+
+// Puts the board sounds away for one silent frame and back after it.
+class CBoardSoundsAway {
+public:
+    explicit CBoardSoundsAway(bool away) : _away(away) {
+        if (!_away) return;
+        for (int i = 0; i < 5; ++i) std::swap(_combo[i], snd_combo[i]);
+        std::swap(_black, snd_black);
+        std::swap(_rotate, snd_rotate);
+        std::swap(_cissors, snd_cissors);
+        std::swap(_thunder, snd_thunder);
+    }
+    ~CBoardSoundsAway() {
+        if (!_away) return;
+        for (int i = 0; i < 5; ++i) std::swap(_combo[i], snd_combo[i]);
+        std::swap(_black, snd_black);
+        std::swap(_rotate, snd_rotate);
+        std::swap(_cissors, snd_cissors);
+        std::swap(_thunder, snd_thunder);
+    }
+    CBoardSoundsAway(const CBoardSoundsAway &) = delete;
+    CBoardSoundsAway &operator=(const CBoardSoundsAway &) = delete;
+
+private:
+    bool _away;
+    KSound *_combo[5] = {};
+    KSound *_black = nullptr, *_rotate = nullptr, *_cissors = nullptr, *_thunder = nullptr;
+};
+
+} // namespace
+
+// A counter through a mixing function.
+uint32_t OnlineRoundSeed(uint32_t matchSeed, uint32_t draw) {
+    uint32_t x = matchSeed + draw * 0x9E3779B9u;
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    x ^= x >> 16;
+    return x;
+}
+
+sMatchSnapshot COnlineCore::save() const { return TakeMatchSnapshot(); }
+
+void COnlineCore::restore(const sMatchSnapshot &snapshot) { RestoreMatchSnapshot(snapshot); }
+
+bool COnlineCore::step(uint8_t leftKeys, uint8_t rightKeys, bool silent) {
+    CBoardSoundsAway away(silent);
+    const uint8_t input[2] = {leftKeys, rightKeys};
+    MatchFrame(input);
+    return RoundIsOver();
+}
+
+uint32_t COnlineCore::checksum() const { return MatchChecksum(); }
+
+void StartOnlineMatchBoards(const sNetStart &start) {
+    completeSettings.difficulty = start.difficulty;
+    completeSettings.moxelMoxel = start.moxelMoxel;
+    completeSettings.moxelWater = start.moxelWater;
+    gCurrentLevel = 1;
+    SetRoundSeedSource([seed = start.seed, n = 0u]() mutable { return OnlineRoundSeed(seed, n++); });
+    sMatchSetup setup;
+    setup.nbPlayers = 2;
+    setup.boardMode = BoardGameMode(start.gameMode);
+    StartMatchBoards(setup);
+    // What a match before this one left on the boards that the next frames read: both
+    // machines must start from the same state, whatever each played before.
+    for (CPlayer &board : player) {
+        board.oldSpaceBarState = false;
+        board._sndBlackPlayed = false;
+        board._correctionTimer = 0;
+        board._critterInHand.sineAround = 0;
+        board._critterInHand.sineSpeed = 0;
+        board._critterInHand.critter[0] = board._critterInHand.critter[1] = sCritter{};
+        for (sCritter &staged : board._blackcritters) staged = sCritter{};
+    }
+}

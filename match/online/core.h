@@ -1,0 +1,28 @@
+#ifndef ZIMBREL_MATCH_ONLINE_CORE_H
+#define ZIMBREL_MATCH_ONLINE_CORE_H
+
+// The match's rules as the rollback plays them: one frame over the program's two
+// boards and queue, the whole rule state saved and put back, both wells' checksum.
+// A frame played again is silent: the board sounds are away while it runs.
+
+#include <cstdint>
+
+#include "match/online/packet.h"
+#include "match/snapshot.h"
+
+class COnlineCore {
+public:
+    sMatchSnapshot save() const;
+    void restore(const sMatchSnapshot &snapshot);
+    // One frame of play and the end-of-round test, as the game's loop runs them.
+    bool step(uint8_t leftKeys, uint8_t rightKeys, bool silent);
+    uint32_t checksum() const;
+};
+
+// Every round's seed follows from the match's seed, so both machines deal the same pairs.
+uint32_t OnlineRoundSeed(uint32_t matchSeed, uint32_t draw);
+// The match start on the host's choices: its rule settings, the boards of two humans,
+// the round seeds from the match's seed.
+void StartOnlineMatchBoards(const sNetStart &start);
+
+#endif
