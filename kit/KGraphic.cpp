@@ -1,5 +1,6 @@
 #include "kit/KGraphic.h"
 
+#include "kit/KDataFile.h"
 #include "kit/KMiscTools.h"
 #include "kit/KWindow.h"
 
@@ -7,8 +8,9 @@
 #include <GL/glext.h>
 #include <SDL.h>
 #include <SDL_image.h>
+#include <jpeglib.h>
 
-#include <sys/stat.h>
+#include <csetjmp>
 
 #include <algorithm>
 #include <cstdint>
@@ -52,14 +54,10 @@ std::unique_ptr<unsigned char[]> allocate(size_t size) {
 }
 
 // Opens a regular file for reading and gives its size; null when it cannot be
-// opened. A directory or other non-file opens but reports size 0.
+// opened or is not a regular file (a FIFO, a device or a folder).
 FILE *openForReading(const char *path, size_t &size) {
-    FILE *file = std::fopen(path, "rb");
     size = 0;
-    if (!file) return nullptr;
-    struct stat info;
-    if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) size = size_t(info.st_size);
-    return file;
+    return KDataFile::openRegular(path, &size);
 }
 
 struct sFileCloser {
@@ -100,14 +98,15 @@ sPictureBuffer LoadTGA(const char *path) {
         KMiscTools::messageBox("Out of data to read", path);
         return {};
     }
+    // Only what the header promises is read: bytes after the pixels are never needed.
     sPictureBuffer buffer;
-    if (!tooLarge(width, height)) buffer.bytes = allocate(size);
+    if (!tooLarge(width, height)) buffer.bytes = allocate(size_t(promised));
     if (!buffer) {
         KMiscTools::messageBox("Out of memory", path);
         return {};
     }
     std::memcpy(buffer.bytes.get(), header, kTargaHeaderSize);
-    const size_t rest = size - kTargaHeaderSize;
+    const size_t rest = size_t(promised) - kTargaHeaderSize;
     if (std::fread(buffer.bytes.get() + kTargaHeaderSize, 1, rest, file.get()) != rest) {
         KMiscTools::messageBox("Out of data to read", path);
         return {};
@@ -148,8 +147,48 @@ sPictureBuffer RenderPicture(SDL_Surface *picture) {
     return buffer;
 }
 
+// libjpeg ends a failed read through error_exit, which must not return.
+struct sJpegErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf failed;
+};
+
+void leaveJpegRead(j_common_ptr reader) { std::longjmp(reinterpret_cast<sJpegErrors *>(reader->err)->failed, 1); }
+void quietJpegMessage(j_common_ptr) {}
+
+// The size a JPEG header states, read without decoding a pixel; false when no header can be read.
+bool jpegSize(const unsigned char *bytes, size_t size, uint32_t &width, uint32_t &height) {
+    jpeg_decompress_struct reader;
+    sJpegErrors errors;
+    reader.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = leaveJpegRead;
+    errors.manager.output_message = quietJpegMessage;
+    if (setjmp(errors.failed)) {
+        jpeg_destroy_decompress(&reader);
+        return false;
+    }
+    jpeg_create_decompress(&reader);
+    jpeg_mem_src(&reader, bytes, static_cast<unsigned long>(size));
+    const bool read = jpeg_read_header(&reader, TRUE) == JPEG_HEADER_OK;
+    width = reader.image_width;
+    height = reader.image_height;
+    jpeg_destroy_decompress(&reader);
+    return read;
+}
+
+// A PNG file states its size in its first chunk, IHDR, at a fixed place.
+bool pngSize(const unsigned char *bytes, size_t size, uint32_t &width, uint32_t &height) {
+    static const unsigned char start[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (size < 24 || std::memcmp(bytes, start, sizeof start) != 0) return false;
+    const auto bigEndian = [](const unsigned char *b) { return uint32_t(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]; };
+    width = bigEndian(bytes + 16);
+    height = bigEndian(bytes + 20);
+    return true;
+}
+
 // Every picture that is not a Targa file (the game has one JPEG), through
-// SDL2_image.
+// SDL2_image: JPEG and PNG pictures, whose headers say how large they are
+// before the decoder allocates anything.
 sPictureBuffer LoadGeneric(const char *path) {
     size_t size;
     tFile file(openForReading(path, size));
@@ -167,10 +206,21 @@ sPictureBuffer LoadGeneric(const char *path) {
         KMiscTools::messageBox("out of memory", path);
         return {};
     }
-    SDL_Surface *picture = nullptr;
-    if (std::fread(contents.get(), 1, size, file.get()) == size) {
-        picture = IMG_Load_RW(SDL_RWFromConstMem(contents.get(), int(size)), 1);
+    if (std::fread(contents.get(), 1, size, file.get()) != size) {
+        KMiscTools::messageBox("File is corrupted", path);
+        return {};
     }
+    uint32_t width = 0, height = 0;
+    const bool sized = jpegSize(contents.get(), size, width, height) || pngSize(contents.get(), size, width, height);
+    if (!sized) {
+        KMiscTools::messageBox("File is corrupted", path);
+        return {};
+    }
+    if (tooLarge(width, height)) {
+        KMiscTools::messageBox("out of memory", path);
+        return {};
+    }
+    SDL_Surface *picture = IMG_Load_RW(SDL_RWFromConstMem(contents.get(), int(size)), 1);
     if (!picture) {
         KMiscTools::messageBox("File is corrupted", path);
         return {};
@@ -221,12 +271,13 @@ bool KGraphic::loadPicture(const char *path, bool alpha, bool keepPixels, bool f
         return false;
     }
     const uint8_t bits = buffer.bitsPerPixel();
-    if (bits < 24) {
+    const int32_t width = buffer.width();
+    const int32_t height = buffer.height();
+    // A picture without pixels would still ask for a texture sized by its other side.
+    if (bits < 24 || width == 0 || height == 0) {
         KMiscTools::messageBox("Non supported Format", path);
         return false;
     }
-    const int32_t width = buffer.width();
-    const int32_t height = buffer.height();
     ChooseTextureSize(width, height);
     const size_t textureWidth = size_t(_ftextureWIDTH);
     const size_t texels = textureWidth * size_t(_ftextureHEIGHT);

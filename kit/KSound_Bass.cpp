@@ -1,5 +1,7 @@
 #include "kit/KSound.h"
 
+#include "kit/KDataFile.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <libopenmpt/libopenmpt.h>
@@ -27,7 +29,18 @@ enum : int {
     kErrorNotStarted = 2,   // the audio was never started, so nothing loads
     kErrorFileOpen = 3,     // the file is missing or unreadable
     kErrorFileFormat = 4,   // the file is not a module or sample we can decode
+    kErrorTooLarge = 5,     // the file is larger, or its sample longer, than a game's sound can be
+    kErrorRate = 6,         // the sample's rate is outside what a sound card plays
 };
+
+// Limits that keep a small or odd file from swamping the game: the game's
+// module is 1 MB, its longest sample under 3 s.
+constexpr size_t kMaxModuleBytes = 32u << 20;
+constexpr size_t kMaxSampleBytes = 16u << 20;
+constexpr double kMaxSampleSeconds = 60.0;
+// Every sample is converted to the mixer's rate, so a 1 Hz sample would grow 44100 times over.
+constexpr int kLowestRate = 8000;
+constexpr int kHighestRate = 192000;
 
 constexpr int kRate = 44100;
 constexpr int kMixChannels = 32;
@@ -141,11 +154,30 @@ const sLoadedSample *sampleOf(uint32_t handle) {
     return found == Samples().end() ? nullptr : &found->second;
 }
 
-bool readFile(const char *path, std::vector<char> &bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+// Reads a sound file whole, refusing what is not a regular file or is over maxSize; 0 or the error.
+int readSoundFile(const char *path, size_t maxSize, std::vector<unsigned char> &bytes) {
+    switch (KDataFile::readWhole(path, maxSize, bytes)) {
+    case KDataFile::READ_DONE: return 0;
+    case KDataFile::READ_TOO_LARGE: return kErrorTooLarge;
+    case KDataFile::READ_CANNOT_OPEN:
+    case KDataFile::READ_FAILED: break;
+    }
+    return kErrorFileOpen;
+}
+
+// What the WAV file's header says about its rate and length, before the mixer converts it.
+int checkSample(const std::vector<unsigned char> &bytes) {
+    SDL_AudioSpec spec;
+    Uint8 *samples = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1, &spec, &samples, &length)) {
+        return kErrorFileFormat;
+    }
+    SDL_FreeWAV(samples);
+    if (spec.freq < kLowestRate || spec.freq > kHighestRate) return kErrorRate;
+    const double frameBytes = double(SDL_AUDIO_BITSIZE(spec.format)) / 8.0 * spec.channels;
+    if (frameBytes <= 0 || length / frameBytes / spec.freq > kMaxSampleSeconds) return kErrorTooLarge;
+    return 0;
 }
 
 // Moves the module to an order and row and makes it the music that plays.
@@ -195,13 +227,9 @@ void KSound::init() {
 }
 
 bool KSound::loadModule(const char *path) {
-    int error = 0;
-    std::vector<char> bytes;
-    if (!gAudioOpen) {
-        error = kErrorNotStarted;
-    } else if (!readFile(path, bytes)) {
-        error = kErrorFileOpen;
-    } else {
+    std::vector<unsigned char> bytes;
+    int error = gAudioOpen ? readSoundFile(path, kMaxModuleBytes, bytes) : kErrorNotStarted;
+    if (error == 0) {
         openmpt_module *module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
                                                                     nullptr, openmpt_error_func_ignore, nullptr,
                                                                     nullptr, nullptr, nullptr);
@@ -218,16 +246,16 @@ bool KSound::loadModule(const char *path) {
 }
 
 bool KSound::loadSample(const char *path, int32_t, bool loop) {
-    int error = 0;
-    if (!gAudioOpen) {
-        error = kErrorNotStarted;
-    } else if (std::ifstream(path, std::ios::binary).fail()) {
-        error = kErrorFileOpen;
-    } else if (Mix_Chunk *chunk = Mix_LoadWAV(path)) {
-        _sample = gNextHandle++;
-        Samples()[_sample] = sLoadedSample{chunk, loop};
-    } else {
-        error = kErrorFileFormat;
+    std::vector<unsigned char> bytes;
+    int error = gAudioOpen ? readSoundFile(path, kMaxSampleBytes, bytes) : kErrorNotStarted;
+    if (error == 0) error = checkSample(bytes);
+    if (error == 0) {
+        if (Mix_Chunk *chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1)) {
+            _sample = gNextHandle++;
+            Samples()[_sample] = sLoadedSample{chunk, loop};
+        } else {
+            error = kErrorFileFormat;
+        }
     }
     if (error != 0) snprintf(_error, sizeof _error, "Error : %d\n", error);
     return error == 0;

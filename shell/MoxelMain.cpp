@@ -7,6 +7,7 @@
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KMiscTools.h"
+#include "kit/KShutdown.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
 #include "shell/CommandLine.h"
@@ -25,6 +26,7 @@ int main(int argc, char **argv) {
     if (early >= 0) return early;
 
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
+    KShutdown::install();
     KMiscTools::initMiscTools();
 
     if (line.skipDialog) {
@@ -55,6 +57,8 @@ int main(int argc, char **argv) {
     RandomSeed(KMiscTools::getTheTicks());
     LoadSettings();
     LoadControls();
+    // From here a lost display keeps the player's choices of this run.
+    KShutdown::setSaveHook(SaveSettings);
     // One module holds every tune: the menu starts with the title tune.
     snd_theMusic->loadModule(KMiscTools::makeFilePath("data\\audio\\zimbrel.xm"));
     RestartMusicAt(TUNE_TITLE);

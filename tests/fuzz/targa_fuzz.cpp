@@ -2,7 +2,7 @@
 // bytes. The first input byte says whether the driver offers rectangle
 // textures (bit 0); the rest is the file. A file is taken exactly when it is
 // whole: an optional "pihs" prefix, the 18-byte header, every pixel the
-// header promises, 24 bits per pixel or more and sides of at most 8192.
+// header promises, 24 bits per pixel or more and sides of 1 to 8192.
 // Anything else is refused with a message box and leaves the surface empty.
 #include <algorithm>
 #include <cstdint>
@@ -31,7 +31,8 @@ bool Whole(const uint8_t *file, size_t size) {
     if (size < 18) return false;
     const uint64_t width = file[12] | file[13] << 8, height = file[14] | file[15] << 8;
     const unsigned bits = file[16];
-    return size >= 18 + width * height * bits / 8 && bits >= 24 && width <= 8192 && height <= 8192;
+    return size >= 18 + width * height * bits / 8 && bits >= 24 && width >= 1 && width <= 8192 && height >= 1 &&
+           height <= 8192;
 }
 
 // The side of the square texture a picture gets without rectangle textures.
@@ -55,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     gStubRectangleTextures = data[0] & 1;
     const uint8_t *file = data + 1;
     const size_t fileSize = size - 1;
-    // A header of 8192 by 0 pixels asks for a 256 MB square texture that takes a
+    // A header of 8192 by 1 pixels asks for a 256 MB square texture that takes a
     // second to clear: such inputs are left out so that the search stays fast.
     if (!gStubRectangleTextures && Whole(file, fileSize) && TextureSide(file, fileSize) > 2048) return -1;
     fuzz::WriteFile(path, file, fileSize);

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -23,6 +26,41 @@ struct sRefusal {
 };
 
 const char *const kNotFound = "file not found or out of memory";
+
+// A small JPEG whose header states width by height: one line of pixels written,
+// the rest left out, as a bomb would.
+std::vector<unsigned char> jpegBytes(JDIMENSION width, JDIMENSION height) {
+    jpeg_compress_struct writer;
+    jpeg_error_mgr errors;
+    writer.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&writer);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&writer, &out, &size);
+    writer.image_width = width;
+    writer.image_height = height;
+    writer.input_components = 3;
+    writer.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&writer);
+    jpeg_start_compress(&writer, TRUE);
+    std::vector<unsigned char> line(size_t(width) * 3, 128);
+    JSAMPROW row = line.data();
+    jpeg_write_scanlines(&writer, &row, 1);
+    // Ending early keeps what is written so far: the header and one line.
+    const std::vector<unsigned char> bytes(out, out + size);
+    jpeg_destroy_compress(&writer);
+    std::free(out);
+    return bytes;
+}
+
+// The signature and IHDR chunk of a PNG picture of width by height.
+std::vector<unsigned char> pngHeader(uint32_t width, uint32_t height) {
+    std::vector<unsigned char> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (uint32_t side : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<unsigned char>(side >> shift));
+    bytes.insert(bytes.end(), {8, 2, 0, 0, 0, 0, 0, 0, 0});
+    return bytes;
+}
 
 std::vector<unsigned char> truncated(std::vector<unsigned char> bytes, size_t by) {
     bytes.resize(bytes.size() - by);
@@ -59,8 +97,23 @@ const sRefusal kRefusals[] = {
      {{"file is 0 byte", "@"}, {"@", kNotFound}}},
     {"PrefixOnly", "a.tga", [](const std::string &p) { writeFile(p, {'p', 'i', 'h', 's'}); },
      {{"file is 0 byte", "@"}, {"@", kNotFound}}},
+    // Only regular files are opened: a FIFO would block the open for ever.
     {"FolderNamedLikeATarga", "a.tga", [](const std::string &p) { mkdir(p.c_str(), 0700); },
-     {{"file is 0 byte", "@"}, {"@", kNotFound}}},
+     {{"Could not open file", "@"}, {"@", kNotFound}}},
+    {"FifoNamedLikeATarga", "a.tga", [](const std::string &p) { mkfifo(p.c_str(), 0600); },
+     {{"Could not open file", "@"}, {"@", kNotFound}}},
+    {"DeviceNamedLikeAJpeg", "page1.jpg", [](const std::string &p) { symlink("/dev/zero", p.c_str()); },
+     {{"file not found", "@"}, {"@", kNotFound}}},
+    // No pixels: the texture would be sized by the other side alone (8192 by 8192).
+    {"NoRows", "a.tga", [](const std::string &p) { writeTarga(p, 8192, 0, 24, grey); },
+     {{"Non supported Format", "@"}}},
+    {"NoColumns", "a.tga", [](const std::string &p) { writeTarga(p, 0, 8192, 32, grey); },
+     {{"Non supported Format", "@"}}},
+    // A header that promises a huge picture is read before anything is decoded.
+    {"JpegHeaderOfAHugePicture", "page1.jpg", [](const std::string &p) { writeFile(p, jpegBytes(30000, 30000)); },
+     {{"out of memory", "@"}, {"@", kNotFound}}},
+    {"PngHeaderOfAHugePicture", "a.png", [](const std::string &p) { writeFile(p, pngHeader(9000, 16)); },
+     {{"out of memory", "@"}, {"@", kNotFound}}},
     // Capitals are not ".tga": the generic decoder gets the file, and it
     // cannot tell a Targa file by its contents.
     {"CapitalExtensionGoesToGenericDecoder", "a.TGA", [](const std::string &p) { writeTarga(p, 4, 4, 24, grey); },

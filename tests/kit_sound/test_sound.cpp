@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -206,6 +207,79 @@ TEST_F(SoundTest, FailedLoadsReportAndLeaveAnObjectThatDoesNothing) {
         EXPECT_FALSE(effect.isPlaying());
         EXPECT_EQ(effect._channel, 0xFFFFFFFFu);
         EXPECT_EQ(loudest(probe.after(now(), 2)), 0);
+    }
+}
+
+// A silent 8-bit mono WAV file of any rate and length, header and all.
+std::string wavBytes(uint32_t rate, uint32_t frames) {
+    std::string bytes;
+    const auto add = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes += char(value >> (8 * i));
+    };
+    bytes += "RIFF";
+    add(36 + frames, 4);
+    bytes += "WAVEfmt ";
+    add(16, 4);
+    add(1, 2);      // PCM
+    add(1, 2);      // mono
+    add(rate, 4);
+    add(rate, 4);   // bytes per second
+    add(1, 2);      // bytes per frame
+    add(8, 2);      // bits
+    bytes += "data";
+    add(frames, 4);
+    bytes.append(frames, char(128));
+    return bytes;
+}
+
+// Files that would stall the game (a FIFO, a device) or swamp it (a sample
+// the mixer would blow up to its own rate, a huge file) are refused before
+// anything is read into the mixer, and the object does nothing.
+TEST_F(SoundTest, FilesThatCouldStallOrSwampTheGameAreRefused) {
+    const std::string fifo = dir() + "fifo", device = dir() + "zero", huge = dir() + "huge";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", device.c_str()), 0);
+    // Sparse: 40 MB long, nothing on the disk.
+    std::ofstream{huge};
+    ASSERT_EQ(truncate(huge.c_str(), 40 << 20), 0);
+    const struct {
+        const char *name;
+        std::string wav;  // written to its own file when not empty
+        std::string path;
+        bool module;
+        const char *error;
+    } cases[] = {
+        {"module FIFO", "", fifo, true, "Error : 3\n"},
+        {"module /dev/zero", "", device, true, "Error : 3\n"},
+        {"module of 40 MB", "", huge, true, "Error : 5\n"},
+        {"sample FIFO", "", fifo, false, "Error : 3\n"},
+        {"sample /dev/zero", "", device, false, "Error : 3\n"},
+        {"sample of 40 MB", "", huge, false, "Error : 5\n"},
+        {"sample at 1 Hz", wavBytes(1, 20000), "", false, "Error : 6\n"},
+        {"sample at 7999 Hz", wavBytes(7999, 100), "", false, "Error : 6\n"},
+        {"sample at 384000 Hz", wavBytes(384000, 100), "", false, "Error : 6\n"},
+        {"sample of 61 s", wavBytes(8000, 61 * 8000), "", false, "Error : 5\n"},
+    };
+    KSound keeper;  // keeps the audio open across the cases
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.path;
+        if (path.empty()) {
+            path = dir() + "case.wav";
+            std::ofstream(path, std::ios::binary) << c.wav;
+        }
+        KSound sound;
+        EXPECT_FALSE(c.module ? sound.loadModule(path.c_str()) : sound.loadSample(path.c_str(), 200, false));
+        EXPECT_STREQ(sound._error, c.error);
+        sound.playSample();
+        EXPECT_FALSE(sound.isPlaying());
+    }
+    // The limits leave room for every sound a game has: 8000 Hz to 192000 Hz, up to a minute.
+    for (const uint32_t rate : {8000u, 22050u, 192000u}) {
+        const std::string path = dir() + "fine.wav";
+        std::ofstream(path, std::ios::binary) << wavBytes(rate, rate / 10);
+        KSound sound;
+        EXPECT_TRUE(sound.loadSample(path.c_str(), 200, false)) << rate << " Hz: " << sound._error;
     }
 }
 
