@@ -51,6 +51,20 @@ std::string installedDataFolder() {
     return prefix + "/share/games/zimbrel";
 }
 
+// Whether the desktop's opener, xdg-open, is a program on the search path.
+bool openerInstalled() {
+    const char *path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+        if (access((folder + "/xdg-open").c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
 bool startsWith(const char *text, const char *prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 // A file path as a file:// address: everything but unreserved characters and
@@ -171,5 +185,9 @@ void KMiscTools::launchURL(const char *target) {
     } else {
         return;
     }
-    SDL_OpenURL(url.c_str());
+    // The opener's own failures go unseen (it runs detached), but a system
+    // without one is told: the address is shown, so the player can open it.
+    if (!openerInstalled() || SDL_OpenURL(url.c_str()) != 0) {
+        messageBox("Could not open the page", ("Open this address in a web browser: " + url).c_str());
+    }
 }

@@ -38,6 +38,7 @@ public:
     static double getPreciseMilliseconds();
     // Opens a web address (http, https, file) or an absolute file path with
     // the desktop's default handler, without waiting. Anything else is refused.
+    // Where no handler can be started, a box shows the address instead.
     static void launchURL(const char *target);
 
     // Replaces the message box, e.g. by a recorder in tests; null restores it.

@@ -46,9 +46,12 @@ mode_t modeFor(const std::string &path) {
     return 0666 & ~mask;
 }
 
-// A folder the player may not write (or a read-only disk) is the one failure the
-// game passes over in silence: the choices of that run are simply not kept.
-bool folderNotWritable(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+// A folder the player may not write, or that could not be made for want of
+// rights (or a read-only disk), is the one failure the game passes over in
+// silence: the choices of that run are simply not kept.
+bool folderNotWritable(int error) {
+    return error == EACCES || error == EPERM || error == EROFS || error == ENOENT || error == ENOTDIR;
+}
 
 std::string programFolder() {
     if (KMiscTools::currentFilePath.empty()) KMiscTools::initMiscTools();

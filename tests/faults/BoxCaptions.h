@@ -12,7 +12,7 @@
 
 inline const std::set<std::string> kBoxCaptions = {
     "Animation out of bounds!", "Could not create openGL Context", "Could not create the game window",
-    "Could not initialize openGL", "Could not make  openGL Context", "Could not open file",
+    "Could not initialize openGL", "Could not make  openGL Context", "Could not open file", "Could not open the page",
     "Could not select fixel format", "Could not show the start-up dialog", "File is corrupted",
     "Non supported Format", "Out of data to read", "Out of memory",
     "Screen Dimensions not specified, you will not see anything", "error", "file is 0 byte", "file is corrupt",

@@ -1,9 +1,12 @@
 // The whole game under a private Xvfb with things going wrong around it: data
 // files missing, empty, cut short or garbage; a damaged, unreadable or
 // unwritable settings file; no audio device; the focus taken away and given
-// back; a close request at every screen and transition. Each case expects no
-// crash (exit code 0) and what the game is to do: a silent default, the stated
-// message boxes (closed here as they come up), or a silent game.
+// back; a close request at every screen and transition; the display lost, a
+// hang-up; FIFOs and small files that promise huge ones in place of data
+// files; a program folder of any length; no program to open a web address.
+// Each case expects no crash (exit code 0, 1 for a lost display) and what the
+// game is to do: a silent default, the stated message boxes (closed here as
+// they come up), or a silent game.
 //
 // Where the game stands is told by the frames it presents, timed by the
 // preloaded frame probe of the benchmarks: the road into a match is
@@ -14,6 +17,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <X11/Xlib.h>
 
@@ -100,6 +105,12 @@ private:
 class CRun {
 public:
     CRun() : _probe(_game.folder() + "/frames.probe") {}
+    ~CRun() {
+        std::error_code error;
+        if (!_probeFolder.empty()) fs::remove_all(_probeFolder, error);
+    }
+    CRun(const CRun &) = delete;
+    CRun &operator=(const CRun &) = delete;
 
     CGame &game() { return _game; }
     CXvfb &x() { return _x; }
@@ -113,9 +124,22 @@ public:
     }
     const std::string &folder() const { return _game.folder(); }
     const std::string &probe() const { return _probe; }
+    const std::string &dialog() const { return _dialog; }
 
     bool Start(std::vector<std::string> env = {}) {
-        env.insert(env.end(), {"LD_PRELOAD=" ZIMBREL_FRAME_PROBE, "ZIMBREL_FRAME_PROBE=" + _probe});
+        // A copy that any user may load, for a user who may not enter the
+        // build's folder (a clone in a private home); in a folder without a
+        // space, as LD_PRELOAD splits at spaces.
+        char probeFolder[] = "/tmp/zimbrel-probe-XXXXXX";
+        if (!mkdtemp(probeFolder)) return false;
+        _probeFolder = probeFolder;
+        const std::string probeLibrary = _probeFolder + "/frame_probe.so";
+        std::error_code error;
+        fs::copy_file(ZIMBREL_FRAME_PROBE, probeLibrary, error);
+        const fs::perms readable = fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec;
+        fs::permissions(_probeFolder, readable, error);
+        fs::permissions(probeLibrary, readable, error);
+        env.insert(env.end(), {"LD_PRELOAD=" + probeLibrary, "ZIMBREL_FRAME_PROBE=" + _probe});
         if (!_x.ok() || !_game.start(env)) return false;
         _dialog = _x.waitWindow(kDialogTitle);
         harness::sRect d;
@@ -264,7 +288,7 @@ private:
 
     CXvfb _x{1280, 1024};
     CGame _game{_x};
-    std::string _probe;
+    std::string _probe, _probeFolder;
     std::string _dialog, _window;
     EStage _stage = DIALOG;
     int64_t _played = 0, _escaped = 0; // when Play was clicked, Escape pressed
@@ -593,5 +617,157 @@ std::vector<sPoint> ClosePoints() {
 
 INSTANTIATE_TEST_SUITE_P(Faults, CloseFault, ::testing::ValuesIn(ClosePoints()),
                          [](const ::testing::TestParamInfo<sPoint> &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// The end coming from outside: the display lost under the game, a hang-up.
+
+class LostDisplayFault : public ::testing::TestWithParam<sPoint> {};
+
+TEST_P(LostDisplayFault, SavesSaysSoAndEndsWithCode1) {
+    CRun run;
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Reach(GetParam().stage, GetParam().frames)) << run.Log();
+    const int64_t lost = NowNs();
+    run.x().crash();
+    // No boxes are closed from here: the display's number may already serve another test.
+    int code = -1;
+    ASSERT_TRUE(run.game().waitExit(10000, code)) << "still running 10 s after the display went away\n" << run.Log();
+    const double seconds = double(NowNs() - lost) / 1e9;
+    std::printf("ended %.2f s after the display went away\n", seconds);
+    // Within a frame or two on a quiet machine; a busy one may hold the game back a little.
+    EXPECT_LT(seconds, 3.0);
+    EXPECT_EQ(code, 1) << run.Log();
+    EXPECT_NE(run.game().log().find("the connection to the display was lost"), std::string::npos) << run.Log();
+    ExpectRepairedRecord(ReadAll(run.folder() + "/prefs.raw"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, LostDisplayFault,
+                         ::testing::Values(sPoint{MENU, 0, "MainMenu"}, sPoint{PLAY, 400, "Match"}),
+                         [](const ::testing::TestParamInfo<sPoint> &info) { return std::string(info.param.name); });
+
+struct sSignalCase {
+    int signal;
+    const char *name;
+};
+
+void PrintTo(const sSignalCase &c, std::ostream *os) { *os << c.name; }
+
+class SignalFault : public ::testing::TestWithParam<sSignalCase> {};
+
+// Closing the terminal the game was started from sends a hang-up: it ends the
+// game as a termination signal does, through the menus, saving the settings.
+TEST_P(SignalFault, EndsLikeACloseRequestAndSaves) {
+    CRun run;
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Reach(PLAY, 400)) << run.Log();
+    ASSERT_EQ(kill(run.game().pid(), GetParam().signal), 0);
+    EXPECT_EQ(run.ExitCode(10000), 0) << run.Log();
+    EXPECT_TRUE(run.boxes().empty());
+    ExpectRepairedRecord(ReadAll(run.folder() + "/prefs.raw"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, SignalFault,
+                         ::testing::Values(sSignalCase{SIGHUP, "HangUp"}, sSignalCase{SIGTERM, "Terminate"}),
+                         [](const ::testing::TestParamInfo<sSignalCase> &info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Files that would stall or swamp the game.
+
+// A FIFO waits for a writer that never comes: in place of the settings, a
+// picture, the music and a sample, each is refused at once and the game plays on.
+TEST(FileFaults, FifosInPlaceOfFilesAreRefusedAtOnce) {
+    CRun run;
+    const std::string crops = run.folder() + "/data/gfx/crops.tga", page = run.folder() + "/data/page1.jpg";
+    for (const std::string &file : {run.folder() + "/prefs.raw", crops, page, run.folder() + "/data/audio/zimbrel.xm",
+                                    run.folder() + "/data/audio/rollover.wav"}) {
+        fs::remove(file);
+        ASSERT_EQ(mkfifo(file.c_str(), 0600), 0) << file;
+    }
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Reach(MENU)) << run.Log();
+    ASSERT_TRUE(run.Close());
+    EXPECT_EQ(run.ExitCode(10000), 0) << run.Log();
+    const std::vector<std::string> boxes = run.boxes();
+    EXPECT_EQ(std::set<std::string>(boxes.begin(), boxes.end()),
+              (std::set<std::string>{"Could not open file", crops, "file not found", page}));
+    // The settings file is written anew in the FIFO's place.
+    EXPECT_TRUE(fs::is_regular_file(run.folder() + "/prefs.raw"));
+    ExpectRepairedRecord(ReadAll(run.folder() + "/prefs.raw"));
+}
+
+// Small files whose headers promise huge ones: a JPEG of 30000 by 30000, a
+// sample at 1 Hz (44100 times larger at the mixer's rate), /dev/zero as the
+// music, a Targa picture 8192 wide and 0 high. Each is refused before anything
+// large is allocated.
+TEST(FileFaults, SmallFilesThatPromiseHugeOnesAreRefusedWithoutSwampingTheGame) {
+    CRun run;
+    const std::string page = run.folder() + "/data/page1.jpg", crops = run.folder() + "/data/gfx/crops.tga";
+    std::string jpeg = ReadAll(page);
+    const size_t frame = jpeg.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    jpeg.replace(frame + 5, 4, "\x75\x30\x75\x30"); // height, width
+    WriteAll(page, jpeg);
+    const std::string rollover = run.folder() + "/data/audio/rollover.wav";
+    std::string wav = ReadAll(rollover);
+    ASSERT_EQ(wav.substr(12, 4), "fmt ");
+    wav.replace(24, 8, std::string("\1\0\0\0\2\0\0\0", 8)); // 1 Hz, 2 bytes a second
+    WriteAll(rollover, wav);
+    const std::string module = run.folder() + "/data/audio/zimbrel.xm";
+    fs::remove(module);
+    fs::create_symlink("/dev/zero", module);
+    WriteAll(crops, std::string("\0\0\2\0\0\0\0\0\0\0\0\0\0\x20\0\0\x18\0", 18));
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Reach(MENU)) << run.Log();
+    const long peakKb = harness::peakResidentKb(run.game().pid());
+    ASSERT_TRUE(run.Close());
+    EXPECT_EQ(run.ExitCode(10000), 0) << run.Log();
+    std::printf("highest resident memory %.0f MB\n", double(peakKb) / 1024.0);
+    // The game's own pictures take under 200 MB; the JPEG alone would take 5 GB.
+    EXPECT_LT(peakKb, 600 * 1024);
+    const std::vector<std::string> boxes = run.boxes();
+    EXPECT_EQ(std::set<std::string>(boxes.begin(), boxes.end()),
+              (std::set<std::string>{"out of memory", page, "Non supported Format"}));
+}
+
+// ---------------------------------------------------------------------------
+// The program in a folder whose path is longer than any fixed buffer (337
+// characters to the program): its data and its settings are found there, not
+// in a folder of a cut name.
+TEST(PathFaults, AProgramFolderOfAnyLengthHoldsItsDataAndSettings) {
+    CRun run;
+    const std::string deep = run.folder() + "/" + std::string(200, 'd') + "/" + std::string(100, 'e');
+    fs::create_directories(deep);
+    fs::rename(run.folder() + "/zimbrel", deep + "/zimbrel");
+    fs::rename(run.folder() + "/data", deep + "/data");
+    fs::create_symlink(deep + "/zimbrel", run.folder() + "/zimbrel");
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Reach(MENU)) << run.Log();
+    ASSERT_TRUE(run.Close());
+    EXPECT_EQ(run.ExitCode(10000), 0) << run.Log();
+    EXPECT_TRUE(run.boxes().empty()) << run.Log();
+    ExpectRepairedRecord(ReadAll(deep + "/prefs.raw"));
+    EXPECT_FALSE(fs::exists(run.folder() + "/prefs.raw"));
+}
+
+// ---------------------------------------------------------------------------
+// No program to open a web address (a minimal system has no xdg-open): Help
+// shows the address of the help page, so that the player can open it.
+TEST(OpenerFaults, HelpWithoutAnOpenerShowsTheAddress) {
+    CRun run;
+    fs::remove(run.folder() + "/bin/xdg-open");
+    ASSERT_TRUE(run.Start({"PATH=" + run.folder() + "/bin"}));
+    // The dialog's Help button, 5, 105 in dialog units.
+    run.x().click(run.dialog(), 45, 183);
+    std::string log;
+    for (int waited = 0; waited < 20000 && log.find("Could not open the page") == std::string::npos; waited += 100) {
+        harness::pause(100);
+        log = run.game().log();
+    }
+    EXPECT_NE(log.find("Could not open the page: Open this address in a web browser: file://"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("/data/help/index.html"), std::string::npos) << log;
+    ASSERT_TRUE(run.Close());
+    EXPECT_EQ(run.ExitCode(10000), 0) << run.Log();
+}
 
 } // namespace

@@ -309,6 +309,13 @@ CXvfb::CXvfb(int width, int height) : _width(width), _height(height) {
 
 CXvfb::~CXvfb() { stopProcess(_pid); }
 
+void CXvfb::crash() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGKILL);
+    waitChild(_pid, 5000);
+    _pid = -1;
+}
+
 std::vector<std::string> CXvfb::findWindows(const std::string &titlePattern) const {
     std::string out;
     run({"xdotool", "search", "--onlyvisible", "--name", titlePattern}, {displayEnv()}, &out, 5000);

@@ -89,6 +89,8 @@ public:
     bool closeWindow(const std::string &window) const;
     // The whole screen.
     sImage screenshot() const;
+    // The X server dies at once, as a crashed display does: every client loses its connection.
+    void crash();
 
 private:
     pid_t _pid = -1;

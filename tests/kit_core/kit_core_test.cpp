@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -188,6 +189,36 @@ TEST_F(Log, TheGamesKindOpensNothing) {
         EXPECT_TRUE(log._errorEnabled);
     }
     EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// A system without the desktop's opener (a minimal one has no xdg-open): the
+// player is shown the address to open it by hand; an address of another kind is
+// still refused without a word.
+TEST(MiscTools, AnAddressNoOpenerCanTakeIsShownInABox) {
+    char empty[] = "/tmp/zimbrel-no-opener-XXXXXX";
+    ASSERT_NE(mkdtemp(empty), nullptr);
+    const char *path = std::getenv("PATH");
+    const std::string oldPath = path ? path : "";
+    setenv("PATH", empty, 1);
+    const struct { const char *target, *shown; } cases[] = {
+        {"https://zimbrel.example/drivers", "https://zimbrel.example/drivers"},
+        {"/games/zimbrel/data/help/index page.html", "file:///games/zimbrel/data/help/index%20page.html"},
+        {"javascript:alert(1)", nullptr},
+    };
+    KMiscTools::setMessageBoxHook(recordBox);
+    for (const auto &c : cases) {
+        gCaption = gText = "";
+        KMiscTools::launchURL(c.target);
+        if (c.shown) {
+            EXPECT_EQ(gCaption, "Could not open the page") << c.target;
+            EXPECT_NE(gText.find(c.shown), std::string::npos) << gText;
+        } else {
+            EXPECT_EQ(gCaption, "") << c.target;
+        }
+    }
+    KMiscTools::setMessageBoxHook(nullptr);
+    setenv("PATH", oldPath.c_str(), 1);
+    rmdir(empty);
 }
 
 } // namespace
