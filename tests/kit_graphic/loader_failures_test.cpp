@@ -102,7 +102,7 @@ const sRefusal kRefusals[] = {
      {{"Could not open file", "@"}, {"@", kNotFound}}},
     {"FifoNamedLikeATarga", "a.tga", [](const std::string &p) { mkfifo(p.c_str(), 0600); },
      {{"Could not open file", "@"}, {"@", kNotFound}}},
-    {"DeviceNamedLikeAJpeg", "page1.jpg", [](const std::string &p) { symlink("/dev/zero", p.c_str()); },
+    {"DeviceNamedLikeAJpeg", "page1.jpg", [](const std::string &p) { ASSERT_EQ(symlink("/dev/zero", p.c_str()), 0); },
      {{"file not found", "@"}, {"@", kNotFound}}},
     // No pixels: the texture would be sized by the other side alone (8192 by 8192).
     {"NoRows", "a.tga", [](const std::string &p) { writeTarga(p, 8192, 0, 24, grey); },
