@@ -44,9 +44,11 @@ int32_t ReadContinueKeys() {
 
 } // namespace
 
+bool (*gContinueAnswer)() = DisplayContinueYesNo;
+
 bool DoTheContinueStuff() {
     if (player[0].IncreaseVictory(0) < 2 && player[1].IncreaseVictory(0) < 2) return false;
-    if (!DisplayContinueYesNo()) {
+    if (!gContinueAnswer()) {
         gFinished = true;
         return true;
     }

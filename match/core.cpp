@@ -7,6 +7,7 @@
 #include "frontend/settings.h"
 
 int32_t gnbPlayers = 1;
+int32_t gRoundsWon[2] = {};
 
 namespace {
 
@@ -44,6 +45,7 @@ void SetRoundSeedSource(std::function<uint32_t()> source) { gRoundSeed = std::mo
 // one before it left.
 void StartMatchBoards(const sMatchSetup &setup) {
     gnbPlayers = setup.nbPlayers;
+    gRoundsWon[0] = gRoundsWon[1] = 0;
     critterDistributor.Reset();
     CPlayer &left = player[0];
     CPlayer &right = player[1];
@@ -111,6 +113,7 @@ bool RoundIsOver() {
 void AwardRound() {
     CPlayer &winner = player[0].IsLoser() ? player[1] : player[0];
     CPlayer &loser = &winner == &player[0] ? player[1] : player[0];
+    gRoundsWon[&winner == &player[0] ? 0 : 1] += 1;
     winner.IncreaseVictory(1);
     winner.AddScore(loser.GetRoundScore());
     loser.AddScore(-loser.GetRoundScore());
@@ -149,4 +152,25 @@ void StartNextRound() {
         board.ResetGame();
         board.SetWaterLevel(0.0f);
     }
+}
+
+bool PlayRoundEnd(const sRoundEndRules &rules) {
+    const auto glassFrame = [&rules](void (*frame)()) {
+        frame();
+        if (rules.onGlassFrame) rules.onGlassFrame();
+    };
+    AwardRound();
+    for (int32_t f = 0; f < GLASS_CLOSING_FRAMES; ++f) glassFrame(GlassClosingFrame);
+    const ENUM_SETEND end = SetEnd();
+    if (rules.holdLevel) {
+        if (end != SET_GOES_ON) ClearVictories();
+    } else if (end == SET_LEVEL_UP) {
+        LevelUpBoards();
+    } else if (end == SET_WON) {
+        if (!rules.goOnAfterSet || !rules.goOnAfterSet()) return false;
+        ContinueBoards();
+    }
+    StartNextRound();
+    for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) glassFrame(GlassOpeningFrame);
+    return true;
 }

@@ -17,6 +17,8 @@
 
 // Number of human players of the current match, 1 or 2.
 extern int32_t gnbPlayers;
+// Rounds each board has won since the match started (victories are cleared by sets).
+extern int32_t gRoundsWon[2];
 
 struct sMatchSetup {
     int32_t nbPlayers = 1;          // humans: 1 (the right board is the computer) or 2
@@ -72,5 +74,19 @@ void LevelUpBoards();
 void ContinueBoards();
 // The next round: the queue emptied, both boards seeded and reset, no water.
 void StartNextRound();
+
+// A round's end without the screens, as the game plays it: the award, the glass
+// closing's frames, the end of the set, the next round, the glass opening's frames.
+struct sRoundEndRules {
+    // Asked when a set is won (the continue prompt's answer); false ends the match,
+    // and nothing more is reset.
+    std::function<bool()> goOnAfterSet;
+    // After each frame of the glass (a virtual clock moves on).
+    std::function<void()> onGlassFrame;
+    // The simulator holds the level: a won set only clears the victories.
+    bool holdLevel = false;
+};
+// False when the match is over.
+bool PlayRoundEnd(const sRoundEndRules &rules);
 
 #endif

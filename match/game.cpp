@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <string>
 #include <thread>
 
 #include "board/CPlayer.h"
@@ -15,9 +17,12 @@
 #include "kit/KMiscTools.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
+#include "match/continue.h"
 #include "match/core.h"
 #include "match/input.h"
 #include "match/music.h"
+#include "match/replay_run.h"
+#include "match/replay_store.h"
 #include "match/scenery.h"
 #include "match/transitions.h"
 
@@ -51,7 +56,52 @@ void FreeMatchPictures() {
 
 } // namespace
 
-void DoTheGame(int32_t nbPlayers, int32_t gameType) {
+namespace {
+
+// The match being recorded, or the replay being played (then nothing is recorded).
+CReplayRecorder gRecorder;
+CReplayFeed *gFeed = nullptr;
+// A replay plays four frames for each one shown.
+bool gFast = false;
+bool gFastKeyWasDown = false;
+
+std::string LocalDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// The replay's answer at the continue prompt: it went on when it drew the next seeds.
+bool RecordedAnswer() {
+    const bool goOn = gFeed->GoesOnAfterSet();
+    if (goOn) PlayRandomTrack();
+    return goOn;
+}
+
+// F switches a replay between four times faster and normal speed.
+int32_t FramesThisPass() {
+    if (!gFeed) return 1;
+    const bool down = KInput::isPressed(K_VK_F);
+    if (down && !gFastKeyWasDown) gFast = !gFast;
+    gFastKeyWasDown = down;
+    return gFast ? 4 : 1;
+}
+
+// After each frame of play: the recording takes its checksum, a replay compares it.
+bool EndFrame() {
+    if (!gFeed) {
+        gRecorder.EndFrame();
+        return true;
+    }
+    return gFeed->CheckFrame() && !gFeed->Done();
+}
+
+// One match from the are-you-ready screen to its end, played from the keys (and
+// recorded), or from a replay's record.
+void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
     KGraphic::setGraphicQuality(false);
     // The level is back to 1 before the faces load, so that a match after a climb
     // does not open on the last match's opponent.
@@ -65,6 +115,7 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     const int8_t boardMode = BoardGameMode(gameType);
     realSkinNumber = completeSettings.skin;
     if (realSkinNumber == 6) realSkinNumber = EffectRandomBelow(6);
+    if (replay) realSkinNumber = replay->skin;
 
     char name[64];
     std::snprintf(name, sizeof name, "data\\gfx\\panel%d.tga", static_cast<int>(realSkinNumber / 2 + 1));
@@ -75,8 +126,14 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     surf_tileDefond = LoadMatchPicture(name);
     surf_sprites = LoadMatchPicture("data\\gfx\\megaplanche.tga");
 
-    // Each board is seeded from the clock when it is reset for a round.
-    SetRoundSeedSource([] { return KMiscTools::getTheTicks(); });
+    // Each board is seeded from the clock when it is reset for a round; a replay gives
+    // the seeds it recorded.
+    if (replay) {
+        SetRoundSeedSource([] { return gFeed->NextSeed(); });
+    } else {
+        gRecorder.Begin(nbPlayers, gameType, realSkinNumber, LocalDate());
+        SetRoundSeedSource([] { return gRecorder.Seed(KMiscTools::getTheTicks()); });
+    }
     sMatchSetup setup;
     setup.nbPlayers = nbPlayers;
     setup.boardMode = boardMode;
@@ -91,22 +148,61 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     DoTheGlassEffect();
 
     gFinished = false;
-    for (;;) {
+    bool playing = !replay || !gFeed->Done();
+    while (playing) {
         SetComputerSpeeds();
         if (KInput::isPressed(K_VK_ESCAPE)) break;
+        // Frames a fast replay does not show still end their rounds as shown ones do.
+        for (int32_t unseen = FramesThisPass() - 1; unseen > 0 && playing; --unseen) {
+            Calculate();
+            if (RoundIsOver()) CloseGlass();
+            playing = EndFrame() && !gFinished;
+        }
+        if (!playing) break;
         Calculate();
         RenderGame();
+        playing = EndFrame();
         if (KInput::isPressed(K_VK_P)) DoThePause();
         if (gFinished || KWindow::isQuit()) break;
     }
+    SetRoundSeedSource(nullptr);
 
     FreeMatchPictures();
     FadeToBlack();
     RestartMusicAt(TUNE_TITLE);
 }
 
+} // namespace
+
+void DoTheGame(int32_t nbPlayers, int32_t gameType) {
+    PlayMatch(nbPlayers, gameType, nullptr);
+    sReplay replay;
+    if (gRecorder.Finish(&replay)) SaveReplay(replay);
+}
+
+bool PlayReplay(const sReplay &replay, std::string *problem) {
+    const sGameSettings saved = completeSettings;
+    CReplayFeed feed(replay);
+    gFeed = &feed;
+    gFast = false;
+    gFastKeyWasDown = true;
+    gContinueAnswer = RecordedAnswer;
+    ApplyReplaySettings(replay);
+    PlayMatch(replay.nbPlayers, replay.gameType, &replay);
+    gContinueAnswer = DisplayContinueYesNo;
+    gFeed = nullptr;
+    completeSettings = saved;
+    gCurrentLevel = 1;
+    *problem = feed.Problem();
+    return problem->empty();
+}
+
 void Calculate() {
-    const uint8_t input[2] = {ReadLiveInput(player[0]), ReadLiveInput(player[1])};
+    uint8_t input[2] = {ReadLiveInput(player[0]), ReadLiveInput(player[1])};
+    if (gFeed)
+        gFeed->NextInput(input);
+    else
+        gRecorder.Input(input);
     MatchFrame(input);
 }
 

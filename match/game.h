@@ -2,8 +2,11 @@
 #define ZIMBREL_MATCH_GAME_H
 
 #include <cstdint>
+#include <string>
 
 #include "match/core.h"
+
+struct sReplay;
 
 class KGraphic;
 class KSound;
@@ -27,8 +30,12 @@ extern KSound *snd_openGlass;
 extern KSound *snd_etoile;
 
 // Runs one match; nbPlayers 1 or 2, gameType the menu's game mode (0 blob,
-// 1 animals-and-food, 2 water). Returns when the match is over.
+// 1 animals-and-food, 2 water). Returns when the match is over, after saving its replay.
 void DoTheGame(int32_t nbPlayers, int32_t gameType);
+// Plays a replay's match as DoTheGame plays one, steered by the recorded input. False
+// when it stopped because the replay no longer plays the recorded match; *problem
+// then says so.
+bool PlayReplay(const sReplay &replay, std::string *problem);
 // One frame of the rules, steered by the live keys.
 void Calculate();
 // Draws and presents one frame, and closes the round when one is over.

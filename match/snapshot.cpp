@@ -6,7 +6,7 @@
 
 sMatchSnapshot TakeMatchSnapshot() {
     return sMatchSnapshot{{player[0], player[1]}, critterDistributor.blocInPot, GetRandomState(), gCurrentLevel,
-                          gnbPlayers};
+                          gnbPlayers, {gRoundsWon[0], gRoundsWon[1]}};
 }
 
 void RestoreMatchSnapshot(const sMatchSnapshot &snapshot) {
@@ -16,4 +16,6 @@ void RestoreMatchSnapshot(const sMatchSnapshot &snapshot) {
     SetRandomState(snapshot.random);
     gCurrentLevel = snapshot.level;
     gnbPlayers = snapshot.nbPlayers;
+    gRoundsWon[0] = snapshot.roundsWon[0];
+    gRoundsWon[1] = snapshot.roundsWon[1];
 }

@@ -20,6 +20,7 @@ struct sMatchSnapshot {
     sRandomState random;
     int32_t level;
     int32_t nbPlayers;
+    int32_t roundsWon[2];
 };
 
 sMatchSnapshot TakeMatchSnapshot();

@@ -113,21 +113,18 @@ private:
     }
 
     // The award, the glass closing, then with the level held a set of two won rounds
-    // simply starts the next set; then the next round and the glass opening.
+    // simply starts the next set; then the next round and the glass opening. A chain
+    // still open at the round's end ended with the round.
     void EndRound() {
         _summary.longestRound = std::max(_summary.longestRound, _roundFrames);
         _roundFrames = 0;
         if (player[0].IsLoser() && player[1].IsLoser()) ++_summary.bothLost;
         ++_summary.roundsWon[player[0].IsLoser() ? 1 : 0];
-        AwardRound();
-        for (int32_t frame = 0; frame < GLASS_CLOSING_FRAMES; ++frame) {
-            GlassClosingFrame();
-            _clock += kFrameMs;
-        }
-        if (SetEnd() != SET_GOES_ON) ClearVictories();
         Tally(true);
-        StartNextRound();
-        OpenGlass();
+        sRoundEndRules rules;
+        rules.holdLevel = true;
+        rules.onGlassFrame = [this] { _clock += kFrameMs; };
+        PlayRoundEnd(rules);
     }
 
     sSimSummary _summary;

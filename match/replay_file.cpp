@@ -1,0 +1,257 @@
+#include "match/replay_file.h"
+
+#include <INIReader.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+const char *const kModeNames[3] = {"blob", "animals", "water"};
+constexpr size_t kLineWidth = 96;
+
+// A value of many words on indented lines of its own, which the reader joins again.
+void WriteWords(std::ostringstream &out, const char *name, const std::vector<std::string> &words) {
+    out << name << " =";
+    size_t width = kLineWidth;
+    for (const std::string &word : words) {
+        if (width + 1 + word.size() > kLineWidth) {
+            out << "\n  ";
+            width = 2;
+        } else {
+            out << ' ';
+            ++width;
+        }
+        out << word;
+        width += word.size();
+    }
+    out << '\n';
+}
+
+std::string Hex(uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", value);
+    return text;
+}
+
+std::vector<std::string> Words(const std::string &text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+// A whole number of the given base within [low, high], nothing else around it.
+bool Number(const std::string &text, int base, unsigned long long high, unsigned long long *value) {
+    if (text.empty() || text.size() > 20 || text[0] == '-' || text[0] == '+') return false;
+    errno = 0;
+    char *end = nullptr;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, base);
+    if (errno != 0 || *end != '\0' || v > high) return false;
+    *value = v;
+    return true;
+}
+
+class CReader {
+public:
+    CReader(const INIReader &ini, std::string *error) : _ini(ini), _error(error) {}
+
+    bool Has(const char *section, const char *name) const { return _ini.HasValue(section, name); }
+
+    bool Int(const char *section, const char *name, int64_t low, int64_t high, int64_t *value) {
+        unsigned long long v = 0;
+        const std::string text = _ini.Get(section, name, "");
+        if (!Number(text, 10, static_cast<unsigned long long>(high), &v) || static_cast<int64_t>(v) < low)
+            return Fail(std::string("its ") + name + " is missing or out of range");
+        *value = static_cast<int64_t>(v);
+        return true;
+    }
+
+    template <typename T> bool Int(const char *section, const char *name, int64_t low, int64_t high, T *value) {
+        int64_t v = 0;
+        if (!Int(section, name, low, high, &v)) return false;
+        *value = static_cast<T>(v);
+        return true;
+    }
+
+    bool Pair(const char *section, const char *name, int64_t high, int32_t out[2]) {
+        const std::vector<std::string> words = Words(_ini.Get(section, name, ""));
+        unsigned long long v[2];
+        if (words.size() != 2 || !Number(words[0], 10, high, &v[0]) || !Number(words[1], 10, high, &v[1]))
+            return Fail(std::string("its ") + name + " is missing or out of range");
+        out[0] = static_cast<int32_t>(v[0]);
+        out[1] = static_cast<int32_t>(v[1]);
+        return true;
+    }
+
+    bool HexList(const char *section, const char *name, size_t most, std::vector<uint32_t> *out) {
+        const std::vector<std::string> words = Words(_ini.Get(section, name, ""));
+        if (words.size() > most) return Fail(std::string("it holds too many ") + section);
+        for (const std::string &word : words) {
+            unsigned long long v = 0;
+            if (!Number(word, 16, UINT32_MAX, &v)) return Fail(std::string("its ") + section + " are damaged");
+            out->push_back(static_cast<uint32_t>(v));
+        }
+        return true;
+    }
+
+    // Runs of one board that add up to exactly `frames`.
+    bool Runs(const char *name, int64_t frames, std::vector<sReplayRun> *out) {
+        const std::vector<std::string> words = Words(_ini.Get("input", name, ""));
+        int64_t total = 0;
+        for (const std::string &word : words) {
+            const size_t colon = word.find(':');
+            unsigned long long count = 0, mask = 0;
+            if (colon == std::string::npos || !Number(word.substr(0, colon), 10, REPLAY_MAX_FRAMES, &count) ||
+                count == 0 || !Number(word.substr(colon + 1), 10, 31, &mask))
+                return Fail(std::string("the ") + name + " board's input is damaged");
+            total += static_cast<int64_t>(count);
+            if (total > frames) return Fail(std::string("the ") + name + " board's input runs past the match's end");
+            out->push_back({static_cast<uint32_t>(count), static_cast<uint8_t>(mask)});
+        }
+        if (total != frames) return Fail(std::string("the ") + name + " board's input stops before the match's end");
+        return true;
+    }
+
+    bool Fail(const std::string &why) {
+        *_error = "This replay cannot be played: " + why + ".";
+        return false;
+    }
+
+private:
+    const INIReader &_ini;
+    std::string *_error;
+};
+
+} // namespace
+
+const char *ReplayGameVersion() { return ZIMBREL_VERSION; }
+
+void AddReplayFrame(std::vector<sReplayRun> &runs, uint8_t mask) {
+    if (!runs.empty() && runs.back().mask == mask && runs.back().frames < UINT32_MAX)
+        ++runs.back().frames;
+    else
+        runs.push_back({1, mask});
+}
+
+std::string WriteReplay(const sReplay &r) {
+    std::ostringstream out;
+    out << "; A Zimbrel replay: the match's settings, seeds and input, frame by frame.\n";
+    out << "[replay]\nformat = " << r.format << "\ngame = " << r.game << "\ndate = " << r.date << "\n\n";
+    out << "[match]\nplayers = " << r.nbPlayers << "\nmode = " << kModeNames[r.gameType % 3]
+        << "\ndifficulty = " << r.difficulty << "\ngroup_water = " << r.groupWater << "\ngroup_blob = " << r.groupBlob
+        << "\nskin = " << r.skin << "\n\n";
+    std::vector<std::string> words;
+    for (uint32_t seed : r.seeds) words.push_back(Hex(seed));
+    out << "[seeds]\n";
+    WriteWords(out, "values", words);
+    out << "\n[input]\n";
+    const char *const sides[2] = {"left", "right"};
+    for (int side = 0; side < 2; ++side) {
+        words.clear();
+        for (const sReplayRun &run : r.input[side])
+            words.push_back(std::to_string(run.frames) + ":" + std::to_string(run.mask));
+        WriteWords(out, sides[side], words);
+    }
+    words.clear();
+    for (uint32_t check : r.checks) words.push_back(Hex(check));
+    out << "\n[checks]\nevery = " << REPLAY_CHECK_EVERY << '\n';
+    WriteWords(out, "values", words);
+    out << "final = " << Hex(r.finalCheck) << "\n\n";
+    out << "[result]\nframes = " << r.frames << "\nrounds = " << r.roundsWon[0] << ' ' << r.roundsWon[1]
+        << "\nscore = " << r.score[0] << ' ' << r.score[1] << "\nlevel = " << r.level << '\n';
+    return out.str();
+}
+
+bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *error) {
+    sReplay r;
+    const INIReader ini(data, size);
+    CReader read(ini, error);
+    if (ini.ParseError() < 0 || !read.Has("replay", "format") || !read.Has("replay", "game"))
+        return read.Fail("it is not a Zimbrel replay");
+    r.game = ini.Get("replay", "game", "");
+    const std::string format = ini.Get("replay", "format", "");
+    unsigned long long number = 0;
+    const bool formatKnown = Number(format, 10, INT32_MAX, &number);
+    if (!formatKnown || number != REPLAY_FORMAT || r.game != ReplayGameVersion()) {
+        *error = "This replay was recorded by Zimbrel " + r.game.substr(0, 40) + " in replay format " +
+                 format.substr(0, 20) + "; this is Zimbrel " + ReplayGameVersion() + ", which plays replay format " +
+                 std::to_string(REPLAY_FORMAT) + " of its own version only.";
+        return false;
+    }
+    r.date = ini.Get("replay", "date", "").substr(0, 40);
+
+    const std::string mode = ini.Get("match", "mode", "");
+    r.gameType = -1;
+    for (int32_t i = 0; i < 3; ++i)
+        if (mode == kModeNames[i]) r.gameType = i;
+    if (r.gameType < 0) return read.Fail("its game mode is unknown");
+    if (!read.Int("match", "players", 1, 2, &r.nbPlayers) || !read.Int("match", "difficulty", 0, 2, &r.difficulty) ||
+        !read.Int("match", "group_water", 2, 5, &r.groupWater) || !read.Int("match", "group_blob", 2, 5, &r.groupBlob) ||
+        !read.Int("match", "skin", 0, 5, &r.skin))
+        return false;
+
+    if (!read.Int("result", "frames", 0, REPLAY_MAX_FRAMES, &r.frames) ||
+        !read.Pair("result", "rounds", 1000000, r.roundsWon) || !read.Pair("result", "score", INT32_MAX, r.score) ||
+        !read.Int("result", "level", 1, 1000000, &r.level))
+        return false;
+
+    // Two seeds start every round, and a round lasts more than one frame.
+    if (!read.HexList("seeds", "values", static_cast<size_t>(2 * r.frames + 2), &r.seeds)) return false;
+    if (r.seeds.size() < 2 || r.seeds.size() % 2 != 0) return read.Fail("its seeds are cut short");
+    for (int side = 0; side < 2; ++side)
+        if (!read.Runs(side == 0 ? "left" : "right", r.frames, &r.input[side])) return false;
+
+    int64_t every = 0;
+    if (!read.Int("checks", "every", REPLAY_CHECK_EVERY, REPLAY_CHECK_EVERY, &every)) return false;
+    const size_t wanted = static_cast<size_t>(r.frames / REPLAY_CHECK_EVERY);
+    if (!read.HexList("checks", "values", wanted, &r.checks)) return false;
+    if (r.checks.size() != wanted) return read.Fail("its checks are cut short");
+    std::vector<uint32_t> last;
+    if (!read.HexList("checks", "final", 1, &last)) return false;
+    if (last.size() != 1) return read.Fail("its last check is missing");
+    r.finalCheck = last[0];
+    *replay = std::move(r);
+    return true;
+}
+
+// Read without waiting: a FIFO or a device at the path is refused, not waited on.
+bool LoadReplayFile(const std::string &path, sReplay *replay, std::string *error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *error = "The replay " + path + " cannot be opened: " + std::strerror(errno) + ".";
+        return false;
+    }
+    struct stat info {};
+    std::string data;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (!ok) *error = "The replay " + path + " is not a file.";
+    if (ok && static_cast<uint64_t>(info.st_size) > REPLAY_MAX_BYTES) {
+        *error = "The replay " + path + " is too large to be a replay.";
+        ok = false;
+    }
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            *error = "The replay " + path + " cannot be read: " + std::strerror(errno) + ".";
+            ok = false;
+        }
+        if (got <= 0) break;
+        data.append(buffer, static_cast<size_t>(got));
+        if (data.size() > REPLAY_MAX_BYTES) {
+            *error = "The replay " + path + " is too large to be a replay.";
+            ok = false;
+        }
+    }
+    close(fd);
+    return ok && ReadReplay(data.data(), data.size(), replay, error);
+}

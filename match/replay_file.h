@@ -1,0 +1,69 @@
+#ifndef ZIMBREL_MATCH_REPLAY_FILE_H
+#define ZIMBREL_MATCH_REPLAY_FILE_H
+
+// A replay: what a match needs to be played again exactly, as a small INI text file.
+// The rules are deterministic, so a match is its settings, the seeds it drew and the
+// input of each board, frame by frame; a checksum of both wells every second of play
+// tells a replay that no longer plays the same match.
+//
+//   [replay]   format, game (the version that recorded it), date
+//   [match]    players, mode (blob, animals, water), difficulty, group_water,
+//              group_blob, skin
+//   [seeds]    values: every seed the match drew, in order (two at each round start)
+//   [input]    left, right: runs of equal frames, "frames:mask" (ENUM_INPUT bits)
+//   [checks]   every (frames between two checks), values, final (after the last frame)
+//   [result]   frames, rounds (won by left and right), score (left, right), level
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int32_t REPLAY_FORMAT = 1;
+// Frames of play between two checksums: a second at the game's 14 ms a frame.
+constexpr int32_t REPLAY_CHECK_EVERY = 71;
+// Longer files are not read: ten hours of a mashed keyboard stay far below.
+constexpr size_t REPLAY_MAX_BYTES = 16u << 20;
+// Frames of play at most: ten hours.
+constexpr int64_t REPLAY_MAX_FRAMES = int64_t(71) * 3600 * 10;
+
+struct sReplayRun {
+    uint32_t frames;
+    uint8_t mask;
+    bool operator==(const sReplayRun &o) const { return frames == o.frames && mask == o.mask; }
+};
+
+struct sReplay {
+    int32_t format = REPLAY_FORMAT;
+    std::string game;               // the game's version that recorded it
+    std::string date;               // local time the match started, "2026-12-21 14:05:09"
+    int32_t nbPlayers = 1;
+    int32_t gameType = 0;           // the menu's numbering: 0 blob, 1 animals-and-food, 2 water
+    int32_t difficulty = 0;
+    int32_t groupWater = 4;
+    int32_t groupBlob = 4;
+    int32_t skin = 0;               // the scenery shown, 0 to 5
+    std::vector<uint32_t> seeds;
+    std::vector<sReplayRun> input[2];
+    std::vector<uint32_t> checks;   // after frames REPLAY_CHECK_EVERY, 2 x that, ...
+    uint32_t finalCheck = 0;        // after the last frame
+    int64_t frames = 0;             // frames of play
+    int32_t roundsWon[2] = {};
+    int32_t score[2] = {};
+    int32_t level = 1;
+};
+
+// The version of this game, which it writes into its replays and asks of them.
+const char *ReplayGameVersion();
+
+// Appends a frame to a board's runs.
+void AddReplayFrame(std::vector<sReplayRun> &runs, uint8_t mask);
+
+std::string WriteReplay(const sReplay &replay);
+// False, with a message for the player in *error, for anything this game cannot play:
+// not a replay, another format or game version, values out of range, runs or checks
+// that do not add up to the frames.
+bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *error);
+bool LoadReplayFile(const std::string &path, sReplay *replay, std::string *error);
+
+#endif

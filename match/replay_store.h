@@ -1,0 +1,17 @@
+#ifndef ZIMBREL_MATCH_REPLAY_STORE_H
+#define ZIMBREL_MATCH_REPLAY_STORE_H
+
+#include <string>
+
+#include "match/replay_file.h"
+
+// Replays kept in the player's data folder, named "replay-<date>-<time>.replay".
+constexpr int REPLAYS_KEPT = 50;
+
+// Saves a finished match's replay beside the others, then removes the oldest beyond
+// the last REPLAYS_KEPT. The path written, or empty when it could not be saved.
+std::string SaveReplay(const sReplay &replay);
+// Every saved replay's path, oldest first.
+std::vector<std::string> SavedReplayPaths();
+
+#endif
