@@ -23,8 +23,10 @@ private:
     uint32_t _h = 2166136261u;
 };
 
+// An empty cell keeps whatever it last held in its other fields; only its emptiness counts.
 void AddCritter(CHash &hash, const sCritter &c) {
-    hash.Add(c.type).Add(c.color).Add(c.yFall).Add(c.willDisappear).Add(c.willMoxel);
+    hash.Add(c.type);
+    if (c.type != CRITTER_EMPTY) hash.Add(c.color).Add(c.yFall).Add(c.willDisappear).Add(c.willMoxel);
 }
 
 } // namespace
@@ -37,8 +39,8 @@ uint32_t BoardChecksum(const CPlayer &b) {
     for (const sMalusAnimation &m : b._maluses)
         if (m.alive) hash.Add(m.timer).Add(m.frame).Add(m.toBlack);
     const sHand &hand = b._critterInHand;
-    AddCritter(hash, hand.critter[0]);
-    AddCritter(hash, hand.critter[1]);
+    // The pair's critters carry only their kind until they lock.
+    for (const sCritter &critter : hand.critter) hash.Add(critter.type).Add(critter.color);
     hash.Add(hand.speedfactor).Add(hand.rotation).Add(hand.speedx).Add(hand.speedy).Add(hand.x).Add(hand.y);
     hash.Add(hand.sineAround).Add(hand.sineSpeed);
     hash.Add(b._correctionTimer).Add(b._speedLevel).Add(b._comboValue).Add(b._currentPieceInPot);

@@ -64,6 +64,9 @@ void StartMatchBoards(const sMatchSetup &setup) {
         board.ResetScore();
         board.SetInput(0);
         board.SetRepeatDelay(setup.repeatDelay);
+        // A turn key held as the last match ended is forgotten, so that every match
+        // starts from the same state and a replay plays it again exactly.
+        board.oldSpaceBarState = false;
     }
     left.setMode(setup.computerOnLeft ? MODE_COMPUTER : MODE_PLAYER);
     right.setMode(setup.nbPlayers == 1 ? MODE_COMPUTER : MODE_PLAYER);

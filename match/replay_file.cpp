@@ -69,7 +69,7 @@ public:
         unsigned long long v = 0;
         const std::string text = _ini.Get(section, name, "");
         if (!Number(text, 10, static_cast<unsigned long long>(high), &v) || static_cast<int64_t>(v) < low)
-            return Fail(std::string("its ") + name + " is missing or out of range");
+            return Fail(std::string("its \"") + name + "\" is missing or out of range");
         *value = static_cast<int64_t>(v);
         return true;
     }
@@ -85,7 +85,7 @@ public:
         const std::vector<std::string> words = Words(_ini.Get(section, name, ""));
         unsigned long long v[2];
         if (words.size() != 2 || !Number(words[0], 10, high, &v[0]) || !Number(words[1], 10, high, &v[1]))
-            return Fail(std::string("its ") + name + " is missing or out of range");
+            return Fail(std::string("its \"") + name + "\" is missing or out of range");
         out[0] = static_cast<int32_t>(v[0]);
         out[1] = static_cast<int32_t>(v[1]);
         return true;

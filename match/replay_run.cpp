@@ -132,7 +132,9 @@ sReplayVerdict VerifyReplay(const sReplay &replay) {
     bool over = false;
     while (ok && !feed.Done()) {
         if (over) {
-            verdict.message = "The replay goes on after its match ended.";
+            verdict.message = "The replay is cut short or damaged: its match ended at frame " +
+                              std::to_string(feed.Frame()) + ", yet its input goes on to frame " +
+                              std::to_string(replay.frames) + ".";
             ok = false;
             break;
         }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the Targa reader, the settings file loader, makeFilePath and the online
-# packet decoder, all at once, each for the given number of seconds (default 600), with clang's
+# Fuzzes the Targa reader, the settings file loader, makeFilePath, the replay reader
+# and the online packet decoder, all at once, each for the given number of seconds (default 600), with clang's
 # libFuzzer under AddressSanitizer and UndefinedBehaviorSanitizer.
 #   tests/fuzz/fuzz.sh [seconds] [build folder, default build-fuzz]
 # New inputs that reach new code go to build-fuzz/corpus/<target>/ (merge the
@@ -16,11 +16,13 @@ if ! command -v clang++ >/dev/null; then
     exit 1
 fi
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZIMBREL_FUZZ=ON -DZIMBREL_BENCH=OFF >/dev/null
-cmake --build "$build" -j3 --target fuzz_targa fuzz_settings fuzz_path fuzz_packet
+    -DZIMBREL_FUZZ=ON -DZIMBREL_BENCH=OFF \
+    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
+# The libraries the targets link are built with the fuzzer's coverage too.
+cmake --build "$build" -j3 --target fuzz_targa fuzz_settings fuzz_path fuzz_replay fuzz_packet
 
 pids=()
-for target in targa settings path packet; do
+for target in targa settings path replay packet; do
     mkdir -p "$build/corpus/$target" "$build/crashes/$target"
     (
         cd "$build/crashes/$target"
@@ -35,7 +37,7 @@ status=0
 for i in "${!pids[@]}"; do
     wait "${pids[$i]}" || status=1
 done
-for target in targa settings path packet; do
+for target in targa settings path replay packet; do
     echo "== $target: $(grep -E '^stat::number_of_executed_units' "$build/crashes/$target.log" | tail -1)," \
         "$(ls "$build/corpus/$target" | wc -l) corpus files," \
         "$(ls "$build/crashes/$target" | wc -l) crashes (log: $build/crashes/$target.log)"

@@ -1,6 +1,10 @@
 // A whole match on the recording kit: its start, its frame loop, its end.
 #include "tests/match/match_fixture.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
+
 #include "shell/StaticObjects.h"
 
 namespace {
@@ -15,7 +19,21 @@ protected:
         MatchTest::SetUp();
         // The match loads and frees its own pictures.
         FreePictures();
+        // and saves its replay in the player's data folder: here a fresh one.
+        char folder[] = "/tmp/zimbrel-match-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        _folder = folder;
+        _programFolder = KMiscTools::currentFilePath;
+        KMiscTools::currentFilePath = _folder;
     }
+
+    void TearDown() override {
+        KMiscTools::currentFilePath = _programFolder;
+        std::filesystem::remove_all(_folder);
+        MatchTest::TearDown();
+    }
+
+    std::string _folder, _programFolder;
 
     static void EscapeAfter(size_t frames) {
         fake::keyDown = [frames](EKeyboardLayout key) {

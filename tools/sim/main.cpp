@@ -1,13 +1,19 @@
 // zimbrel_matchsim: plays a whole match between two computer players without a window
-// and prints what happened.
+// and prints what happened; or plays a saved replay's match again and checks that every
+// checksum it recorded comes out the same.
 //   zimbrel_matchsim [--mode blob|animals|water] [--difficulty 0-2] [--group 2-5]
 //                    [--level N] [--seed N] [--frames N] [--no-fps]
+//   zimbrel_matchsim --verify FILE [--no-fps]
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include <string>
+
 #include "board/CPlayer.h"
+#include "match/replay_file.h"
+#include "match/replay_run.h"
 #include "tools/sim/MatchSimulator.h"
 
 namespace {
@@ -15,8 +21,30 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: zimbrel_matchsim [--mode blob|animals|water] [--difficulty 0-2] [--group 2-5]\n"
-                 "                        [--level 1-99] [--seed N] [--frames N] [--no-fps]\n");
+                 "                        [--level 1-99] [--seed N] [--frames N] [--no-fps]\n"
+                 "       zimbrel_matchsim --verify FILE [--no-fps]\n");
     return 2;
+}
+
+// 0 when every check matches, 1 when the replay cannot be read or plays otherwise.
+int Verify(const char *path, bool withFps) {
+    sReplay replay;
+    std::string problem;
+    if (!LoadReplayFile(path, &replay, &problem)) {
+        std::printf("%s: %s\n", path, problem.c_str());
+        return 1;
+    }
+    const sReplayVerdict verdict = VerifyReplay(replay);
+    if (!verdict.ok) {
+        std::printf("%s: %s\n", path, verdict.message.c_str());
+        return 1;
+    }
+    std::printf("%s: %lld frames, %zu checks, every one as recorded\n", path, static_cast<long long>(verdict.frames),
+                verdict.checks);
+    if (withFps)
+        std::printf("frames per second: %.0f\n",
+                    verdict.seconds > 0.0 ? static_cast<double>(verdict.frames) / verdict.seconds : 0.0);
+    return 0;
 }
 
 // A whole decimal number within [low, high].
@@ -34,12 +62,20 @@ bool ParseNumber(const char *text, long long low, long long high, long long *val
 int main(int argc, char **argv) {
     sSimOptions options;
     bool withFps = true;
+    const char *verify = nullptr;
+    bool simulate = false;
     for (int i = 1; i < argc; ++i) {
         const char *flag = argv[i];
         if (std::strcmp(flag, "--no-fps") == 0) {
             withFps = false;
             continue;
         }
+        if (std::strcmp(flag, "--verify") == 0) {
+            if (i + 1 >= argc || verify) return Usage();
+            verify = argv[++i];
+            continue;
+        }
+        simulate = true;
         if (i + 1 >= argc) return Usage();
         const char *value = argv[++i];
         long long number = 0;
@@ -66,6 +102,7 @@ int main(int argc, char **argv) {
             return Usage();
         }
     }
+    if (verify) return simulate ? Usage() : Verify(verify, withFps);
     PrintSummary(RunMatch(options), withFps, stdout);
     return 0;
 }
