@@ -1,5 +1,6 @@
 #include "kit/KGraphic.h"
 
+#include "kit/KBackEnd.h"
 #include "kit/KDataFile.h"
 #include "kit/KMiscTools.h"
 #include "kit/KWindow.h"
@@ -230,11 +231,6 @@ sPictureBuffer LoadGeneric(const char *path) {
     return buffer;
 }
 
-void setClampWrapping() {
-    glTexParameteri(KGraphic::_glEnum, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(KGraphic::_glEnum, GL_TEXTURE_WRAP_T, GL_CLAMP);
-}
-
 }  // namespace
 
 KGraphic::KGraphic()
@@ -288,9 +284,6 @@ bool KGraphic::loadPicture(const char *path, bool alpha, bool keepPixels, bool f
     }
     fimageWidth = float(width);
     fimageHeight = float(height);
-    glLoadIdentity();
-    glFlush();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
 
     // Texel row 0 is the picture's top row, the file's last.
     if (bits == 24 || bits == 32) {
@@ -308,18 +301,11 @@ bool KGraphic::loadPicture(const char *path, bool alpha, bool keepPixels, bool f
         }
     }
     buffer = {};
-    glLoadIdentity();
-
-    glGenTextures(1, &texture);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(_glEnum);
-    glBindTexture(_glEnum, texture);
-    getGLERR(glGetError(), "glBindTexture");
-    const GLint format = alpha ? (fullDepth ? GL_RGBA8 : GL_RGBA) : (fullDepth ? GL_RGB8 : GL_RGB);
-    glTexImage2D(_glEnum, 0, format, GLsizei(_ftextureWIDTH), GLsizei(_ftextureHEIGHT), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, _pixels);
-    setGraphicQuality(_graphicQuality);
-    setClampWrapping();
+    if (!backEnd().upload(*this, _pixels, alpha, fullDepth)) {
+        KMiscTools::messageBox("Out of memory", path);
+        freePicture();
+        return false;
+    }
     if (!keepPixels) {
         delete[] _pixels;
         _pixels = nullptr;
@@ -333,7 +319,7 @@ void KGraphic::freePicture() {
     // Keyed on the texture name rather than the picture width, so that a
     // picture of width 0 does not leak its texture.
     if (texture != 0) {
-        glDeleteTextures(1, &texture);
+        backEnd().release(*this);
         texture = 0;
     }
     fimageWidth = 0;
@@ -342,9 +328,7 @@ void KGraphic::freePicture() {
 
 void KGraphic::setGraphicQuality(bool quality) {
     _graphicQuality = quality;
-    const GLint filter = quality ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(_glEnum, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(_glEnum, GL_TEXTURE_MIN_FILTER, filter);
+    backEnd().setFilter(quality);
 }
 
 void getGLERR(unsigned int code, const char *place) {
@@ -360,33 +344,23 @@ void KGraphic::setScreenSize(int16_t width, int16_t height, int16_t depth) {
     screenHeight = height;
     screenDepth = depth;
     setGraphicQuality(false);
-    glEnable(GL_TEXTURE_2D);
-    glShadeModel(GL_FLAT);
+    backEnd().startDrawing();
 }
 
 void KGraphic::setClearColor(float red, float green, float blue, float alpha) {
-    glClearColor(red, green, blue, alpha);
+    backEnd().setClearColor(red, green, blue, alpha);
 }
 
 void KGraphic::setWorldView(float x, float y, float angle, float zoom, bool clear) {
-    if (clear) glClear(GL_COLOR_BUFFER_BIT);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, screenWidth, 0, screenHeight, -100, 100);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const float cx = float(screenWidth / 2);
-    const float cy = float(screenHeight / 2);
-    glTranslatef(cx, cy, 0);
-    glRotatef(angle, 0, 0, 1);
-    glScalef(zoom, zoom, 0);
-    glTranslatef(-cx, -cy, 0);
-    glTranslatef(x, y, 0);
+    if (clear) backEnd().clear();
+    backEnd().setWorldView(x, y, angle, zoom);
 }
 
 void KGraphic::setDefaultWorldView() { setWorldView(0, 0, 0, 1, false); }
 
-void KGraphic::setBlitColor(float red, float green, float blue, float alpha) { glColor4f(red, green, blue, alpha); }
+void KGraphic::setBlitColor(float red, float green, float blue, float alpha) {
+    backEnd().setColor(red, green, blue, alpha);
+}
 
 void KGraphic::setAlphaMode(bool ordinary) {
     _sourceAlpha = GL_SRC_ALPHA;
@@ -395,7 +369,7 @@ void KGraphic::setAlphaMode(bool ordinary) {
 
 void KGraphic::blitRect(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipH, bool flipV) {
     if (texture == 0) return;
-    glDisable(GL_BLEND);
+    backEnd().setBlend(false, _sourceAlpha, _destAlpha);
     GenericBlit(x1, y1, x2, y2, dx, int16_t(screenHeight - dy), flipH, flipV);
 }
 
@@ -403,36 +377,21 @@ void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, int16_t dx,
                              bool flipV) {
     if (texture == 0) return;
     if (dx > screenWidth || dy > screenHeight || dx + (x2 - x1) < 0 || dy + (y2 - y1) < 0) return;
-    glEnable(GL_BLEND);
-    glBlendFunc(_sourceAlpha, _destAlpha);
+    backEnd().setBlend(true, _sourceAlpha, _destAlpha);
     GenericBlit(x1, y1, x2, y2, dx, int16_t(screenHeight - dy), flipH, flipV);
 }
 
 namespace {
 
-// One textured quad. Screen corners in the order top-left, bottom-left,
-// bottom-right, top-right (y-up units); the source rectangle's corners go
-// to them as is or mirrored by the flips. Source pixels are texel
-// coordinates on a rectangle texture and fractions of the texture's size on
-// a two-dimensional one.
-void drawQuad(const float (&xs)[4], const float (&ys)[4], float x1, float y1, float x2, float y2, bool flipH, bool flipV,
-              float textureWidth, float textureHeight) {
-    if (KGraphic::_glEnum == GL_TEXTURE_2D) {
-        x1 /= textureWidth;
-        x2 /= textureWidth;
-        y1 /= textureHeight;
-        y2 /= textureHeight;
-    }
+// The source rectangle's corners for the quad's corners (top-left,
+// bottom-left, bottom-right, top-right), as is or mirrored by the flips.
+void setSource(sQuad &quad, float x1, float y1, float x2, float y2, bool flipH, bool flipV) {
     const float left = flipH ? x2 : x1, right = flipH ? x1 : x2;
     const float top = flipV ? y2 : y1, bottom = flipV ? y1 : y2;
     const float us[4] = {left, left, right, right};
     const float vs[4] = {top, bottom, bottom, top};
-    glBegin(GL_QUADS);
-    for (int i = 0; i < 4; ++i) {
-        glTexCoord2f(us[i], vs[i]);
-        glVertex2f(xs[i], ys[i]);
-    }
-    glEnd();
+    std::copy(us, us + 4, quad.us);
+    std::copy(vs, vs + 4, quad.vs);
 }
 
 }  // namespace
@@ -441,13 +400,13 @@ void drawQuad(const float (&xs)[4], const float (&ys)[4], float x1, float y1, fl
 // would end the batch of quads that the driver gathers.
 void KGraphic::GenericBlit(float x1, float y1, float x2, float y2, int16_t dx, int16_t dyUp, bool flipH,
                            bool flipV) {
-    glEnable(_glEnum);
-    glBindTexture(_glEnum, texture);
+    backEnd().bind(*this, true);
     const int w = int16_t(x2 - x1);
     const int h = int16_t(y2 - y1);
-    const float xs[4] = {float(dx), float(dx), float(dx + w), float(dx + w)};
-    const float ys[4] = {float(dyUp), float(dyUp - h), float(dyUp - h), float(dyUp)};
-    drawQuad(xs, ys, x1, y1, x2, y2, flipH, flipV, _ftextureWIDTH, _ftextureHEIGHT);
+    sQuad quad{{float(dx), float(dx), float(dx + w), float(dx + w)},
+               {float(dyUp), float(dyUp - h), float(dyUp - h), float(dyUp)}, {}, {}};
+    setSource(quad, x1, y1, x2, y2, flipH, flipV);
+    backEnd().drawQuad(quad, _ftextureWIDTH, _ftextureHEIGHT);
 }
 
 void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, float angle,
@@ -455,11 +414,9 @@ void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t d
     if (texture == 0 || zoom == 0 || alpha <= 0) return;
     const float hw = (x2 - x1) / 2;
     const float hh = (y2 - y1) / 2;
-    glColor4f(1, 1, 1, alpha);
-    glEnable(GL_BLEND);
-    glBlendFunc(_sourceAlpha, _destAlpha);
-    glEnable(_glEnum);
-    glBindTexture(_glEnum, texture);
+    backEnd().setColor(1, 1, 1, alpha);
+    backEnd().setBlend(true, _sourceAlpha, _destAlpha);
+    backEnd().bind(*this, true);
     // Whole-pixel edges about the centre, y upwards, then zoomed and turned
     // about the centre here rather than through the matrix stack (see
     // GenericBlit).
@@ -471,61 +428,47 @@ void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t d
     const double c = std::cos(radians) * zoom, s = std::sin(radians) * zoom;
     const double cx = double(dx) + hw, cy = double(screenHeight) - dy - hh;
     const float corners[4][2] = {{left, top}, {left, bottom}, {right, bottom}, {right, top}};
-    float xs[4], ys[4];
+    sQuad quad{};
     for (int i = 0; i < 4; ++i) {
-        xs[i] = float(cx + corners[i][0] * c - corners[i][1] * s);
-        ys[i] = float(cy + corners[i][0] * s + corners[i][1] * c);
+        quad.xs[i] = float(cx + corners[i][0] * c - corners[i][1] * s);
+        quad.ys[i] = float(cy + corners[i][0] * s + corners[i][1] * c);
     }
-    drawQuad(xs, ys, x1, y1, x2, y2, flipH, flipV, _ftextureWIDTH, _ftextureHEIGHT);
-    glColor4f(1, 1, 1, 1);
+    setSource(quad, x1, y1, x2, y2, flipH, flipV);
+    backEnd().drawQuad(quad, _ftextureWIDTH, _ftextureHEIGHT);
+    backEnd().setColor(1, 1, 1, 1);
 }
 
 void KGraphic::stretchAlphaRect(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2,
                                 float dy2) {
     if (texture == 0) return;
-    glEnable(GL_BLEND);
-    glBlendFunc(_sourceAlpha, _destAlpha);
+    backEnd().setBlend(true, _sourceAlpha, _destAlpha);
     genericStretchBlit(x1, y1, x2, y2, dx1, screenHeight - dy1, dx2, screenHeight - dy2);
 }
 
 void KGraphic::genericStretchBlit(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2,
                                   float dy2) {
     if (texture == 0) return;
-    glBindTexture(_glEnum, texture);
+    backEnd().bind(*this, false);
     // Truncated toward zero, after the y conversion.
     const float left = std::trunc(dx1), right = std::trunc(dx2), top = std::trunc(dy1), bottom = std::trunc(dy2);
-    const float xs[4] = {left, left, right, right};
-    const float ys[4] = {top, bottom, bottom, top};
-    drawQuad(xs, ys, x1, y1, x2, y2, false, false, _ftextureWIDTH, _ftextureHEIGHT);
+    sQuad quad{{left, left, right, right}, {top, bottom, bottom, top}, {}, {}};
+    setSource(quad, x1, y1, x2, y2, false, false);
+    backEnd().drawQuad(quad, _ftextureWIDTH, _ftextureHEIGHT);
 }
 
 bool KGraphic::grabBackBuffer() {
-    const int32_t width = screenWidth;
-    const int32_t height = screenHeight;
-    std::unique_ptr<unsigned char[]> screen = allocate(size_t(width) * size_t(height) * 4);
-    if (!screen) return false;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, screen.get());
-    // The read-back is bottom row first; texture row 0 must be the top.
-    const size_t row = size_t(width) * 4;
-    for (int32_t y = 0; y < height / 2; ++y) {
-        unsigned char *top = screen.get() + size_t(y) * row;
-        std::swap_ranges(top, top + row, screen.get() + size_t(height - 1 - y) * row);
+    ChooseTextureSize(screenWidth, screenHeight);
+    if (!backEnd().grab(*this)) {
+        texture = 0;
+        return false;
     }
-    ChooseTextureSize(width, height);
-    glLoadIdentity();
-    glGenTextures(1, &texture);
-    glBindTexture(_glEnum, texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Texels outside the screen area are never drawn from: only the screen's
-    // part of a larger texture is filled.
-    glTexImage2D(_glEnum, 0, GL_RGB, GLsizei(_ftextureWIDTH), GLsizei(_ftextureHEIGHT), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glTexSubImage2D(_glEnum, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, screen.get());
-    glTexParameteri(_glEnum, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(_glEnum, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    setClampWrapping();
-    fimageWidth = float(width);
-    fimageHeight = float(height);
+    fimageWidth = float(screenWidth);
+    fimageHeight = float(screenHeight);
+    return true;
+}
+
+bool KGraphic::readBackBuffer(unsigned char *rgba) {
+    if (screenWidth <= 0 || screenHeight <= 0) return false;
+    backEnd().readFrame(rgba);
     return true;
 }

@@ -3,8 +3,9 @@
 
 #include <cstdint>
 
-// One picture held by the graphics card as a texture (a "surface"), and the
-// drawing of its rectangles into the game space.
+// One picture (a "surface"), held as a texture by OpenGL or in memory by the
+// processor back end (whichever the window draws with), and the drawing of its
+// rectangles into the game space.
 //
 // Game space: screenWidth by screenHeight pixels (640 by 480), origin at the
 // top-left corner, y downwards. Source rectangles are in the picture's own
@@ -12,8 +13,9 @@
 // Angles are degrees counter-clockwise on screen, zoom 1 is natural size,
 // alpha runs 0 to 1.
 //
-// Internally OpenGL works y-up: every destination y becomes screenHeight - y
-// before it reaches it. All calls need the game window's context current.
+// Internally the drawing works y-up: every destination y becomes
+// screenHeight - y before it reaches it. All calls need the game window open
+// (its OpenGL context current when OpenGL draws).
 class KGraphic {
 public:
     KGraphic();
@@ -74,6 +76,9 @@ public:
     // false (surface left empty) when memory runs out. Resets the current
     // matrix.
     bool grabBackBuffer();
+    // The frame drawn so far: screenWidth by screenHeight pixels of R, G, B, A
+    // bytes (A 255), top row first. False before setScreenSize.
+    static bool readBackBuffer(unsigned char *rgba);
 
     uint32_t texture;
     char filename[260];

@@ -1,11 +1,11 @@
 #include "kit/KWindow.h"
 
+#include "kit/KBackEnd.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KMiscTools.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 
 #include <cctype>
 #include <cerrno>
@@ -21,7 +21,7 @@ bool KWindow::hasRectangleText = false;
 
 namespace {
 SDL_Window *gWindow = nullptr;
-SDL_GLContext gContext = nullptr;
+bool gAttached = false;
 bool gVideoStarted = false;
 // A window that never had a focus event counts as in front.
 bool gHasFocus = true;
@@ -29,108 +29,11 @@ std::string gLastError;
 
 int gGameWidth = 640;
 int gGameHeight = 480;
-GLuint gBackBuffer = 0; // framebuffer object all drawing goes to
-GLuint gBackBufferColor = 0;
+ENUM_RENDERER gRenderer = RENDERER_OPENGL;
 
 int gIconWidth = 0;
 int gIconHeight = 0;
 const unsigned char *gIconPixels = nullptr;
-
-PFNGLGENFRAMEBUFFERSPROC pglGenFramebuffers;
-PFNGLDELETEFRAMEBUFFERSPROC pglDeleteFramebuffers;
-PFNGLBINDFRAMEBUFFERPROC pglBindFramebuffer;
-PFNGLFRAMEBUFFERRENDERBUFFERPROC pglFramebufferRenderbuffer;
-PFNGLCHECKFRAMEBUFFERSTATUSPROC pglCheckFramebufferStatus;
-PFNGLBLITFRAMEBUFFERPROC pglBlitFramebuffer;
-PFNGLGENRENDERBUFFERSPROC pglGenRenderbuffers;
-PFNGLDELETERENDERBUFFERSPROC pglDeleteRenderbuffers;
-PFNGLBINDRENDERBUFFERPROC pglBindRenderbuffer;
-PFNGLRENDERBUFFERSTORAGEPROC pglRenderbufferStorage;
-
-template <typename T> bool fetch(T &entry, const char *name) {
-    entry = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
-    return entry != nullptr;
-}
-
-bool fetchFramebufferEntries() {
-    return fetch(pglGenFramebuffers, "glGenFramebuffers") && fetch(pglDeleteFramebuffers, "glDeleteFramebuffers") &&
-           fetch(pglBindFramebuffer, "glBindFramebuffer") &&
-           fetch(pglFramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-           fetch(pglCheckFramebufferStatus, "glCheckFramebufferStatus") &&
-           fetch(pglBlitFramebuffer, "glBlitFramebuffer") && fetch(pglGenRenderbuffers, "glGenRenderbuffers") &&
-           fetch(pglDeleteRenderbuffers, "glDeleteRenderbuffers") && fetch(pglBindRenderbuffer, "glBindRenderbuffer") &&
-           fetch(pglRenderbufferStorage, "glRenderbufferStorage");
-}
-
-// RGB only: the game's blending relies on destination alpha reading as 1.
-bool createBackBuffer() {
-    if (!fetchFramebufferEntries()) return false;
-    pglGenRenderbuffers(1, &gBackBufferColor);
-    pglBindRenderbuffer(GL_RENDERBUFFER, gBackBufferColor);
-    pglRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, gGameWidth, gGameHeight);
-    pglGenFramebuffers(1, &gBackBuffer);
-    pglBindFramebuffer(GL_FRAMEBUFFER, gBackBuffer);
-    pglFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gBackBufferColor);
-    if (pglCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
-    glViewport(0, 0, gGameWidth, gGameHeight);
-    return true;
-}
-
-// Where the game space lands in an area of the given size: as large as fits,
-// aspect kept, centred. y counts from the top.
-SDL_Rect fitGameSpace(int areaWidth, int areaHeight) {
-    SDL_Rect r;
-    if (static_cast<int64_t>(areaWidth) * gGameHeight <= static_cast<int64_t>(areaHeight) * gGameWidth) {
-        r.w = areaWidth;
-        r.h = static_cast<int>(static_cast<int64_t>(areaWidth) * gGameHeight / gGameWidth);
-    } else {
-        r.h = areaHeight;
-        r.w = static_cast<int>(static_cast<int64_t>(areaHeight) * gGameWidth / gGameHeight);
-    }
-    r.x = (areaWidth - r.w) / 2;
-    r.y = (areaHeight - r.h) / 2;
-    return r;
-}
-
-// Copies the offscreen target into the window's back buffer and waits until
-// every drawing command has been carried out, so that the swap that follows
-// shows the frame at once.
-void finishFrame() {
-    if (!gContext) return;
-    if (!gBackBuffer) {
-        glFinish();
-        return;
-    }
-    int dw, dh;
-    SDL_GL_GetDrawableSize(gWindow, &dw, &dh);
-    SDL_Rect view = fitGameSpace(dw, dh);
-    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    if (scissor) glDisable(GL_SCISSOR_TEST);
-    pglBindFramebuffer(GL_READ_FRAMEBUFFER, gBackBuffer);
-    pglBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    if (view.w != dw || view.h != dh) {
-        // Black bars, without disturbing the clear colour the game has chosen.
-        GLfloat gameClear[4];
-        glGetFloatv(GL_COLOR_CLEAR_VALUE, gameClear);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glClearColor(gameClear[0], gameClear[1], gameClear[2], gameClear[3]);
-    }
-    // Whole multiples stay sharp; other scales are smoothed.
-    bool exact = view.w % gGameWidth == 0 && view.h % gGameHeight == 0;
-    int bottom = dh - view.y - view.h;
-    pglBlitFramebuffer(0, 0, gGameWidth, gGameHeight, view.x, bottom, view.x + view.w, bottom + view.h,
-                       GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
-    if (scissor) glEnable(GL_SCISSOR_TEST);
-    glFinish();
-}
-
-// Shows the finished frame and binds the offscreen target again for drawing.
-void swapFrame() {
-    if (!gWindow) return;
-    SDL_GL_SwapWindow(gWindow);
-    if (gContext && gBackBuffer) pglBindFramebuffer(GL_FRAMEBUFFER, gBackBuffer);
-}
 
 void dispatch(const SDL_Event &event) {
     if (event.type == SDL_QUIT) {
@@ -176,8 +79,6 @@ void holdFrameSince(double since, uint32_t period) {
     }
 }
 
-bool contains(const char *text, const char *word) { return text && std::strstr(text, word) != nullptr; }
-
 // The drivers for the desktops the environment names, in SDL's own order of
 // preference; empty when it names none.
 std::string desktopDrivers() {
@@ -196,11 +97,15 @@ bool drawsNowhere() {
     return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
-std::string lowerCopy(const GLubyte *text) {
-    std::string s = text ? reinterpret_cast<const char *>(text) : "";
-    if (s.size() > 2047) s.resize(2047);
-    for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
+// ZIMBREL_RENDERER chooses the back end outright ("opengl" or "processor");
+// otherwise a software OpenGL driver draws on the processor, the 2D drawing
+// costing there a fraction of what the rasteriser spends.
+ENUM_RENDERER chooseRenderer(const sDriver &driver) {
+    const char *forced = SDL_getenv("ZIMBREL_RENDERER");
+    if (forced && SDL_strcasecmp(forced, "opengl") == 0) return RENDERER_OPENGL;
+    if (forced && SDL_strcasecmp(forced, "processor") == 0) return RENDERER_PROCESSOR;
+    return driver.found && !isSoftwareDriver(driver.vendor.c_str(), driver.renderer.c_str()) ? RENDERER_OPENGL
+                                                                                              : RENDERER_PROCESSOR;
 }
 } // namespace
 
@@ -210,16 +115,9 @@ KWindow::KWindow() : _fullscreen(false), _sourceScreenDepth(0), _gameScreenDepth
 }
 
 KWindow::~KWindow() {
-    if (gContext) {
-        if (gBackBuffer) {
-            pglBindFramebuffer(GL_FRAMEBUFFER, 0);
-            pglDeleteFramebuffers(1, &gBackBuffer);
-            pglDeleteRenderbuffers(1, &gBackBufferColor);
-            gBackBuffer = gBackBufferColor = 0;
-        }
-        SDL_GL_MakeCurrent(gWindow, nullptr);
-        SDL_GL_DeleteContext(gContext);
-        gContext = nullptr;
+    if (gAttached) {
+        backEnd().detach();
+        gAttached = false;
     }
     if (gWindow) {
         SDL_DestroyWindow(gWindow);
@@ -258,6 +156,14 @@ bool KWindow::startVideo() {
     } else {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
+    // Window surfaces (the processor's frames, the start-up dialog) go
+    // straight to the desktop: left to itself SDL would show them through an
+    // OpenGL renderer, loading the very driver the processor replaces.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Which OpenGL driver this desktop has is asked in a process of its own
+    // while the start-up dialog shows: a context alone costs tens of
+    // megabytes, which stay for good once the driver is loaded.
+    startDriverProbe();
     const int attempts = 5;
     for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {
         if (attempt == attempts) {
@@ -288,29 +194,50 @@ bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, boo
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) _sourceScreenDepth = static_cast<int16_t>(SDL_BITSPERPIXEL(desktop.format));
 
+    const sDriver driver = driverProbeResult();
+    gRenderer = chooseRenderer(driver);
+    if (driver.found && gRenderer == RENDERER_OPENGL && driver.renderer.find("llvmpipe") != std::string::npos) {
+        // One rasteriser thread draws the game's quads as fast as fifteen and
+        // spares the others' wake-ups every frame; the player's own choice stays.
+        setenv("LP_NUM_THREADS", "1", 0);
+    }
+
     // Full screen starts at the desktop's size, so the window covers the
     // screen even where no window manager resizes it.
     SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
     if (!windowed && SDL_GetDisplayBounds(0, &place) != 0) place = SDL_Rect{0, 0, width, height};
     Uint32 style = windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
     auto open = [&](Uint32 flags) { return SDL_CreateWindow(title, place.x, place.y, place.w, place.h, style | flags); };
-    FillAndSelectPixelFormat(depth, true);
-    gWindow = open(SDL_WINDOW_OPENGL);
-    isAccelerated = gWindow != nullptr;
-    if (!gWindow) {
-        FillAndSelectPixelFormat(depth, false);
-        gWindow = open(SDL_WINDOW_OPENGL);
-    }
-    bool visualFound = gWindow != nullptr;
-    if (!gWindow) {
-        // A plain window tells a missing OpenGL visual from a display that takes no window at all.
+    bool visualFound = true;
+    if (gRenderer == RENDERER_PROCESSOR) {
         gWindow = open(0);
         if (!gWindow) {
             gLastError = SDL_GetError();
             return false;
         }
-        KMiscTools::messageBox("Could not initialize openGL", "Please install your video drivers");
-        KMiscTools::messageBox("Could not select fixel format", "OpenGl error : video drivers probably missing.");
+        // The driver notice still tells the player when OpenGL would draw
+        // in software.
+        isAccelerated = driver.found && driver.acceleratedVisual &&
+                        !isSoftwareDriver(driver.vendor.c_str(), driver.renderer.c_str());
+    } else {
+        FillAndSelectPixelFormat(depth, true);
+        gWindow = open(SDL_WINDOW_OPENGL);
+        isAccelerated = gWindow != nullptr;
+        if (!gWindow) {
+            FillAndSelectPixelFormat(depth, false);
+            gWindow = open(SDL_WINDOW_OPENGL);
+        }
+        visualFound = gWindow != nullptr;
+        if (!gWindow) {
+            // A plain window tells a missing OpenGL visual from a display that takes no window at all.
+            gWindow = open(0);
+            if (!gWindow) {
+                gLastError = SDL_GetError();
+                return false;
+            }
+            KMiscTools::messageBox("Could not initialize openGL", "Please install your video drivers");
+            KMiscTools::messageBox("Could not select fixel format", "OpenGl error : video drivers probably missing.");
+        }
     }
     _windowID = static_cast<int32_t>(SDL_GetWindowID(gWindow));
     if (gIconPixels) {
@@ -324,50 +251,30 @@ bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, boo
     gHasFocus = true;
     KInput::initInput(gWindow);
 
+    selectBackEnd(gRenderer);
     bool attached = visualFound && AttachOpenGLToWindow();
     KGraphic::setScreenSize(width, height, depth);
     KInput::initInput(gWindow);
     KMiscTools::initMiscTools();
     if (attached) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        KGraphic::setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        backEnd().clear();
     }
     flipBackBuffer(true);
     return attached;
 }
 
+// Named for OpenGL, it attaches whichever back end draws.
 bool KWindow::AttachOpenGLToWindow() {
-    gContext = SDL_GL_CreateContext(gWindow);
-    if (!gContext) {
+    KBackEnd::sCaps caps;
+    gAttached = backEnd().attach(gWindow, gGameWidth, gGameHeight, caps);
+    if (!gAttached) {
         gLastError = SDL_GetError();
-        KMiscTools::messageBox("Could not create openGL Context", "OpenGl error");
         return false;
     }
-    if (SDL_GL_MakeCurrent(gWindow, gContext) != 0) {
-        gLastError = SDL_GetError();
-        KMiscTools::messageBox("Could not make  openGL Context", "OpenGl error");
-        return false;
-    }
-    if (!createBackBuffer()) {
-        gLastError = "no framebuffer objects";
-        KMiscTools::messageBox("Could not create openGL Context", "OpenGl error");
-        return false;
-    }
-
-    // Vertical sync where the driver offers it; the 14 ms minimum holds on top.
-    _isWaitVBLSupported = _maxFrameRate != 0 && SDL_GL_SetSwapInterval(1) == 0;
-    const char *extensions = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
-    hasRectangleText = contains(extensions, "GL_EXT_texture_rectangle") ||
-                       contains(extensions, "GL_NV_texture_rectangle") ||
-                       contains(extensions, "GL_ARB_texture_rectangle");
-
-    // Software renderers draw correctly but far too slowly for the game.
-    std::string vendor = lowerCopy(glGetString(GL_VENDOR));
-    std::string renderer = lowerCopy(glGetString(GL_RENDERER));
-    for (const char *software : {"llvmpipe", "softpipe", "swrast", "software", "gdi generic"}) {
-        if (renderer.find(software) != std::string::npos) isAccelerated = false;
-    }
-    if (vendor.find("microsoft corporation") != std::string::npos) isAccelerated = false;
+    _isWaitVBLSupported = _maxFrameRate != 0 && caps.swapControl;
+    hasRectangleText = caps.rectangleTextures;
+    if (caps.softwareDriver) isAccelerated = false;
     return true;
 }
 
@@ -387,10 +294,10 @@ void KWindow::flipBackBuffer(bool waitForFocus) {
     // The frame is drawn to its end first and then held, the frame after a
     // late one too, so that the player never sees two frames less than 14 ms
     // apart however long each took to draw.
-    finishFrame();
+    if (gAttached) backEnd().finishFrame();
     if (_maxFrameRate != 0 && now >= 0.0 && now - presented <= _maxFrameRate) holdFrameSince(presented, _maxFrameRate);
     presented = KMiscTools::getPreciseMilliseconds();
-    swapFrame();
+    if (gAttached) backEnd().showFrame();
     // Every pending event, not just one: pointer motion alone can outpace the frame rate.
     while (handleOneEvent()) {
     }
@@ -436,7 +343,7 @@ void KWindow::setWindowIcon(int width, int height, const unsigned char *rgba) {
 void KWindow::windowToGame(int wx, int wy, int &gx, int &gy) {
     int ww = gGameWidth, wh = gGameHeight;
     if (gWindow) SDL_GetWindowSize(gWindow, &ww, &wh);
-    SDL_Rect view = fitGameSpace(ww, wh);
+    const sView view = fitGameSpace(ww, wh, gGameWidth, gGameHeight);
     // Floor division, so a point left of or above the picture maps below 0.
     auto scale = [](int offset, int game, int size) {
         int64_t n = static_cast<int64_t>(offset) * game;
@@ -447,3 +354,6 @@ void KWindow::windowToGame(int wx, int wy, int &gx, int &gy) {
 }
 
 const char *KWindow::getLastError() { return gLastError.c_str(); }
+
+ENUM_RENDERER KWindow::getRenderer() { return gRenderer; }
+

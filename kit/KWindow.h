@@ -3,15 +3,21 @@
 
 #include <cstdint>
 
-// The one game window, its OpenGL context and the presentation of frames.
+// Which back end draws the frames: OpenGL, or the processor (pixman).
+enum ENUM_RENDERER { RENDERER_OPENGL = 0, RENDERER_PROCESSOR = 1 };
+
+// The one game window, what draws into it and the presentation of frames.
 //
-// Once createGameWindow has succeeded the context is current and an offscreen
-// target of exactly the game's size (640 by 480) is bound for both drawing and
-// reading, with a viewport covering it. All drawing goes there, and
-// glReadPixels reads the frame drawn so far. flipBackBuffer shows that target
-// in the window: 1:1 in a window, scaled to fit with its aspect kept (black
-// bars) in full screen, and leaves it bound again. The target has no alpha
-// channel (destination alpha reads as 1) and no depth buffer.
+// The window draws through OpenGL when the driver accelerates it and on the
+// processor when the driver is a software one (ZIMBREL_RENDERER=opengl or
+// =processor forces either); the game's drawing is the same on both. The
+// frame is the game's size (640 by 480), has no alpha channel (destination
+// alpha reads as 1) and no depth buffer; KGraphic::readBackBuffer reads it.
+// flipBackBuffer shows it in the window: 1:1 in a window, scaled to fit with
+// its aspect kept (black bars) in full screen. With OpenGL, the context is
+// current once createGameWindow has succeeded, drawing straight into the
+// window's back buffer when it shows the frame 1:1 and into an offscreen
+// target of the game's size otherwise.
 class KWindow {
 public:
     KWindow();
@@ -43,6 +49,8 @@ public:
     void terminate();
     static bool getAccelerationCap();
     static bool getRectangleTexCap();
+    // The back end chosen when the window was made.
+    static ENUM_RENDERER getRenderer();
 
     // The icon given to the window when it is created: width * height RGBA
     // pixels, rows top first. The pixels must outlive the call to
@@ -70,7 +78,8 @@ private:
     // Asks for a double-buffered RGB visual of the given depth, accelerated
     // or not; the visual itself is chosen when the window is created.
     static void FillAndSelectPixelFormat(int16_t depth, bool accelerated);
-    // Context, offscreen target, extension and renderer tests.
+    // The back end takes the window: for OpenGL the context, its target,
+    // the extension and renderer tests.
     static bool AttachOpenGLToWindow();
     // Returns false when no event was pending.
     static bool handleOneEvent();

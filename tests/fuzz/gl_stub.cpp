@@ -48,6 +48,12 @@ void GLAPIENTRY glRotatef(GLfloat, GLfloat, GLfloat, GLfloat) {}
 void GLAPIENTRY glScalef(GLfloat, GLfloat, GLfloat) {}
 void GLAPIENTRY glShadeModel(GLenum) {}
 void GLAPIENTRY glTexCoord2f(GLfloat, GLfloat) {}
+void GLAPIENTRY glFinish() {}
+void GLAPIENTRY glGetFloatv(GLenum, GLfloat *) {}
+void GLAPIENTRY glGetIntegerv(GLenum, GLint *) {}
+const GLubyte *GLAPIENTRY glGetString(GLenum) { return nullptr; }
+GLboolean GLAPIENTRY glIsEnabled(GLenum) { return GL_FALSE; }
+void GLAPIENTRY glViewport(GLint, GLint, GLsizei, GLsizei) {}
 void GLAPIENTRY glTexParameteri(GLenum, GLenum, GLint) {}
 void GLAPIENTRY glTexSubImage2D(GLenum, GLint, GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, const GLvoid *) {}
 void GLAPIENTRY glTranslatef(GLfloat, GLfloat, GLfloat) {}

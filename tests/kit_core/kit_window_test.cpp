@@ -1,13 +1,16 @@
+#include "kit/KGraphic.h"
 #include "kit/KMiscTools.h"
 #include "kit/KWindow.h"
 #include "tests/harness/Harness.h"
+#include "tests/kit_graphic/TargaWriter.h"
 
 #include <SDL.h>
-#include <SDL_opengl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -22,44 +25,55 @@ namespace {
 std::vector<std::string> gBoxes;
 void recordBox(const char *caption, const char *text) { gBoxes.push_back(std::string(caption) + ": " + text); }
 
-// Each test gets its own X server and a game window on it.
-class Window : public ::testing::Test {
+// Each test gets its own X server and a game window on it, drawn by each back
+// end in turn.
+class Window : public ::testing::TestWithParam<ENUM_RENDERER> {
 protected:
     void open(int screenWidth, int screenHeight, bool windowed) {
         x = std::make_unique<CXvfb>(screenWidth, screenHeight);
         ASSERT_TRUE(x->ok());
         setenv("DISPLAY", x->display().c_str(), 1);
+        setenv("ZIMBREL_RENDERER", GetParam() == RENDERER_OPENGL ? "opengl" : "processor", 1);
         gBoxes.clear();
         KMiscTools::setMessageBoxHook(recordBox);
         window = std::make_unique<KWindow>();
         ASSERT_TRUE(window->createGameWindow(640, 480, 16, windowed, "Zimbrel")) << KWindow::getLastError();
+        EXPECT_EQ(KWindow::getRenderer(), GetParam());
         EXPECT_TRUE(gBoxes.empty()) << gBoxes.front();
     }
     void TearDown() override {
+        quadrants.reset();
         window.reset();
+        unsetenv("ZIMBREL_RENDERER");
         KMiscTools::setMessageBoxHook(nullptr);
     }
 
     std::string xWindow() const { return x->waitWindow("^Zimbrel$"); }
 
-    // Four quadrants of the game space in four colours, drawn into the back buffer.
-    static void drawQuadrants() {
-        const struct {
-            int x, y;
-            float r, g, b;
-        } quads[] = {{0, 240, 1, 0, 0}, {320, 240, 0, 1, 0}, {0, 0, 0, 0, 1}, {320, 0, 1, 1, 1}};
-        glEnable(GL_SCISSOR_TEST);
-        for (const auto &q : quads) {
-            glScissor(q.x, q.y, 320, 240);
-            glClearColor(q.r, q.g, q.b, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
+    // Four quadrants of the game space in four colours, drawn into the frame.
+    void drawQuadrants() {
+        if (!quadrants) {
+            const std::string path = "quadrants_" + std::to_string(getpid()) + ".tga";
+            writeTarga(path, 640, 480, 24, [](int px, int py) {
+                return py < 240 ? (px < 320 ? sRGBA{255, 0, 0, 255} : sRGBA{0, 255, 0, 255})
+                                : (px < 320 ? sRGBA{0, 0, 255, 255} : sRGBA{255, 255, 255, 255});
+            });
+            quadrants = std::make_unique<KGraphic>();
+            ASSERT_TRUE(quadrants->loadPicture(path.c_str(), true, false, true));
+            std::remove(path.c_str());
         }
-        glDisable(GL_SCISSOR_TEST);
+        KGraphic::setDefaultWorldView();
+        quadrants->blitRect(0, 0, 640, 480, 0, 0);
     }
 
     std::unique_ptr<CXvfb> x;
     std::unique_ptr<KWindow> window;
+    std::unique_ptr<KGraphic> quadrants;
 };
+
+std::string rendererName(const ::testing::TestParamInfo<ENUM_RENDERER> &info) {
+    return info.param == RENDERER_OPENGL ? "OpenGL" : "Processor";
+}
 
 const sColour kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
@@ -68,7 +82,7 @@ const sColour kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 
 // they judge the quickest of a few.
 const int kTries = 5;
 
-TEST_F(Window, PresentationsKeepAtLeast14Milliseconds) {
+TEST_P(Window, PresentationsKeepAtLeast14Milliseconds) {
     open(1024, 768, true);
     // Gap = time the game spends between two presentations.
     for (uint32_t gap : {0u, 5u, 13u}) {
@@ -97,7 +111,7 @@ TEST_F(Window, PresentationsKeepAtLeast14Milliseconds) {
     EXPECT_LE(quickest, 10.0);
 }
 
-TEST_F(Window, WindowedShowsTheGameSpaceOneToOne) {
+TEST_P(Window, WindowedShowsTheGameSpaceOneToOne) {
     open(1024, 768, true);
     EXPECT_FALSE(KWindow::getAccelerationCap()) << "Xvfb draws with a software renderer";
     drawQuadrants();
@@ -121,7 +135,7 @@ TEST_F(Window, WindowedShowsTheGameSpaceOneToOne) {
 
 // Full screen on screens of several shapes: the game space as large as fits,
 // centred, with black bars on the two other sides.
-TEST_F(Window, FullScreenScalesWithAspectKept) {
+TEST_P(Window, FullScreenScalesWithAspectKept) {
     const struct {
         int screenW, screenH;
         sRect view; // where the 640 by 480 game space lands
@@ -167,21 +181,22 @@ TEST_F(Window, FullScreenScalesWithAspectKept) {
             EXPECT_EQ(gx, p.gx) << p.wx << "," << p.wy;
             EXPECT_EQ(gy, p.gy) << p.wx << "," << p.wy;
         }
+        quadrants.reset();
         window.reset();
     }
 }
 
-TEST_F(Window, BarsLeaveTheGamesClearColourAlone) {
+TEST_P(Window, BarsLeaveTheGamesClearColourAlone) {
     open(1280, 1024, false);
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    KGraphic::setClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     for (int frame = 0; frame < 3; ++frame) {
-        glClear(GL_COLOR_BUFFER_BIT);
+        KGraphic::setWorldView(0, 0, 0, 1, true);
         KWindow::flipBackBuffer(true);
     }
     EXPECT_EQ(x->screenshot().shareNear(sRect{0, 32, 1280, 960}, kBlue, 0), 1.0);
 }
 
-TEST_F(Window, CloseRequestSetsQuitAndKeepsTheWindow) {
+TEST_P(Window, CloseRequestSetsQuitAndKeepsTheWindow) {
     open(1024, 768, true);
     EXPECT_FALSE(KWindow::isQuit());
     ASSERT_TRUE(x->closeWindow(xWindow()));
@@ -191,7 +206,7 @@ TEST_F(Window, CloseRequestSetsQuitAndKeepsTheWindow) {
     EXPECT_FALSE(x->findWindows("^Zimbrel$").empty());
 }
 
-TEST_F(Window, PresentationWaitsWhileAnotherWindowHasTheFocus) {
+TEST_P(Window, PresentationWaitsWhileAnotherWindowHasTheFocus) {
     open(1024, 768, true);
     std::string game = xWindow();
     SDL_Window *other = SDL_CreateWindow("Other", 0, 0, 100, 100, SDL_WINDOW_SHOWN);
@@ -219,7 +234,7 @@ TEST_F(Window, PresentationWaitsWhileAnotherWindowHasTheFocus) {
     SDL_DestroyWindow(other);
 }
 
-TEST_F(Window, WithoutWaitingForFocusFramesGoOn) {
+TEST_P(Window, WithoutWaitingForFocusFramesGoOn) {
     open(1024, 768, true);
     SDL_Window *other = SDL_CreateWindow("Other", 0, 0, 100, 100, SDL_WINDOW_SHOWN);
     ASSERT_NE(other, nullptr);
@@ -230,6 +245,8 @@ TEST_F(Window, WithoutWaitingForFocusFramesGoOn) {
     EXPECT_LT(KMiscTools::getMilliseconds() - before, 3000u);
     SDL_DestroyWindow(other);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kit, Window, ::testing::Values(RENDERER_OPENGL, RENDERER_PROCESSOR), rendererName);
 
 // A desktop that does not answer is reported, not replaced by SDL's stand-in
 // that draws nowhere (the game would run unseen).

@@ -1,6 +1,7 @@
 #ifndef ZIMBREL_TESTS_KIT_GRAPHIC_GAMESCREEN_H
 #define ZIMBREL_TESTS_KIT_GRAPHIC_GAMESCREEN_H
 
+#include "kit/KBackEnd.h"
 #include "kit/KGraphic.h"
 #include "kit/KWindow.h"
 #include "tests/kit_graphic/BoxRecorder.h"
@@ -8,8 +9,6 @@
 #include "tests/kit_graphic/TargaWriter.h"
 
 #include <gtest/gtest.h>
-
-#include <GL/gl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -23,12 +22,13 @@ inline void PrintTo(const sRGBA &c, std::ostream *os) {
 
 // The game window, opened once per test program on an X server of its own
 // (another program's window would take the focus, and the window waits for
-// it), drawing into its 640 by 480 offscreen target. False unless it offers
-// rectangle textures.
+// it), drawing through OpenGL. False unless it offers rectangle textures.
+// The processor draws the same scenes without a window (selectBackEnd).
 inline bool openGameScreen() {
     static harness::CXvfb server;
     static KWindow window;
     static bool opened = server.ok() && setenv("DISPLAY", server.display().c_str(), 1) == 0 &&
+                         setenv("ZIMBREL_RENDERER", "opengl", 1) == 0 &&
                          window.createGameWindow(640, 480, 16, true, "kit_graphic") && KWindow::hasRectangleText;
     KGraphic::setScreenSize(640, 480, 16);
     return opened;
@@ -37,11 +37,8 @@ inline bool openGameScreen() {
 // The frame drawn so far, top row first.
 class sFrame {
 public:
-    sFrame() : _pixels(640 * 480) {
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
-    }
-    sRGBA at(int x, int y) const { return _pixels[size_t(479 - y) * 640 + size_t(x)]; }
+    sFrame() : _pixels(640 * 480) { KGraphic::readBackBuffer(reinterpret_cast<unsigned char *>(_pixels.data())); }
+    sRGBA at(int x, int y) const { return _pixels[size_t(y) * 640 + size_t(x)]; }
     bool operator==(const sFrame &o) const { return _pixels == o._pixels; }
 
 private:
@@ -53,23 +50,32 @@ inline void clearScreen(float r, float g, float b) {
     KGraphic::setWorldView(0, 0, 0, 1, true);
 }
 
-// Each test runs twice: with rectangle textures (sized as the picture, texel
-// coordinates) and with power-of-two textures (normalised coordinates), as
-// on a driver without the extension. No test may show a message box.
-class GameScreenTest : public ::testing::TestWithParam<bool> {
+// What draws a test's scenes: OpenGL with rectangle textures (sized as the
+// picture, texel coordinates), OpenGL with power-of-two textures (normalised
+// coordinates), as on a driver without the extension, or the processor.
+enum class eScreen { GLRectangle, GLPowerOfTwo, Processor };
+
+// Each test runs on the screens it is instantiated with. No test may show a
+// message box.
+class GameScreenTest : public ::testing::TestWithParam<eScreen> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(openGameScreen()) << "the game window with rectangle textures is needed: "
                                       << KWindow::getLastError();
-        KWindow::hasRectangleText = GetParam();
+        selectBackEnd(GetParam() == eScreen::Processor ? RENDERER_PROCESSOR : RENDERER_OPENGL);
+        KGraphic::setScreenSize(640, 480, 16);
+        KWindow::hasRectangleText = rectangles();
         KGraphic::setGraphicQuality(false);
         clearScreen(0, 0, 0);
     }
     void TearDown() override {
         KWindow::hasRectangleText = true;
         KGraphic::setDefaultWorldView();
+        selectBackEnd(RENDERER_OPENGL);
         EXPECT_EQ(recordedBoxes(), tBoxes{});
     }
+    // Pictures sized as themselves rather than as a power of two.
+    static bool rectangles() { return GetParam() != eScreen::GLPowerOfTwo; }
 
     std::unique_ptr<KGraphic> picture(int width, int height, int bits, const tPixelFn &pixel, bool alpha = true) {
         const std::string path = _env.path("p.tga");
@@ -83,8 +89,14 @@ protected:
     sBoxesAndFolder _env;
 };
 
-inline std::string rectangleName(const ::testing::TestParamInfo<bool> &info) {
-    return info.param ? "RectangleTextures" : "PowerOfTwoTextures";
+inline std::string screenName(const ::testing::TestParamInfo<eScreen> &info) {
+    return info.param == eScreen::GLRectangle    ? "RectangleTextures"
+           : info.param == eScreen::GLPowerOfTwo ? "PowerOfTwoTextures"
+                                                 : "Processor";
 }
+
+#define ZIMBREL_GL_SCREENS ::testing::Values(eScreen::GLRectangle, eScreen::GLPowerOfTwo), screenName
+#define ZIMBREL_ALL_SCREENS \
+    ::testing::Values(eScreen::GLRectangle, eScreen::GLPowerOfTwo, eScreen::Processor), screenName
 
 #endif

@@ -154,7 +154,7 @@ TEST_P(Placement, EachOperationPutsEveryPixelWhereItBelongs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, Placement, ::testing::Bool(), rectangleName);
+INSTANTIATE_TEST_SUITE_P(Kit, Placement, ZIMBREL_ALL_SCREENS);
 
 // Turning and zooming about the centre. The picture is 20 by 40, its top
 // quarter red and the rest green, drawn with its top-left corner at (100, 100):
@@ -199,7 +199,7 @@ TEST_P(Turning, TurnsAndZoomsAboutTheCentre) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, Turning, ::testing::Bool(), rectangleName);
+INSTANTIATE_TEST_SUITE_P(Kit, Turning, ZIMBREL_ALL_SCREENS);
 
 // blitAlphaRect skips a quad only when it cannot touch the screen. The world
 // view shifts the screen so that a quad just outside it, still drawn, shows.
@@ -237,7 +237,7 @@ TEST_P(OffScreen, SkipsOnlyQuadsThatCannotTouchTheScreen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, OffScreen, ::testing::Bool(), rectangleName);
+INSTANTIATE_TEST_SUITE_P(Kit, OffScreen, ZIMBREL_ALL_SCREENS);
 
 // Colour and blending: a 16 by 16 patch drawn over a grey or black ground.
 struct sBlend {
@@ -306,7 +306,7 @@ TEST_P(Blending, CombinesWithTheScreenByTheSurfacesMode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, Blending, ::testing::Bool(), rectangleName);
+INSTANTIATE_TEST_SUITE_P(Kit, Blending, ZIMBREL_ALL_SCREENS);
 
 class Drawing : public GameScreenTest {};
 
@@ -340,14 +340,14 @@ TEST_P(Drawing, GrabThenBlitReproducesTheFrame) {
     ASSERT_TRUE(copy.grabBackBuffer());
     EXPECT_EQ(copy.fimageWidth, 640);
     EXPECT_EQ(copy.fimageHeight, 480);
-    EXPECT_EQ(copy._ftextureWIDTH, GetParam() ? 640 : 1024);
-    EXPECT_EQ(copy._ftextureHEIGHT, GetParam() ? 480 : 1024);
+    EXPECT_EQ(copy._ftextureWIDTH, rectangles() ? 640 : 1024);
+    EXPECT_EQ(copy._ftextureHEIGHT, rectangles() ? 480 : 1024);
     EXPECT_EQ(copy._pixels, nullptr);
     clearScreen(1, 0, 0);
     copy.blitRect(0, 0, 640, 480, 0, 0);
     EXPECT_TRUE(sFrame() == drawn);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, Drawing, ::testing::Bool(), rectangleName);
+INSTANTIATE_TEST_SUITE_P(Kit, Drawing, ZIMBREL_ALL_SCREENS);
 
 }  // namespace

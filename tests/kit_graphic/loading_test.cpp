@@ -52,7 +52,7 @@ TEST_P(Loading, TexelsTopRowFirstTransparentAround) {
         ASSERT_TRUE(g.loadPicture(path.c_str(), true, true, true));
         EXPECT_EQ(g.fimageWidth, c.width);
         EXPECT_EQ(g.fimageHeight, c.height);
-        const std::array<int, 2> size = GetParam() ? c.rectangleSize : c.powerOfTwoSize;
+        const std::array<int, 2> size = rectangles() ? c.rectangleSize : c.powerOfTwoSize;
         EXPECT_EQ(g._ftextureWIDTH, size[0]);
         EXPECT_EQ(g._ftextureHEIGHT, size[1]);
         ASSERT_NE(g._pixels, nullptr);
@@ -128,7 +128,7 @@ TEST_P(Loading, OddWidthJpegIsNotSheared) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, Loading, ::testing::Bool(), rectangleName);
+INSTANTIATE_TEST_SUITE_P(Kit, Loading, ZIMBREL_ALL_SCREENS);
 
 // What each operation leaves behind for the next, and what it keeps.
 struct sGLState {
@@ -172,7 +172,7 @@ class LeftBehind : public GameScreenTest {};
 
 TEST_P(LeftBehind, BlendingAsLastSetColourWhiteWorldViewKept) {
     auto g = picture(8, 8, 24, coded);
-    const GLenum target = GetParam() ? GL_TEXTURE_RECTANGLE_ARB : GL_TEXTURE_2D;
+    const GLenum target = rectangles() ? GL_TEXTURE_RECTANGLE_ARB : GL_TEXTURE_2D;
     for (const sAfter &c : kAfters) {
         SCOPED_TRACE(c.name);
         g->setAlphaMode(!c.additive);
@@ -191,7 +191,7 @@ TEST_P(LeftBehind, BlendingAsLastSetColourWhiteWorldViewKept) {
         EXPECT_EQ(after.modelView, before.modelView);
         EXPECT_TRUE(glIsEnabled(target));
         GLint bound = 0;
-        glGetIntegerv(GetParam() ? GL_TEXTURE_BINDING_RECTANGLE_ARB : GL_TEXTURE_BINDING_2D, &bound);
+        glGetIntegerv(rectangles() ? GL_TEXTURE_BINDING_RECTANGLE_ARB : GL_TEXTURE_BINDING_2D, &bound);
         EXPECT_EQ(GLuint(bound), g->texture);
     }
 }
@@ -273,6 +273,6 @@ TEST_P(LeftBehind, InternalFormatByTheAlphaAndDepthFlags) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kit, LeftBehind, ::testing::Bool(), rectangleName);
+INSTANTIATE_TEST_SUITE_P(Kit, LeftBehind, ZIMBREL_GL_SCREENS);
 
 }  // namespace

@@ -1,0 +1,458 @@
+// Drawing on the processor: every quad is composited with pixman into one
+// frame of the game's size (32-bit, no alpha channel, so destination alpha
+// reads as 1 as on OpenGL), which is copied into the window's surface, scaled
+// in full screen, and shown.
+//
+// Pictures are kept premultiplied, as pixman composites them; opaque pictures
+// (no alpha kept, or every texel opaque) as plain colour. A quad is the image
+// of its source rectangle under one affine map: an axis-aligned quad
+// composites its pixel box through that map, a turned one through a mask of
+// the pixels whose centres it covers (as OpenGL rasterises it).
+#include "kit/KBackEnd.h"
+
+#include "kit/KGraphic.h"
+
+#include <SDL.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kOneMinusSourceAlpha = 0x0303;
+constexpr uint16_t kDestAlpha = 0x0304;
+constexpr double kPi = 3.14159265358979323846;
+
+struct sImageDeleter {
+    void operator()(pixman_image_t *image) const { pixman_image_unref(image); }
+};
+using tImage = std::unique_ptr<pixman_image_t, sImageDeleter>;
+
+tImage solid(double red, double green, double blue, double alpha) {
+    auto channel = [](double v) { return uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)); };
+    const pixman_color_t colour{channel(red), channel(green), channel(blue), channel(alpha)};
+    return tImage(pixman_image_create_solid_fill(&colour));
+}
+
+uint8_t unorm8(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+struct sPicture {
+    tImage image;    // premultiplied, or plain colour when opaque
+    tImage straight; // a translucent picture's colours without their alpha, for opaque blits
+    bool opaque = false;
+    bool linear = false;
+};
+
+// What a blit asks of the frame, in pixman's terms: where the source is
+// sampled, which pixels it covers, how it combines.
+struct sPass {
+    pixman_image_t *source;
+    int x0, y0, x1, y1;     // the covered pixel box
+    pixman_image_t *shape;  // the pixels a turned quad covers (a1), null when it is the whole box
+};
+
+class KBackEndPixman final : public KBackEnd {
+public:
+    bool attach(void *window, int width, int height, sCaps &caps) override {
+        _window = static_cast<SDL_Window *>(window);
+        _width = width;
+        _height = height;
+        makeFrame();
+        // Pictures are kept at their own size, as rectangle textures are.
+        caps.rectangleTextures = true;
+        return _frame != nullptr;
+    }
+
+    void detach() override { _window = nullptr; }
+
+    // Copies the frame into the window's surface: 1:1 in a window, as large
+    // as fits with black bars in full screen, sharp at whole multiples and
+    // smoothed otherwise.
+    void finishFrame() override {
+        _surface = _window ? SDL_GetWindowSurface(_window) : nullptr;
+        if (!_surface || !_frame) return;
+        const sView view = fitGameSpace(_surface->w, _surface->h, _width, _height);
+        if (SDL_MUSTLOCK(_surface) && SDL_LockSurface(_surface) != 0) return;
+        const pixman_format_code_t format = pixmanFormat(_surface->format->format);
+        if (format != pixman_format_code_t(0)) {
+            tImage target(pixman_image_create_bits(format, _surface->w, _surface->h,
+                                                   static_cast<uint32_t *>(_surface->pixels), _surface->pitch));
+            blackBars(target.get(), view);
+            pixman_transform_t scale;
+            const bool scaled = view.w != _width || view.h != _height;
+            if (scaled) {
+                pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(_width) / view.w),
+                                            pixman_double_to_fixed(double(_height) / view.h));
+                pixman_image_set_transform(_frame.get(), &scale);
+                const bool exact = view.w % _width == 0 && view.h % _height == 0;
+                pixman_image_set_filter(_frame.get(), exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
+                                        nullptr, 0);
+            }
+            pixman_image_composite32(PIXMAN_OP_SRC, _frame.get(), nullptr, target.get(), 0, 0, 0, 0, view.x, view.y,
+                                     view.w, view.h);
+            if (scaled) pixman_image_set_transform(_frame.get(), nullptr);
+        } else {
+            // A desktop of another pixel layout: SDL converts.
+            SDL_Surface *frame = SDL_CreateRGBSurfaceWithFormatFrom(pixman_image_get_data(_frame.get()), _width,
+                                                                    _height, 32, pixman_image_get_stride(_frame.get()),
+                                                                    SDL_PIXELFORMAT_RGB888);
+            if (frame) {
+                SDL_FillRect(_surface, nullptr, SDL_MapRGB(_surface->format, 0, 0, 0));
+                SDL_Rect place{view.x, view.y, view.w, view.h};
+                SDL_BlitScaled(frame, nullptr, _surface, &place);
+                SDL_FreeSurface(frame);
+            }
+        }
+        if (SDL_MUSTLOCK(_surface)) SDL_UnlockSurface(_surface);
+    }
+
+    void showFrame() override {
+        if (_window && _surface) SDL_UpdateWindowSurface(_window);
+    }
+
+    void startDrawing() override {
+        if (!_window) {
+            _width = KGraphic::screenWidth;
+            _height = KGraphic::screenHeight;
+        }
+        makeFrame();
+    }
+
+    void setClearColor(float red, float green, float blue, float) override {
+        _clear = 0xff000000u | uint32_t(unorm8(red)) << 16 | uint32_t(unorm8(green)) << 8 | unorm8(blue);
+    }
+
+    void clear() override {
+        if (!_frame) return;
+        pixman_fill(pixman_image_get_data(_frame.get()), pixman_image_get_stride(_frame.get()) / 4, 32, 0, 0, _width,
+                    _height, _clear);
+    }
+
+    // Everything drawn later is moved by (x, y), then zoomed and turned about
+    // the screen's centre; y upwards, as the quads come.
+    void setWorldView(float x, float y, float angle, float zoom) override {
+        const double cx = KGraphic::screenWidth / 2, cy = KGraphic::screenHeight / 2;
+        const double radians = double(angle) * kPi / 180.0;
+        const double c = std::cos(radians) * zoom, s = std::sin(radians) * zoom;
+        // p' = centre + R S (p + (x, y) - centre)
+        _view[0] = c;
+        _view[1] = -s;
+        _view[2] = s;
+        _view[3] = c;
+        _view[4] = cx + c * (x - cx) - s * (y - cy);
+        _view[5] = cy + s * (x - cx) + c * (y - cy);
+    }
+
+    void resetMatrix() override {
+        const double identity[6] = {1, 0, 0, 1, 0, 0};
+        std::copy(identity, identity + 6, _view);
+    }
+
+    void setColor(float red, float green, float blue, float alpha) override {
+        _colour[0] = std::clamp(red, 0.0f, 1.0f);
+        _colour[1] = std::clamp(green, 0.0f, 1.0f);
+        _colour[2] = std::clamp(blue, 0.0f, 1.0f);
+        _colour[3] = std::clamp(alpha, 0.0f, 1.0f);
+    }
+
+    void setFilter(bool linear) override {
+        if (sPicture *p = picture(_bound)) p->linear = linear;
+    }
+
+    void setBlend(bool on, uint16_t, uint16_t destFactor) override {
+        _blend = on;
+        _destFactor = destFactor;
+    }
+
+    void bind(const KGraphic &picture, bool) override { _bound = picture.texture; }
+
+    void drawQuad(const sQuad &quad, float, float) override {
+        sPicture *p = picture(_bound);
+        if (!p || !_frame) return;
+        // The corners on the screen, y downwards.
+        double X[4], Y[4];
+        for (int i = 0; i < 4; ++i) {
+            X[i] = _view[0] * quad.xs[i] + _view[1] * quad.ys[i] + _view[4];
+            Y[i] = _height - (_view[2] * quad.xs[i] + _view[3] * quad.ys[i] + _view[5]);
+        }
+        // The map from the screen to the picture: the top-left corner's edges
+        // to the top-right and bottom-left corners span the quad.
+        const double e1x = X[3] - X[0], e1y = Y[3] - Y[0], e2x = X[1] - X[0], e2y = Y[1] - Y[0];
+        const double det = e1x * e2y - e2x * e1y;
+        if (std::fabs(det) < 1e-9) return;
+        const double s1x = quad.us[3] - quad.us[0], s1y = quad.vs[3] - quad.vs[0];
+        const double s2x = quad.us[1] - quad.us[0], s2y = quad.vs[1] - quad.vs[0];
+        const double a = (s1x * e2y - s2x * e1y) / det, b = (s2x * e1x - s1x * e2x) / det;
+        const double c = (s1y * e2y - s2y * e1y) / det, d = (s2y * e1x - s1y * e2x) / det;
+        const double tx = quad.us[0] - a * X[0] - b * Y[0], ty = quad.vs[0] - c * X[0] - d * Y[0];
+
+        // The pixels whose centres lie inside, left and top edges included.
+        const double minX = *std::min_element(X, X + 4), maxX = *std::max_element(X, X + 4);
+        const double minY = *std::min_element(Y, Y + 4), maxY = *std::max_element(Y, Y + 4);
+        sPass pass{nullptr, std::max(0, int(std::ceil(minX - 0.5))), std::max(0, int(std::ceil(minY - 0.5))),
+                   std::min(_width, int(std::ceil(maxX - 0.5))), std::min(_height, int(std::ceil(maxY - 0.5))),
+                   nullptr};
+        if (pass.x0 >= pass.x1 || pass.y0 >= pass.y1) return;
+        tImage shape;
+        if (!axisAligned(X, Y, minX, maxX, minY, maxY)) {
+            shape = coverage(X, Y, pass);
+            if (!shape) return;
+            pass.shape = shape.get();
+        }
+
+        const bool opaqueBlit = !_blend;
+        pass.source = opaqueBlit ? straight(*p) : p->image.get();
+        if (!pass.source) return;
+        // Whole-pixel moves composite untransformed, on pixman's fastest paths.
+        const bool identity = std::fabs(a - 1) < 1e-6 && std::fabs(b) < 1e-6 && std::fabs(c) < 1e-6 &&
+                              std::fabs(d - 1) < 1e-6;
+        int offsetX = 0, offsetY = 0;
+        if (identity && std::fabs(tx - std::round(tx)) < 1e-4 && std::fabs(ty - std::round(ty)) < 1e-4) {
+            offsetX = int(std::lround(tx));
+            offsetY = int(std::lround(ty));
+        } else {
+            // Sampled at the pixel centres; a centre that falls exactly on a
+            // texel edge takes the texel after it, as OpenGL's nearest does.
+            const double nudge = p->linear ? 0.0 : 1.0 / 65536.0;
+            pixman_f_transform f{{{a, b, tx + nudge}, {c, d, ty + nudge}, {0, 0, 1}}};
+            pixman_transform_t t;
+            pixman_transform_from_pixman_f_transform(&t, &f);
+            pixman_image_set_transform(pass.source, &t);
+            pixman_image_set_filter(pass.source, p->linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
+                                    0);
+        }
+        composite(pass, offsetX, offsetY, opaqueBlit);
+        pixman_image_set_transform(pass.source, nullptr);
+    }
+
+    bool upload(KGraphic &g, const unsigned char *rgba, bool alpha, bool) override {
+        resetMatrix();
+        const int width = int(g.fimageWidth), height = int(g.fimageHeight);
+        const size_t stride = size_t(g._ftextureWIDTH) * 4;
+        bool opaque = !alpha;
+        if (!opaque) {
+            opaque = true;
+            for (int y = 0; y < height && opaque; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    if (rgba[size_t(y) * stride + size_t(x) * 4 + 3] != 255) {
+                        opaque = false;
+                        break;
+                    }
+                }
+            }
+        }
+        auto p = std::make_unique<sPicture>();
+        p->opaque = opaque;
+        p->image.reset(pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, std::max(width, 1),
+                                                std::max(height, 1), nullptr, 0));
+        if (!opaque) {
+            // Premultiplying loses what an opaque blit of a translucent texel shows.
+            p->straight.reset(pixman_image_create_bits(PIXMAN_x8r8g8b8, std::max(width, 1), std::max(height, 1),
+                                                       nullptr, 0));
+        }
+        if (!p->image || (!opaque && !p->straight)) return false;
+        uint32_t *bits = pixman_image_get_data(p->image.get());
+        uint32_t *plain = opaque ? nullptr : pixman_image_get_data(p->straight.get());
+        const int pitch = pixman_image_get_stride(p->image.get()) / 4;
+        for (int y = 0; y < height; ++y) {
+            const unsigned char *in = rgba + size_t(y) * stride;
+            const size_t row = size_t(y) * size_t(pitch);
+            for (int x = 0; x < width; ++x, in += 4) {
+                const uint32_t colour = 0xff000000u | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+                if (opaque) {
+                    bits[row + size_t(x)] = colour;
+                    continue;
+                }
+                const uint32_t al = in[3];
+                auto premultiplied = [&](unsigned char v) { return (v * al + 127) / 255; };
+                bits[row + size_t(x)] =
+                    al << 24 | premultiplied(in[0]) << 16 | premultiplied(in[1]) << 8 | premultiplied(in[2]);
+                plain[row + size_t(x)] = colour;
+            }
+        }
+        g.texture = keep(std::move(p));
+        _bound = g.texture;
+        setFilter(KGraphic::_graphicQuality);
+        return true;
+    }
+
+    void release(KGraphic &g) override {
+        if (g.texture == 0 || g.texture > _pictures.size()) return;
+        _pictures[g.texture - 1].reset();
+        if (_bound == g.texture) _bound = 0;
+    }
+
+    bool grab(KGraphic &g) override {
+        if (!_frame) return false;
+        resetMatrix();
+        auto p = std::make_unique<sPicture>();
+        p->opaque = true;
+        p->image.reset(pixman_image_create_bits(PIXMAN_x8r8g8b8, _width, _height, nullptr, 0));
+        if (!p->image) return false;
+        pixman_image_composite32(PIXMAN_OP_SRC, _frame.get(), nullptr, p->image.get(), 0, 0, 0, 0, 0, 0, _width,
+                                 _height);
+        g.texture = keep(std::move(p));
+        _bound = g.texture;
+        return true;
+    }
+
+    void readFrame(unsigned char *rgba) override {
+        if (!_frame) return;
+        const uint32_t *bits = pixman_image_get_data(_frame.get());
+        const int pitch = pixman_image_get_stride(_frame.get()) / 4;
+        for (int y = 0; y < _height; ++y) {
+            for (int x = 0; x < _width; ++x, rgba += 4) {
+                const uint32_t v = bits[size_t(y) * size_t(pitch) + size_t(x)];
+                rgba[0] = uint8_t(v >> 16);
+                rgba[1] = uint8_t(v >> 8);
+                rgba[2] = uint8_t(v);
+                rgba[3] = 255;
+            }
+        }
+    }
+
+private:
+    void makeFrame() {
+        if (_frame && pixman_image_get_width(_frame.get()) == _width &&
+            pixman_image_get_height(_frame.get()) == _height) {
+            return;
+        }
+        _frame.reset(pixman_image_create_bits(PIXMAN_x8r8g8b8, _width, _height, nullptr, 0));
+    }
+
+    sPicture *picture(uint32_t texture) {
+        return texture == 0 || texture > _pictures.size() ? nullptr : _pictures[texture - 1].get();
+    }
+
+    // The picture's number: a free place in the table, or a new one.
+    uint32_t keep(std::unique_ptr<sPicture> p) {
+        for (size_t i = 0; i < _pictures.size(); ++i) {
+            if (!_pictures[i]) {
+                _pictures[i] = std::move(p);
+                return uint32_t(i + 1);
+            }
+        }
+        _pictures.push_back(std::move(p));
+        return uint32_t(_pictures.size());
+    }
+
+    // An opaque blit shows the texels' colours and ignores their alpha.
+    static pixman_image_t *straight(sPicture &p) { return p.opaque ? p.image.get() : p.straight.get(); }
+
+    static bool axisAligned(const double *X, const double *Y, double minX, double maxX, double minY, double maxY) {
+        auto at = [](double v, double lo, double hi) { return std::fabs(v - lo) < 1e-4 || std::fabs(v - hi) < 1e-4; };
+        for (int i = 0; i < 4; ++i) {
+            if (!at(X[i], minX, maxX) || !at(Y[i], minY, maxY)) return false;
+        }
+        return true;
+    }
+
+    // The pixels of the box whose centres the quad covers, as a 1-bit mask.
+    static tImage coverage(const double *X, const double *Y, const sPass &pass) {
+        tImage shape(pixman_image_create_bits(PIXMAN_a1, pass.x1 - pass.x0, pass.y1 - pass.y0, nullptr, 0));
+        if (!shape) return shape;
+        auto point = [&](int i) {
+            return pixman_point_fixed_t{pixman_double_to_fixed(X[i] - pass.x0), pixman_double_to_fixed(Y[i] - pass.y0)};
+        };
+        const pixman_triangle_t halves[2] = {{point(0), point(1), point(2)}, {point(0), point(2), point(3)}};
+        pixman_add_triangles(shape.get(), 0, 0, 2, halves);
+        return shape;
+    }
+
+    // The current colour as a mask, combined with the quad's shape: null when
+    // it changes nothing. tinted: its colour channels too (component alpha).
+    tImage colourMask(const sPass &pass, bool tinted, bool alphaCounts) {
+        const double al = alphaCounts ? _colour[3] : 1.0;
+        const bool plain = !tinted && al >= 1.0;
+        if (plain && !pass.shape) return nullptr;
+        tImage colour = tinted ? solid(_colour[0] * al, _colour[1] * al, _colour[2] * al, al)
+                               : solid(al, al, al, al);
+        if (!pass.shape) {
+            if (tinted) pixman_image_set_component_alpha(colour.get(), 1);
+            return colour;
+        }
+        tImage mask(pixman_image_create_bits(tinted ? PIXMAN_a8r8g8b8 : PIXMAN_a8, pass.x1 - pass.x0,
+                                             pass.y1 - pass.y0, nullptr, 0));
+        if (!mask) return mask;
+        pixman_image_composite32(PIXMAN_OP_SRC, colour.get(), pass.shape, mask.get(), 0, 0, 0, 0, 0, 0,
+                                 pass.x1 - pass.x0, pass.y1 - pass.y0);
+        if (tinted) pixman_image_set_component_alpha(mask.get(), 1);
+        return mask;
+    }
+
+    void run(pixman_op_t op, const sPass &pass, pixman_image_t *mask, int offsetX, int offsetY) {
+        pixman_image_composite32(op, pass.source, mask, _frame.get(), pass.x0 + offsetX, pass.y0 + offsetY, 0, 0,
+                                 pass.x0, pass.y0, pass.x1 - pass.x0, pass.y1 - pass.y0);
+    }
+
+    // Ordinary transparency: screen × (1 − α) + texel × α; additive light:
+    // screen + texel × α; an opaque blit: the texel. The current colour
+    // multiplies the texel first.
+    void composite(const sPass &pass, int offsetX, int offsetY, bool opaqueBlit) {
+        const bool tinted = _colour[0] < 1 || _colour[1] < 1 || _colour[2] < 1;
+        const bool additive = !opaqueBlit && _destFactor == kDestAlpha;
+        if (additive) {
+            tImage mask = colourMask(pass, tinted, true);
+            run(PIXMAN_OP_ADD, pass, mask.get(), offsetX, offsetY);
+            return;
+        }
+        if (!tinted) {
+            tImage mask = colourMask(pass, false, !opaqueBlit);
+            const bool copy = opaqueBlit && !mask;
+            run(copy ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, pass, mask.get(), offsetX, offsetY);
+            return;
+        }
+        // A tinted blend in two steps, so that the screen is weighed by the
+        // texel's alpha alone and the texel by the colour's channels.
+        tImage weight = colourMask(pass, false, !opaqueBlit);
+        run(PIXMAN_OP_OUT_REVERSE, pass, weight.get(), offsetX, offsetY);
+        tImage colour = colourMask(pass, true, !opaqueBlit);
+        run(PIXMAN_OP_ADD, pass, colour.get(), offsetX, offsetY);
+    }
+
+    static pixman_format_code_t pixmanFormat(uint32_t sdlFormat) {
+        switch (sdlFormat) {
+        case SDL_PIXELFORMAT_RGB888: return PIXMAN_x8r8g8b8;
+        case SDL_PIXELFORMAT_ARGB8888: return PIXMAN_a8r8g8b8;
+        case SDL_PIXELFORMAT_BGR888: return PIXMAN_x8b8g8r8;
+        case SDL_PIXELFORMAT_RGB565: return PIXMAN_r5g6b5;
+        default: return pixman_format_code_t(0);
+        }
+    }
+
+    static void blackBars(pixman_image_t *target, const sView &view) {
+        const int w = pixman_image_get_width(target), h = pixman_image_get_height(target);
+        const pixman_rectangle16_t bars[4] = {
+            {0, 0, uint16_t(w), uint16_t(view.y)},
+            {0, int16_t(view.y + view.h), uint16_t(w), uint16_t(h - view.y - view.h)},
+            {0, int16_t(view.y), uint16_t(view.x), uint16_t(view.h)},
+            {int16_t(view.x + view.w), int16_t(view.y), uint16_t(w - view.x - view.w), uint16_t(view.h)},
+        };
+        const pixman_color_t black{0, 0, 0, 0xffff};
+        pixman_image_fill_rectangles(PIXMAN_OP_SRC, target, &black, 4, bars);
+    }
+
+    SDL_Window *_window = nullptr;
+    SDL_Surface *_surface = nullptr;
+    int _width = 640;
+    int _height = 480;
+    tImage _frame;
+    std::vector<std::unique_ptr<sPicture>> _pictures;
+    uint32_t _bound = 0;
+    bool _blend = false;
+    uint16_t _destFactor = kOneMinusSourceAlpha;
+    float _colour[4] = {1, 1, 1, 1};
+    uint32_t _clear = 0xff000000u;
+    double _view[6] = {1, 0, 0, 1, 0, 0}; // X = v0 x + v1 y + v4, Y = v2 x + v3 y + v5
+};
+
+} // namespace
+
+KBackEnd &processorBackEnd() {
+    static KBackEndPixman instance;
+    return instance;
+}
