@@ -1,13 +1,15 @@
 // Frames reach the screen at least 14 ms apart however long the game took
 // between them: a frame that comes late (a busy machine) is not followed by a
-// hurried one. The swaps are timed by wrapping SDL_GL_SwapWindow, which the
-// kit linked into this program calls.
+// hurried one, on either back end. The presentations are timed by wrapping
+// SDL_GL_SwapWindow and SDL_UpdateWindowSurface, which the kit linked into this
+// program calls.
 #include <dlfcn.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "kit/KMiscTools.h"
@@ -25,10 +27,20 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window *window) {
     real(window);
 }
 
-TEST(Pacing, NoTwoFramesReachTheScreenLessThan14MsApart) {
+extern "C" int SDL_UpdateWindowSurface(SDL_Window *window) {
+    using tUpdate = int (*)(SDL_Window *);
+    static const tUpdate real = reinterpret_cast<tUpdate>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
+    gSwaps.push_back(KMiscTools::getPreciseMilliseconds());
+    return real(window);
+}
+
+class Pacing : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(Pacing, NoTwoFramesReachTheScreenLessThan14MsApart) {
     harness::CXvfb x(1024, 768);
     ASSERT_TRUE(x.ok());
     setenv("DISPLAY", x.display().c_str(), 1);
+    setenv("ZIMBREL_RENDERER", GetParam(), 1);
     KWindow window;
     ASSERT_TRUE(window.createGameWindow(640, 480, 16, true, "Zimbrel"));
     gSwaps.clear();
@@ -44,3 +56,6 @@ TEST(Pacing, NoTwoFramesReachTheScreenLessThan14MsApart) {
         EXPECT_GE(gSwaps[i] - gSwaps[i - 1], 13.95) << "frame " << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kit, Pacing, ::testing::Values("opengl", "processor"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
