@@ -37,6 +37,8 @@ echo
 echo "Drawing (elapsed and processor time of the whole process, rasteriser threads included):"
 # A display of its own unless there is one.
 if [[ -n "${DISPLAY:-}" ]]; then draw=(); else draw=(xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp"); fi
-"${draw[@]}" "$build/bench/match_frame/match_frame_bench" 300 | sed 's/^/    /'
+for renderer in opengl processor; do
+    ZIMBREL_RENDERER=$renderer "${draw[@]}" "$build/bench/match_frame/match_frame_bench" 300 | sed 's/^/    /'
+done
 echo
 "$build/bench/process/zimbrel_process_bench"

@@ -120,6 +120,8 @@ int main(int argc, char **argv) {
     KMiscTools::setMessageBoxHook([](const char *caption, const char *message) {
         std::fprintf(stderr, "box: %s: %s\n", caption, message);
     });
+    // OpenGL unless ZIMBREL_RENDERER says otherwise (glFinish does nothing then).
+    setenv("ZIMBREL_RENDERER", "opengl", 0);
     KWindow window;
     if (!window.createGameWindow(640, 480, 16, true, "draw_bench")) return 1;
     KGraphic::setGraphicQuality(false);

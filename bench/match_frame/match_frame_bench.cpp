@@ -1,16 +1,16 @@
 // The cost of one typical match frame, drawn by the game's own code with the
 // game's own art, against one full-screen textured quad, both presented, in one
 // process, frame after frame in turn so that the machine's load falls on both
-// alike. Needs a display (Xvfb: Mesa's software rasteriser). Every frame ends
-// with glFinish so that the rasteriser's work is counted.
+// alike. Needs a display. Runs on the back end the kit chooses (on Xvfb, whose
+// OpenGL is Mesa's software rasteriser, the processor); ZIMBREL_RENDERER=opengl
+// or =processor chooses. Every frame is presented, which waits for OpenGL to
+// finish it, so that the rasteriser's work is counted.
 //
 // The typical frame: water mode, both wells well filled with sponges and
 // drops after a computer-against-computer round, the pair in hand and the
 // preview, the water of both wells, a burst of sparks in each well, both combo
 // banners, a star each, the scores, faces and level.
 //   match_frame_bench [frames of each kind, 300] [picture to save the match frame to]
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -167,7 +167,6 @@ int main(int argc, char **argv) {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = ProcessCpuMs();
             kind.draw();
-            glFinish();
             // The first frames warm the caches and the rasteriser's threads up.
             if (round < 10) continue;
             kind.cpu.push_back(ProcessCpuMs() - cpuStart);
@@ -177,15 +176,15 @@ int main(int argc, char **argv) {
     if (argc > 2) {
         RenderGame();
         std::vector<unsigned char> rgba(640 * 480 * 4);
-        glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        KGraphic::readBackBuffer(rgba.data());
         writeTarga(argv[2], 640, 480, 24, [&](int x, int y) {
-            // Both the read-back and the file run bottom row first.
             const unsigned char *p = &rgba[(size_t(y) * 640 + size_t(x)) * 4];
             return sRGBA{p[0], p[1], p[2], 255};
         });
     }
 
-    std::printf("%d frames of each kind, presented; median (10th-90th percentile)\n", rounds);
+    std::printf("%s: %d frames of each kind, presented; median (10th-90th percentile)\n",
+                KWindow::getRenderer() == RENDERER_OPENGL ? "OpenGL" : "processor", rounds);
     for (const sKind &kind : kinds) {
         std::printf("  %-22s elapsed %6.2f ms (%.2f-%.2f)  processor %6.2f ms (%.2f-%.2f)\n", kind.name,
                     Percentile(kind.wall, 0.5), Percentile(kind.wall, 0.1), Percentile(kind.wall, 0.9),

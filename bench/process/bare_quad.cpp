@@ -1,9 +1,12 @@
-// The baseline of the whole-process measurements: a bare program that opens the
-// game's 640 by 480 window through the kit, at the game's low thread priority,
-// and does nothing but draw one full-screen textured quad and present it, paced
-// by the kit (every 14 ms), until its window is closed or the given number of
-// seconds has passed. It goes on while another window has the focus.
-//   zimbrel_bare_quad [seconds, 60]
+// The baselines of the whole-process measurements: a bare program that opens
+// the game's 640 by 480 window through the kit, at the game's low thread
+// priority, and does nothing but draw one full-screen picture and present it,
+// paced by the kit (every 14 ms), until its window is closed or the given
+// number of seconds has passed. It goes on while another window has the focus.
+// It draws with the back end the kit chooses: ZIMBREL_RENDERER=opengl makes it
+// the bare one-quad OpenGL program, =processor the bare processor-drawn frame
+// presented through the window's surface.
+//   zimbrel_bare_quad [seconds, 60] [window title, "Zimbrel bare quad"]
 #include <SDL.h>
 
 #include <chrono>
@@ -25,7 +28,7 @@ int main(int argc, char **argv) {
     });
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     KWindow window;
-    if (!window.createGameWindow(640, 480, 16, true, "Zimbrel bare quad")) return 1;
+    if (!window.createGameWindow(640, 480, 16, true, argc > 2 ? argv[2] : "Zimbrel bare quad")) return 1;
     KGraphic::setGraphicQuality(false);
 
     // A picture of the screen's size, as the match's prerendered background is.

@@ -59,7 +59,9 @@ bool CGameWindow::passNotice(bool driverHelp) {
 
 bool CGameWindow::waitMainMenu(int timeoutMs) { return waitShows(menuSheet(), kMenuQuit, timeoutMs); }
 
-bool CGameWindow::reachMainMenu() { return startToDialog() && takeOk() && passNotice() && waitMainMenu(); }
+bool CGameWindow::reachMainMenu(const std::vector<std::string> &extraEnv) {
+    return startToDialog(extraEnv) && takeOk() && passNotice() && waitMainMenu();
+}
 
 sPicture CGameWindow::picture(const std::string &relative) const {
     return readTarga(_game.dataFolder() + "/" + relative);

@@ -49,7 +49,7 @@ public:
     // Waits for the main menu with its buttons slid in.
     bool waitMainMenu(int timeoutMs = 30000);
     // All of the above, from a game not yet started to its main menu.
-    bool reachMainMenu();
+    bool reachMainMenu(const std::vector<std::string> &extraEnv = {});
 
     // The game window's id, "" before takeOk.
     const std::string &id() const { return _window; }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using harness::CGame;
 using harness::CGameWindow;
@@ -34,7 +36,7 @@ protected:
     sPiece emptyPreview{};
 
     // Settings file: effects, music, group sizes, scenery, game mode, difficulty.
-    void Start(int32_t gameMode, int32_t skin) {
+    void Start(int32_t gameMode, int32_t skin, const std::vector<std::string> &extraEnv = {}) {
         const int32_t prefs[7] = {7, 9, 2, 4, skin, gameMode, 0};
         std::FILE *f = std::fopen((game.folder() + "/prefs.raw").c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -47,7 +49,7 @@ protected:
         emptyPreview = {270, 63 + o, 310, 139 + o, 270, 63};
 
         ASSERT_TRUE(x.ok());
-        ASSERT_TRUE(window.reachMainMenu()) << "no main menu\n" << game.log();
+        ASSERT_TRUE(window.reachMainMenu(extraEnv)) << "no main menu\n" << game.log();
         // "1 PLAYER", then Play with the stored choices.
         window.click(320, 170);
         ASSERT_TRUE(window.waitShows(window.menuSheet(), kPreGameHeading, 10000)) << "no pre-game";
@@ -91,11 +93,27 @@ protected:
     }
 };
 
-// Blob, animals-and-food and water mode, on an even and an odd scenery.
-class EveryMode : public MatchE2E, public ::testing::WithParamInterface<std::pair<int32_t, int32_t>> {};
+struct sMatchCase {
+    int32_t gameMode, skin;
+    const char *renderer; // ZIMBREL_RENDERER, null for the kit's own choice
+};
+
+// Blob, animals-and-food and water mode, on an even and an odd scenery, drawn
+// by the back end the kit chooses (here the processor); water mode once more on
+// OpenGL, so that both back ends play a whole match.
+class EveryMode : public MatchE2E, public ::testing::WithParamInterface<sMatchCase> {};
+
+std::string MatchCaseName(const ::testing::TestParamInfo<sMatchCase> &info) {
+    static const char *const modes[] = {"Blob", "AnimalsAndFood", "Water"};
+    return std::string(modes[info.param.gameMode % 3]) + "Scenery" + std::to_string(info.param.skin) +
+           (info.param.renderer ? "OpenGL" : "");
+}
 
 TEST_P(EveryMode, ComputerPlaysHumanLosesNextRoundEscapeLeaves) {
-    ASSERT_NO_FATAL_FAILURE(Start(GetParam().first, GetParam().second));
+    const sMatchCase &c = GetParam();
+    std::vector<std::string> env;
+    if (c.renderer) env.push_back(std::string("ZIMBREL_RENDERER=") + c.renderer);
+    ASSERT_NO_FATAL_FAILURE(Start(c.gameMode, c.skin, env));
     // Play runs inside the wells only: their frame, the middle column's captions and the
     // strip above them stay put.
     // Frames, not seconds, however slowly the game runs.
@@ -118,7 +136,9 @@ TEST_P(EveryMode, ComputerPlaysHumanLosesNextRoundEscapeLeaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, EveryMode,
-                         ::testing::Values(std::make_pair(0, 0), std::make_pair(1, 3), std::make_pair(2, 4)));
+                         ::testing::Values(sMatchCase{0, 0, nullptr}, sMatchCase{1, 3, nullptr},
+                                           sMatchCase{2, 4, nullptr}, sMatchCase{2, 5, "opengl"}),
+                         MatchCaseName);
 
 // Two lost rounds give the computer the set: the prompt asks to continue; yes starts a
 // new set, and Escape then leaves.
