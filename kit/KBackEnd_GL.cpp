@@ -72,7 +72,9 @@ public:
             KMiscTools::messageBox("Could not make  openGL Context", "OpenGl error");
             return false;
         }
-        if (!chooseTarget()) {
+        caps.softwareDriver =
+            isSoftwareDriver(lowerCopy(glGetString(GL_VENDOR)).c_str(), lowerCopy(glGetString(GL_RENDERER)).c_str());
+        if (!chooseTarget(caps.softwareDriver)) {
             KMiscTools::messageBox("Could not create openGL Context", "OpenGl error");
             return false;
         }
@@ -84,8 +86,6 @@ public:
         caps.rectangleTextures = contains(extensions, "GL_EXT_texture_rectangle") ||
                                  contains(extensions, "GL_NV_texture_rectangle") ||
                                  contains(extensions, "GL_ARB_texture_rectangle");
-        caps.softwareDriver =
-            isSoftwareDriver(lowerCopy(glGetString(GL_VENDOR)).c_str(), lowerCopy(glGetString(GL_RENDERER)).c_str());
         return true;
     }
 
@@ -261,15 +261,18 @@ public:
 
 private:
     // Straight into the window's back buffer when it shows the game space
-    // 1:1 and has no alpha channel (the game's blending relies on destination
-    // alpha reading as 1); otherwise into an offscreen target of the game's
-    // size, which finishFrame scales into the window.
-    bool chooseTarget() {
+    // 1:1, has no alpha channel (the game's blending relies on destination
+    // alpha reading as 1) and the driver is a software one, whose swap copies
+    // the frame out and leaves it in place (the fades grab the frame last
+    // shown); there a copy of the whole frame costs as much as drawing it.
+    // Otherwise into an offscreen target of the game's size, which
+    // finishFrame copies, scaled in full screen, into the window.
+    bool chooseTarget(bool softwareDriver) {
         int dw, dh;
         SDL_GL_GetDrawableSize(_window, &dw, &dh);
         GLint alphaBits = 0;
         glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-        if (dw == _width && dh == _height && alphaBits == 0) return true;
+        if (softwareDriver && dw == _width && dh == _height && alphaBits == 0) return true;
         if (!fetchFramebufferEntries()) return false;
         pglGenRenderbuffers(1, &_backBufferColor);
         pglBindRenderbuffer(GL_RENDERBUFFER, _backBufferColor);

@@ -14,10 +14,9 @@ enum ENUM_RENDERER { RENDERER_OPENGL = 0, RENDERER_PROCESSOR = 1 };
 // frame is the game's size (640 by 480), has no alpha channel (destination
 // alpha reads as 1) and no depth buffer; KGraphic::readBackBuffer reads it.
 // flipBackBuffer shows it in the window: 1:1 in a window, scaled to fit with
-// its aspect kept (black bars) in full screen. With OpenGL, the context is
-// current once createGameWindow has succeeded, drawing straight into the
-// window's back buffer when it shows the frame 1:1 and into an offscreen
-// target of the game's size otherwise.
+// its aspect kept (black bars) in full screen, and keeps it: what was drawn
+// before a presentation is still there after it. With OpenGL, the context is
+// current once createGameWindow has succeeded.
 class KWindow {
 public:
     KWindow();

@@ -348,6 +348,21 @@ TEST_P(Drawing, GrabThenBlitReproducesTheFrame) {
     EXPECT_TRUE(sFrame() == drawn);
 }
 
+// The fades grab the frame last presented: presenting keeps it.
+TEST_P(Drawing, PresentingKeepsTheFrame) {
+    auto sheet = picture(64, 64, 24, coded);
+    clearScreen(0.2f, 0.4f, 0.6f);
+    sheet->blitAlphaRectFx(0, 0, 64, 64, 300, 200, 33, 1.7f, 0.6f);
+    const sFrame drawn;
+    KWindow::flipBackBuffer(false);
+    EXPECT_TRUE(sFrame() == drawn);
+    KGraphic copy;
+    ASSERT_TRUE(copy.grabBackBuffer());
+    clearScreen(1, 0, 0);
+    copy.blitRect(0, 0, 640, 480, 0, 0);
+    EXPECT_TRUE(sFrame() == drawn);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kit, Drawing, ZIMBREL_ALL_SCREENS);
 
 }  // namespace
