@@ -128,16 +128,16 @@ void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
 
     // Each board is seeded from the clock when it is reset for a round; a replay gives
     // the seeds it recorded.
-    if (replay) {
-        SetRoundSeedSource([] { return gFeed->NextSeed(); });
-    } else {
-        gRecorder.Begin(nbPlayers, gameType, realSkinNumber, LocalDate());
-        SetRoundSeedSource([] { return gRecorder.Seed(KMiscTools::getTheTicks()); });
-    }
     sMatchSetup setup;
     setup.nbPlayers = nbPlayers;
     setup.boardMode = boardMode;
-    setup.repeatDelay = RepeatDelayFrames(gControls.repeatDelayMs);
+    setup.repeatDelay = replay ? replay->repeatDelay : RepeatDelayFrames(gControls.repeatDelayMs);
+    if (replay) {
+        SetRoundSeedSource([] { return gFeed->NextSeed(); });
+    } else {
+        gRecorder.Begin(setup, gameType, realSkinNumber, LocalDate());
+        SetRoundSeedSource([] { return gRecorder.Seed(KMiscTools::getTheTicks()); });
+    }
     StartMatchBoards(setup);
 
     PrerenderBackGround();

@@ -147,7 +147,7 @@ std::string WriteReplay(const sReplay &r) {
     out << "[replay]\nformat = " << r.format << "\ngame = " << r.game << "\ndate = " << r.date << "\n\n";
     out << "[match]\nplayers = " << r.nbPlayers << "\nmode = " << kModeNames[r.gameType % 3]
         << "\ndifficulty = " << r.difficulty << "\ngroup_water = " << r.groupWater << "\ngroup_blob = " << r.groupBlob
-        << "\nskin = " << r.skin << "\n\n";
+        << "\nrepeat_delay = " << r.repeatDelay << "\nskin = " << r.skin << "\n\n";
     std::vector<std::string> words;
     for (uint32_t seed : r.seeds) words.push_back(Hex(seed));
     out << "[seeds]\n";
@@ -187,6 +187,9 @@ bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *err
         return false;
     }
     r.date = ini.Get("replay", "date", "").substr(0, 40);
+    // The result is written last: a file without it was cut short.
+    for (const char *section : {"match", "seeds", "input", "checks", "result"})
+        if (!ini.HasSection(section)) return read.Fail("it is cut short");
 
     const std::string mode = ini.Get("match", "mode", "");
     r.gameType = -1;
@@ -195,6 +198,7 @@ bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *err
     if (r.gameType < 0) return read.Fail("its game mode is unknown");
     if (!read.Int("match", "players", 1, 2, &r.nbPlayers) || !read.Int("match", "difficulty", 0, 2, &r.difficulty) ||
         !read.Int("match", "group_water", 2, 5, &r.groupWater) || !read.Int("match", "group_blob", 2, 5, &r.groupBlob) ||
+        !read.Int("match", "repeat_delay", 0, REPLAY_MAX_REPEAT_DELAY, &r.repeatDelay) ||
         !read.Int("match", "skin", 0, 5, &r.skin))
         return false;
 

@@ -8,7 +8,7 @@
 //
 //   [replay]   format, game (the version that recorded it), date
 //   [match]    players, mode (blob, animals, water), difficulty, group_water,
-//              group_blob, skin
+//              group_blob, repeat_delay (frames), skin
 //   [seeds]    values: every seed the match drew, in order (two at each round start)
 //   [input]    left, right: runs of equal frames, "frames:mask" (ENUM_INPUT bits)
 //   [checks]   every (frames between two checks), values, final (after the last frame)
@@ -26,6 +26,8 @@ constexpr int32_t REPLAY_CHECK_EVERY = 71;
 constexpr size_t REPLAY_MAX_BYTES = 16u << 20;
 // Frames of play at most: ten hours.
 constexpr int64_t REPLAY_MAX_FRAMES = int64_t(71) * 3600 * 10;
+// A repeat delay of more than ten seconds is no setting a player makes.
+constexpr int32_t REPLAY_MAX_REPEAT_DELAY = 710;
 
 struct sReplayRun {
     uint32_t frames;
@@ -43,6 +45,7 @@ struct sReplay {
     int32_t groupWater = 4;
     int32_t groupBlob = 4;
     int32_t skin = 0;               // the scenery shown, 0 to 5
+    int32_t repeatDelay = 0;        // frames before a held sideways move slides on
     std::vector<uint32_t> seeds;
     std::vector<sReplayRun> input[2];
     std::vector<uint32_t> checks;   // after frames REPLAY_CHECK_EVERY, 2 x that, ...

@@ -18,11 +18,12 @@ std::string Hex(uint32_t value) {
 
 } // namespace
 
-void CReplayRecorder::Begin(int32_t nbPlayers, int32_t gameType, int32_t skin, const std::string &date) {
+void CReplayRecorder::Begin(const sMatchSetup &setup, int32_t gameType, int32_t skin, const std::string &date) {
     _replay = sReplay{};
     _replay.game = ReplayGameVersion();
     _replay.date = date;
-    _replay.nbPlayers = nbPlayers;
+    _replay.nbPlayers = setup.nbPlayers;
+    _replay.repeatDelay = setup.repeatDelay;
     _replay.gameType = gameType;
     _replay.difficulty = completeSettings.difficulty;
     _replay.groupWater = completeSettings.moxelWater;
@@ -123,6 +124,7 @@ sReplayVerdict VerifyReplay(const sReplay &replay) {
     sMatchSetup setup;
     setup.nbPlayers = replay.nbPlayers;
     setup.boardMode = BoardGameMode(replay.gameType);
+    setup.repeatDelay = replay.repeatDelay;
     StartMatchBoards(setup);
     for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "match/core.h"
 #include "match/replay_file.h"
 
 // Gathers a replay while the game plays a match: the seeds as the boards draw them,
@@ -14,7 +15,7 @@
 class CReplayRecorder {
 public:
     // At the match start, before the boards are set up; date in local time.
-    void Begin(int32_t nbPlayers, int32_t gameType, int32_t skin, const std::string &date);
+    void Begin(const sMatchSetup &setup, int32_t gameType, int32_t skin, const std::string &date);
     // Wraps a seed source so that every seed it gives is recorded.
     uint32_t Seed(uint32_t seed);
     void Input(const uint8_t input[2]);

@@ -23,15 +23,16 @@ namespace {
 
 // A match played through the core as the game plays it, recorded as the game records
 // it: a fixed mash of keys, the clock as seeds, every won set continued.
-sReplay RecordMatch(int32_t nbPlayers, int32_t gameType, int64_t frames, uint32_t clock) {
+sReplay RecordMatch(int32_t nbPlayers, int32_t gameType, int64_t frames, uint32_t clock, int32_t repeatDelay = 0) {
     completeSettings = sGameSettings{7, 9, 3, 3, 0, gameType, 1};
     gCurrentLevel = 1;
-    CReplayRecorder recorder;
-    recorder.Begin(nbPlayers, gameType, 4, "2026-12-21 14:05:09");
-    SetRoundSeedSource([&] { return recorder.Seed(clock += 2941); });
     sMatchSetup setup;
     setup.nbPlayers = nbPlayers;
     setup.boardMode = BoardGameMode(gameType);
+    setup.repeatDelay = repeatDelay;
+    CReplayRecorder recorder;
+    recorder.Begin(setup, gameType, 4, "2026-12-21 14:05:09");
+    SetRoundSeedSource([&] { return recorder.Seed(clock += 2941); });
     StartMatchBoards(setup);
     for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();
     sRoundEndRules rules;
@@ -67,7 +68,8 @@ TEST(Replay, RecordedMatchVerifiesFrameForFrame) {
     for (int32_t humans : {1, 2}) {
         for (int32_t gameType : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << humans << " humans, mode " << gameType);
-            const sReplay recorded = RecordMatch(humans, gameType, 6000, 1000 * gameType + humans);
+            // Two players here hold a sideways key six frames before it slides on.
+            const sReplay recorded = RecordMatch(humans, gameType, 6000, 1000 * gameType + humans, humans == 2 ? 6 : 0);
             ASSERT_GE(recorded.seeds.size(), 4u) << "no round ended";
             const std::string text = WriteReplay(recorded);
             const sReplayVerdict verdict = VerifyText(text);
@@ -110,7 +112,7 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
     } cases[] = {
         {"empty", "", "not a Zimbrel replay"},
         {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff[[[=", 16), "not a Zimbrel replay"},
-        {"cut short", good.substr(0, good.size() / 2), "cannot be played"},
+        {"cut short", good.substr(0, good.size() / 2), "cannot be played: it is cut short"},
         {"without its last check", Replace(good, "final = ", "finally = "), "last check is missing"},
         {"a huge run count", Replace(good, "left =", "left = 4000000000:0"), "left board's input"},
         {"a run of no frames", Replace(good, "left =", "left = 0:1"), "left board's input is damaged"},
@@ -121,6 +123,7 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
         {"another length of second", Replace(good, "every = 71", "every = 70"), "\"every\" is missing or out of range"},
         {"an unknown mode", Replace(good, "mode = animals", "mode = chess"), "game mode is unknown"},
         {"a group of 9", Replace(good, "group_water = 3", "group_water = 9"), "group_water"},
+        {"a repeat delay of a minute", Replace(good, "repeat_delay = 0", "repeat_delay = 4260"), "repeat_delay"},
         {"ten years of frames", Replace(good, "frames = 1500", "frames = 9999999999"), "frames"},
         {"another format", Replace(good, "format = 1", "format = 2"),
          "in replay format 2; this is Zimbrel " + version + ", which plays replay format 1"},
