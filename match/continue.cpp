@@ -12,6 +12,8 @@
 #include "match/music.h"
 #include "match/scenery.h"
 
+#include <cmath>
+
 // The swell phases carry over from one prompt to the next.
 smenus yesNo[2] = {
     {0, 838, 973, 918, 1012, 240, 250, 0.0f},
@@ -40,6 +42,21 @@ int32_t ReadContinueKeys() {
     default: break;
     }
     return kNoFocus;
+}
+
+// Pieces of the panel picture: a dark veil stretched over the frozen match, and the
+// time-left bar under the buttons, whose filling is cut to the share of time left.
+constexpr float kVeil[4] = {1004, 424, 1012, 432};
+constexpr float kBarFrame[4] = {886, 2, 1018, 18};
+constexpr float kBarFill[4] = {889, 22, 1015, 32};
+constexpr int16_t kBarX = 251, kBarY = 298;
+
+void DisplayTimeLeft(int32_t framesLeft) {
+    surf_bitmapMain->blitAlphaRect(kBarFrame[0], kBarFrame[1], kBarFrame[2], kBarFrame[3], kBarX, kBarY);
+    const float width = (kBarFill[2] - kBarFill[0]) * static_cast<float>(framesLeft) / kTimeOutFrames;
+    if (width >= 1.0f)
+        surf_bitmapMain->blitAlphaRect(kBarFill[0], kBarFill[1], kBarFill[0] + std::trunc(width), kBarFill[3],
+                                       kBarX + 3, kBarY + 3);
 }
 
 } // namespace
@@ -74,7 +91,11 @@ bool DisplayContinueYesNo() {
         const int32_t y = KInput::getMouseY() - 4;
 
         frozen->blitRect(0, 0, 640, 480, 0, 0);
-        if (surf_bitmapMain) surf_bitmapMain->blitAlphaRect(827, 916, 1020, 965, 220, 200);
+        if (surf_bitmapMain) {
+            surf_bitmapMain->stretchAlphaRect(kVeil[0], kVeil[1], kVeil[2], kVeil[3], 0, 0, 640, 480);
+            surf_bitmapMain->blitAlphaRect(827, 916, 1020, 965, 220, 200);
+            DisplayTimeLeft(kTimeOutFrames - frames);
+        }
         for (int32_t i = 0; i < 2; ++i) {
             smenus &button = yesNo[i];
             const bool inside = IsInside(button, x, y);

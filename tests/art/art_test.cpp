@@ -1,6 +1,7 @@
 #include "frontend/textglyphs.h"
 #include "shell/EmbeddedArt.h"
 #include "tests/harness/Targa.h"
+#include "tools/artgen/ColourVision.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <fstream>
 #include <iterator>
 #include <jpeglib.h>
+#include <algorithm>
+#include <cmath>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
@@ -64,6 +67,27 @@ int opaquePixels(const sPicture &t, const sBox &b)
 }
 
 bool inside(const sPicture &t, const sBox &b) { return b.x1 >= 0 && b.y1 >= 0 && b.x2 <= t.width && b.y2 <= t.height; }
+
+// The rows (or columns) a picture's ink covers inside a box, in screen
+// coordinates once the box's top-left corner is drawn at `at`; ink is alpha of
+// at least half. Empty (first > last) when there is none.
+struct sSpan {
+    int first = 1, last = 0;
+};
+sSpan inkSpan(const sPicture &t, const sBox &b, int at, bool rows)
+{
+    sSpan s{1 << 20, -(1 << 20)};
+    for (int y = b.y1; y < b.y2; ++y)
+        for (int x = b.x1; x < b.x2; ++x)
+            if (t.alpha(x, y) >= 128) {
+                const int k = rows ? y - b.y1 : x - b.x1;
+                s.first = std::min(s.first, at + k);
+                s.last = std::max(s.last, at + k);
+            }
+    return s;
+}
+
+double luminance(const uint8_t *p) { return (0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2]) / 255.0; }
 
 int run(const std::vector<std::string> &args)
 {
@@ -313,6 +337,224 @@ TEST(Panels, WellsAndFaceHolesAreSeeThroughAndEveryPieceIsThere)
         EXPECT_EQ(visiblePixels(t, {889, 510, 1020, 512}), 0) << name << " rows 510-511";
         // The glass and the water are drawn whole over the well.
         EXPECT_EQ(visiblePixels(t, {641, 422, 879, 581}), 238 * 159) << name << " water";
+    }
+}
+
+TEST(MenuSheet, CaptionsShownTogetherKeepClearAndMatch)
+{
+    sPicture t = loadTga("crops.tga");
+    ASSERT_EQ(t.width, 1024);
+    // Pieces of the pre-game screen drawn one above the other, at their screen
+    // rows: the upper one's letters end a few rows before the lower one's begin.
+    struct sStack {
+        const char *what;
+        sBox upper;
+        int upperY;
+        sBox lower;
+        int lowerY;
+    };
+    const sStack stacks[] = {
+        {"the group-size caption's lines", {1, 342, 340, 371}, 300, {340, 342, 700, 371}, 324},
+        {"the group-size caption over DIFFICULTY", {340, 342, 700, 371}, 324, {616, 280, 825, 309}, 360},
+    };
+    for (const sStack &st : stacks) {
+        const sSpan a = inkSpan(t, st.upper, st.upperY, true), b = inkSpan(t, st.lower, st.lowerY, true);
+        ASSERT_LE(a.first, a.last) << st.what;
+        EXPECT_GE(b.first - a.last, 5) << st.what;
+    }
+    // The group-size caption ends well left of its size buttons (from x 380).
+    EXPECT_LE(inkSpan(t, {1, 342, 340, 371}, 4, false).last, 365);
+    EXPECT_LE(inkSpan(t, {340, 342, 700, 371}, 0, false).last, 365);
+    // The two volume rows' captions are lettered at one size.
+    const sSpan music = inkSpan(t, {227, 250, 340, 278}, 0, true), sound = inkSpan(t, {344, 250, 419, 278}, 0, true);
+    EXPECT_NEAR(music.last - music.first, sound.last - sound.first, 1);
+}
+
+TEST(Panels, TheLevelNumberAndTheContinueAnswersKeepClear)
+{
+    const int digits[10][2] = {{749, 768}, {771, 786}, {789, 805}, {810, 828}, {831, 848},
+                               {851, 870}, {872, 891}, {892, 911}, {913, 932}, {935, 954}};
+    for (const char *name : {"panel1.tga", "panel2.tga", "panel3.tga"}) {
+        sPicture t = loadTga(name);
+        ASSERT_EQ(t.width, 1024) << name;
+        // The caption is drawn at y 150 and the level's digits at y 168.
+        const sSpan caption = inkSpan(t, {654, 803, 738, 829}, 150, true);
+        for (const auto &d : digits)
+            EXPECT_GE(inkSpan(t, {d[0], 803, d[1], 829}, 168, true).first - caption.last, 3)
+                << name << " digit at " << d[0];
+        // Yes at x 240 and no at x 330, both at their widest swell: 1.2 times
+        // their size about their rectangle's centre.
+        auto swollen = [&](const sBox &b, int dx) {
+            const sSpan ink = inkSpan(t, b, dx, false);
+            const double c = dx + (b.x2 - b.x1) / 2.0;
+            return std::make_pair(c + (ink.first - c) * 1.2, c + (ink.last + 1 - c) * 1.2);
+        };
+        const auto yes = swollen({838, 973, 918, 1012}, 240), no = swollen({940, 974, 998, 1012}, 330);
+        EXPECT_GE(no.first - yes.second, 4) << name;
+    }
+}
+
+// A colour's mark as a player sees it: the near-white pixels of the mark's place
+// in a tile, after simulating that player's colour vision.
+std::vector<bool> markOf(const sPicture &t, int tile, const sBox &place, int vision)
+{
+    const int l = (tile % 24) * 42, top = (tile / 24) * 39;
+    std::vector<bool> mask(size_t(place.x2 - place.x1) * (place.y2 - place.y1));
+    for (int y = place.y1; y < place.y2; ++y)
+        for (int x = place.x1; x < place.x2; ++x) {
+            const uint8_t *p = t.at(l + x, top + y);
+            uint8_t r = p[0], g = p[1], b = p[2];
+            simulateVision(vision, r, g, b);
+            const int lo = std::min({r, g, b}), hi = std::max({r, g, b});
+            mask[size_t(y - place.y1) * (place.x2 - place.x1) + (x - place.x1)] = p[3] >= 128 && lo >= 215 && hi - lo <= 30;
+        }
+    return mask;
+}
+
+TEST(SpriteSheet, ColourMarksTellEveryTwoColoursApartInEveryColourVision)
+{
+    sPicture t = loadTga("megaplanche.tga");
+    ASSERT_EQ(t.width, 1024);
+    // The tiles of colours 0 to 4 and where each family wears its mark (tile
+    // pixels, above the eyes).
+    struct sFamily {
+        const char *name;
+        int tiles[5];
+        sBox place;
+    };
+    const sFamily families[] = {
+        {"blob", {104, 110, 117, 123, 130}, {12, 2, 31, 18}},
+        {"drop", {0, 4, 8, 12, 16}, {13, 7, 30, 22}},
+        {"sponge", {20, 36, 52, 68, 205}, {13, 5, 31, 22}},
+        {"joined sponge", {27, 43, 59, 75, 212}, {13, 5, 31, 22}},
+    };
+    for (int v = 0; v < VISION_COUNT; ++v)
+        for (const sFamily &f : families) {
+            const int w = f.place.x2 - f.place.x1, h = f.place.y2 - f.place.y1;
+            std::vector<bool> marks[5];
+            for (int c = 0; c < 5; ++c) {
+                marks[c] = markOf(t, f.tiles[c], f.place, v);
+                int n = 0, x1 = w, x2 = -1, y1 = h, y2 = -1;
+                double rim = 0;
+                int rimPixels = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const bool in = marks[c][size_t(y) * w + x];
+                        if (in) {
+                            ++n;
+                            x1 = std::min(x1, x), x2 = std::max(x2, x), y1 = std::min(y1, y), y2 = std::max(y2, y);
+                            continue;
+                        }
+                        // Pixels just outside the mark: its rim.
+                        bool near = false;
+                        for (int dy = -2; dy <= 2; ++dy)
+                            for (int dx = -2; dx <= 2; ++dx) {
+                                const int nx = x + dx, ny = y + dy;
+                                near |= nx >= 0 && ny >= 0 && nx < w && ny < h && marks[c][size_t(ny) * w + nx];
+                            }
+                        if (!near)
+                            continue;
+                        const int l = (f.tiles[c] % 24) * 42, top = (f.tiles[c] / 24) * 39;
+                        uint8_t p[3] = {t.at(l + f.place.x1 + x, top + f.place.y1 + y)[0],
+                                        t.at(l + f.place.x1 + x, top + f.place.y1 + y)[1],
+                                        t.at(l + f.place.x1 + x, top + f.place.y1 + y)[2]};
+                        simulateVision(v, p[0], p[1], p[2]);
+                        rim += luminance(p);
+                        ++rimPixels;
+                    }
+                const std::string what = std::string(f.name) + " of colour " + std::to_string(c) + ", " + visionName(v);
+                ASSERT_GT(n, 30) << what << ": no mark";
+                EXPECT_GE(std::max(x2 - x1, y2 - y1) + 1, 9) << what << ": the mark is too small";
+                ASSERT_GT(rimPixels, 0) << what;
+                EXPECT_LE(rim / rimPixels, 0.5) << what << ": the mark has no dark rim against its body";
+            }
+            for (int a = 0; a < 5; ++a)
+                for (int b = a + 1; b < 5; ++b) {
+                    int differ = 0, either = 0;
+                    for (size_t i = 0; i < marks[a].size(); ++i) {
+                        differ += marks[a][i] != marks[b][i];
+                        either += marks[a][i] || marks[b][i];
+                    }
+                    EXPECT_GE(differ, either * 3 / 10)
+                        << f.name << " colours " << a << " and " << b << " look alike, " << visionName(v);
+                }
+        }
+}
+
+TEST(SpriteSheet, GarbageStandsOutOnEveryScenery)
+{
+    sPicture t = loadTga("megaplanche.tga");
+    ASSERT_EQ(t.width, 1024);
+    std::vector<int> garbage = {96};
+    for (int b = 136; b <= 144; ++b)
+        garbage.push_back(b);
+    for (int s = 1; s <= 6; ++s) {
+        sPicture well = loadTga("tile" + std::to_string(s) + ".tga");
+        ASSERT_GT(well.width, 0);
+        double ground = 0;
+        for (int y = 0; y < well.height; ++y)
+            for (int x = 0; x < well.width; ++x)
+                ground += luminance(well.at(x, y));
+        ground /= well.width * well.height;
+        for (int b : garbage) {
+            // As the well shows it: tile columns 2-41, rows 1-38, over the backdrop.
+            const int l = (b % 24) * 42 + 2, top = (b / 24) * 39 + 1, w = 40, h = 38;
+            auto solid = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && t.alpha(l + x, top + y) >= 128; };
+            std::vector<int> ring(size_t(w) * h, 0); // 1 the outermost ring, 2 the one inside it
+            for (int pass = 1; pass <= 2; ++pass)
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        if (!solid(x, y) || ring[size_t(y) * w + x])
+                            continue;
+                        const int dx[4] = {1, -1, 0, 0}, dy[4] = {0, 0, 1, -1};
+                        for (int k = 0; k < 4; ++k) {
+                            const int nx = x + dx[k], ny = y + dy[k];
+                            const bool outside = !solid(nx, ny) || (pass == 2 && ring[size_t(ny) * w + nx] == 1);
+                            if (outside && (pass == 1 || solid(nx, ny))) {
+                                ring[size_t(y) * w + x] = pass;
+                                break;
+                            }
+                        }
+                    }
+            double mean[3] = {0, 0, 0};
+            int count[3] = {0, 0, 0};
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int r = ring[size_t(y) * w + x];
+                    if (!r)
+                        continue;
+                    const uint8_t *p = t.at(l + x, top + y), *g = well.at(x % well.width, y % well.height);
+                    const double a = p[3] / 255.0;
+                    mean[r] += a * luminance(p) + (1 - a) * luminance(g);
+                    ++count[r];
+                }
+            ASSERT_GT(count[1], 0);
+            ASSERT_GT(count[2], 0);
+            const double edge =
+                std::max(std::abs(mean[1] / count[1] - ground), std::abs(mean[2] / count[2] - ground));
+            EXPECT_GE(edge, 0.3) << "tile " << b << " on scenery " << s << " has no edge that shows";
+        }
+    }
+}
+
+TEST(Embedded, TheDialogsControlsSitOnCalmGround)
+{
+    // The check box, "Quit" and "Help" as the dialog lays them over its picture,
+    // in the picture's pixels, with a margin: nothing busy shows around them.
+    const sBox controls[3] = {{170, 119, 240, 147}, {170, 153, 240, 183}, {0, 153, 77, 183}};
+    const sEmbeddedPicture &p = gWelcomePicture;
+    for (const sBox &c : controls) {
+        double sum = 0, squares = 0;
+        int n = 0;
+        for (int y = c.y1; y < c.y2; ++y)
+            for (int x = c.x1; x < c.x2; ++x) {
+                const double l = luminance(&p.rgba[(size_t(y) * p.width + x) * 4]);
+                sum += l;
+                squares += l * l;
+                ++n;
+            }
+        const double mean = sum / n;
+        EXPECT_LE(std::sqrt(squares / n - mean * mean), 0.03) << "under the control at (" << c.x1 << "," << c.y1 << ")";
     }
 }
 

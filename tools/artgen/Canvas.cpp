@@ -457,8 +457,9 @@ std::vector<std::string> splitLines(const std::string &text)
     return lines;
 }
 
-// The font size at which text fills its box.
-double fitSize(cairo_t *cr, const sRect &box, const std::string &text, const sCaptionStyle &st)
+} // namespace
+
+double captionSize(cairo_t *cr, const sRect &box, const std::string &text, const sCaptionStyle &st)
 {
     useFont(cr, 100);
     cairo_text_extents_t ext;
@@ -470,8 +471,6 @@ double fitSize(cairo_t *cr, const sRect &box, const std::string &text, const sCa
     return st.maxSize > 0 ? std::min(size, st.maxSize) : size;
 }
 
-} // namespace
-
 void drawCaption(cairo_t *cr, const sRect &box, const std::string &text, const sCaptionStyle &st)
 {
     std::vector<std::string> lines = splitLines(text);
@@ -480,7 +479,7 @@ void drawCaption(cairo_t *cr, const sRect &box, const std::string &text, const s
         double size = 1e9;
         for (int i = 0; i < n; ++i) {
             sRect row{box.x1, box.y1 + box.h() * i / n, box.x2, box.y1 + box.h() * (i + 1) / n};
-            size = std::min(size, fitSize(cr, row, lines[size_t(i)], st));
+            size = std::min(size, captionSize(cr, row, lines[size_t(i)], st));
         }
         sCaptionStyle one = st;
         one.maxSize = size;
@@ -491,7 +490,7 @@ void drawCaption(cairo_t *cr, const sRect &box, const std::string &text, const s
         return;
     }
     cairo_save(cr);
-    double size = fitSize(cr, box, text, st);
+    double size = captionSize(cr, box, text, st);
     double margin = st.padding + (st.outlineWidth + st.embolden) / 2;
     double availW = box.w() - 2 * margin - st.shadow;
     double availH = box.h() - 2 * margin - st.shadow;

@@ -132,6 +132,8 @@ struct sCaptionStyle {
 // The game's title lettering: cream to gold with a deep purple outline.
 sCaptionStyle goldCaption(double outlineWidth, double embolden, double shadow);
 
+// The font size at which drawCaption draws one line of text in this box.
+double captionSize(cairo_t *cr, const sRect &box, const std::string &text, const sCaptionStyle &style);
 // Draws text centred in a box, as large as fits; lines split at '\n' share
 // the box's height and one size.
 void drawCaption(cairo_t *cr, const sRect &box, const std::string &text, const sCaptionStyle &style);

@@ -146,6 +146,13 @@ void drawEmblem(cairo_t *cr, int colour, double cx, double cy, double size, sRGB
     cairo_restore(cr);
 }
 
+void drawMark(cairo_t *cr, int colour, double cx, double cy, sRGB base)
+{
+    // The same white with a dark rim on every colour: it reads on yellow as
+    // on blue, whatever hues the player sees.
+    drawEmblem(cr, colour, cx, cy, kMarkSize, {1, 1, 1}, 1.0, 1.6, mix(outlineColour(base), rgbHex(0x1a1230), 0.5));
+}
+
 void drawEye(cairo_t *cr, double x, double y, double rx, double ry, double lookX, double lookY, double open,
              sRGB outline, double lw)
 {
@@ -723,20 +730,15 @@ void blobFace(cairo_t *cr, sRGB line, int frame, bool angry)
         smile(cr, 0, 8, 6, 2.6, line, 1.2);
 }
 
-// A blob's antenna topped with its colour's mark.
-void antenna(cairo_t *cr, int colour, int frame, sRGB base)
+// A blob's colour mark, worn on top of its head like a badge; it sways with
+// the blob's idle lean.
+void blobMark(cairo_t *cr, int colour, int frame, sRGB base)
 {
     static const double sway[6] = {0, 0.05, -0.04, 0, 0.3, -0.3};
     cairo_save(cr);
-    cairo_translate(cr, 0, -7);
+    cairo_translate(cr, 0, -4);
     cairo_rotate(cr, sway[frame]);
-    cairo_move_to(cr, 0, 0);
-    cairo_curve_to(cr, 0.5, -1.5, -0.5, -2.2, 0, -3.2);
-    setColour(cr, outlineColour(base));
-    cairo_set_line_width(cr, 1.6);
-    cairo_stroke(cr);
-    drawEmblem(cr, colour, 0, -6.0, 6.6, lighter(base, 0.35), 1.0, 1.2, outlineColour(base));
-    gloss(cr, -1.2, -7.3, 1.2, 0.9, 0.9);
+    drawMark(cr, colour, 0, -5.2, base);
     cairo_restore(cr);
 }
 
@@ -748,11 +750,11 @@ void drawBlob(cairo_t *cr, int colour, int frame, double cx, double cy, double s
     sRGB base = critterColour(colour), line = outlineColour(base);
     cairo_translate(cr, 0, 0.6);
     blobPose(cr, frame);
-    antenna(cr, colour, frame, base);
     blobPath(cr);
     shadeBody(cr, base, 0, 4, 16);
-    gloss(cr, -7, -3.5, 5, 2.6, 0.7, -0.35);
+    gloss(cr, -8, -1.5, 4, 2.2, 0.6, -0.35);
     gloss(cr, 8, 12, 2.5, 1.2, 0.25, 0.3);
+    blobMark(cr, colour, frame, base);
     blobFace(cr, line, frame, false);
 }
 
@@ -797,13 +799,17 @@ void drawDrop(cairo_t *cr, int colour, int frame, double cx, double cy, double s
     setColour(cr, {1, 1, 1}, 0.8);
     cairo_fill(cr);
     cairo_restore(cr);
-    static const double sparkX[4] = {0, 4.5, 7, 3};
-    static const double sparkY[4] = {0, -6, 1, 11};
-    if (frame > 0)
-        drawEmblem(cr, 1, sparkX[frame], sparkY[frame], 5.5, {1, 1, 1}, 0.95, 0, line);
-    drawEmblem(cr, colour, 0, -4.5, 6.2, lighter(base, 0.75), 0.95, 0.9, line);
-    drawEyes(cr, 0, 4.3, 5.5, 2.5, 3, 0, 0.2, false, 1, line, 0.9);
-    smile(cr, 0, 10.2, 4, 1.8, line, 1.0);
+    // A four-pointed glint, low on the body: never mistaken for a colour mark.
+    static const double sparkX[4] = {0, 7, 8, 3.5};
+    static const double sparkY[4] = {0, 3, 9, 13};
+    if (frame > 0) {
+        starPath(cr, sparkX[frame], sparkY[frame], 2.8, 0.8, 4, 0);
+        setColour(cr, {1, 1, 1}, 0.95);
+        cairo_fill(cr);
+    }
+    drawMark(cr, colour, 0, -4.0, base);
+    drawEyes(cr, 0, 4.3, 6.3, 2.4, 2.8, 0, 0.2, false, 1, line, 0.9);
+    smile(cr, 0, 10.8, 4, 1.8, line, 1.0);
 }
 
 // ---------------------------------------------------------------- sponges
@@ -887,7 +893,7 @@ void drawSponge(cairo_t *cr, int colour, sSides j, double x, double y, double sc
     cairo_set_line_width(cr, kLine * 1.2);
     cairo_stroke(cr);
     cairo_path_destroy(shape);
-    drawEmblem(cr, colour, 20, 14, 11, lighter(base, 0.65), 1.0, 1.2, line);
+    drawMark(cr, colour, 20, 13.5, base);
     drawEyes(cr, 20, 5, 24.5, 2.0, 2.5, 0, 0.2, false, 1, line, 0.8);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     smile(cr, 20, 28.5, 4, 1.8, line, 1.0);
@@ -909,6 +915,19 @@ void shadeBlack(cairo_t *cr, double lightY, double centreY)
     setColour(cr, rgbHex(kBlackLine));
     cairo_set_line_width(cr, kLine);
     cairo_stroke(cr);
+}
+
+// A pale line around the whole outline of a black critter, under its dark
+// outline, so that it reads on the darkest well as on the lightest; the
+// path is consumed.
+void paleRim(cairo_t *cr)
+{
+    cairo_save(cr);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    setColour(cr, rgbHex(0xe4dcff));
+    cairo_set_line_width(cr, kLine + 2.6);
+    cairo_stroke(cr);
+    cairo_restore(cr);
 }
 
 // Small electric zigzags around a black critter.
@@ -948,7 +967,7 @@ void drawBlackBlob(cairo_t *cr, int frame, double cx, double cy, double scale)
         cairo_pattern_destroy(g);
     }
     // Three spikes instead of an antenna.
-    for (int i = -1; i <= 1; ++i) {
+    auto spike = [&](int i) {
         cairo_save(cr);
         cairo_translate(cr, i * 6, -7.5 + std::abs(i) * 1.5);
         cairo_rotate(cr, i * 0.5);
@@ -956,8 +975,17 @@ void drawBlackBlob(cairo_t *cr, int frame, double cx, double cy, double scale)
         cairo_line_to(cr, 0, -8 + std::abs(i) * 1.5);
         cairo_line_to(cr, 3, 1);
         cairo_close_path(cr);
-        shadeBody(cr, base, 0, -3, 6, 1.3);
         cairo_restore(cr);
+    };
+    for (int i = -1; i <= 1; ++i) {
+        spike(i);
+        paleRim(cr);
+    }
+    blobPath(cr);
+    paleRim(cr);
+    for (int i = -1; i <= 1; ++i) {
+        spike(i);
+        shadeBody(cr, base, 0, -3, 6, 1.3);
     }
     blobPath(cr);
     shadeBlack(cr, -3, 4);
@@ -984,6 +1012,8 @@ void drawSpikyBlack(cairo_t *cr, double cx, double cy, double scale)
 {
     CPen pen(cr, cx, cy, scale);
     sRGB line = rgbHex(kBlackLine);
+    starPath(cr, 0, 2, 17, 12, 11, 0.12);
+    paleRim(cr);
     starPath(cr, 0, 2, 17, 12, 11, 0.12);
     shadeBlack(cr, -4, 2);
     gloss(cr, -5, -4, 4, 2, 0.35, -0.4);

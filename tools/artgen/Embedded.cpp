@@ -11,28 +11,50 @@
 
 namespace {
 
+// Where the dialog lays its controls over the picture, in the picture's own
+// pixels: the check box with its label, "Quit", and "Help" ("Ok" lies right of
+// the picture). The picture keeps a calm, flat ledge under each of them.
+const sRect kWelcomeControls[3] = {{172, 121, 240, 145}, {172, 155, 240, 181}, {0, 155, 75, 181}};
+
 void welcomePicture(cairo_t *cr)
 {
-    setVerticalGradient(cr, 0, 195, {0.3, 0.22, 0.6}, {0.55, 0.45, 0.85});
+    setVerticalGradient(cr, 0, 118, {0.3, 0.22, 0.6}, {0.55, 0.45, 0.85});
     cairo_paint(cr);
     CRandom rnd(3);
     for (int i = 0; i < 18; ++i)
-        drawEmblem(cr, 1, rnd.uniform(0, 240), rnd.uniform(0, 120), rnd.uniform(4, 8), {1, 1, 1},
+        drawEmblem(cr, 1, rnd.uniform(0, 240), rnd.uniform(0, 76), rnd.uniform(4, 8), {1, 1, 1},
                    rnd.uniform(0.2, 0.5), 0, {0, 0, 0});
-    drawCaption(cr, {10, 8, 230, 62}, "ZIMBREL", goldCaption(4.5, 2, 3));
-    // A hill of critters, above the check box and the buttons that the
-    // dialog lays over the picture's lower part.
-    cairo_move_to(cr, 0, 195);
-    cairo_line_to(cr, 0, 118);
-    cairo_curve_to(cr, 60, 100, 180, 100, 240, 118);
-    cairo_line_to(cr, 240, 195);
-    cairo_close_path(cr);
-    glossyFill(cr, rgbHex(0x5fb84a), 0.3, 0.35, 2, rgbHex(0x2a5a22));
-    drawAnimal(cr, 0, 0, 30, 96, 1.3);
-    drawBlob(cr, 3, 0, 78, 86, 1.35);
-    drawAnimal(cr, 2, 0, 128, 88, 1.3);
-    drawDrop(cr, 1, 1, 174, 92, 1.2);
-    drawAnimal(cr, 4, 0, 216, 96, 1.2);
+    drawCaption(cr, {10, 6, 230, 58}, "ZIMBREL", goldCaption(4.5, 2, 3));
+    // The critters stand in a row on the ledge's edge, clear of the controls.
+    const double ledge = 113;
+    drawAnimal(cr, 0, 0, 26, ledge - 22, 1.2);
+    drawBlob(cr, 3, 0, 72, ledge - 22, 1.25);
+    drawAnimal(cr, 2, 0, 120, ledge - 23, 1.25);
+    drawDrop(cr, 1, 1, 166, ledge - 21, 1.15);
+    drawAnimal(cr, 4, 0, 212, ledge - 22, 1.15);
+    // The ledge: one flat colour, its lit edge along the top.
+    const sRGB ground = rgbHex(0x4f9a42), slot = rgbHex(0x3f7f35);
+    cairo_rectangle(cr, 0, ledge, 240, 195 - ledge);
+    setColour(cr, ground);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, ledge, 240, 3);
+    setColour(cr, rgbHex(0x8fd16f));
+    cairo_fill(cr);
+    cairo_rectangle(cr, 0, ledge + 3, 240, 1.5);
+    setColour(cr, rgbHex(0x2a5a22));
+    cairo_fill(cr);
+    // A sunken slot made for each control, a little larger than it.
+    for (const sRect &c : kWelcomeControls) {
+        roundedRect(cr, c.x1 - 5, c.y1 - 5, c.w() + 10, c.h() + 10, 6);
+        setColour(cr, slot);
+        cairo_fill_preserve(cr);
+        setColour(cr, rgbHex(0x2a5a22));
+        cairo_set_line_width(cr, 1.5);
+        cairo_stroke(cr);
+    }
+    // Between the slots, a sleepy blob and its food.
+    drawBlob(cr, 0, 3, 112, 170, 1.35);
+    drawFood(cr, 2, 150, 176, 0.8);
 }
 
 // Dark text on a transparent ground; left-aligned for the check box, whose

@@ -89,6 +89,8 @@ void modeCard(cairo_t *cr, const sRect &r, int mode)
     cairo_restore(cr);
 }
 
+void nameStrip(cairo_t *cr, const sRect &r, const char *name);
+
 void thumbnail(cairo_t *cr, int s)
 {
     sRect r{152 * s + 1, 73, 152 * s + 149, 173};
@@ -112,18 +114,7 @@ void thumbnail(cairo_t *cr, int s)
     setColour(cr, rgbHex(0x2a1640));
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    // Name along the bottom.
-    cairo_save(cr);
-    roundedRect(cr, r.x1 + 2, r.y2 - 24, r.w() - 4, 22, 10);
-    cairo_clip(cr);
-    cairo_rectangle(cr, r.x1, r.y2 - 24, r.w(), 24);
-    setColour(cr, rgbHex(0x2a1640), 0.7);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    sCaptionStyle st = smallStyle();
-    st.outlineWidth = 2.2;
-    st.shadow = 0;
-    drawCaption(cr, {r.x1 + 8, r.y2 - 23, r.x2 - 8, r.y2 - 4}, scenery(s).name, st);
+    nameStrip(cr, r, scenery(s).name);
 }
 
 void arrowButton(cairo_t *cr, const sRect &r, bool next)
@@ -206,6 +197,52 @@ void playButton(cairo_t *cr, const sRect &r, bool lit)
     cairo_restore(cr);
 }
 
+// A ring with a 'c' in it, 12 pixels across: pale strokes over dark ones.
+void copyrightSign(cairo_t *cr, double cx, double cy)
+{
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    for (int pass = 0; pass < 2; ++pass) {
+        const double lw = pass ? 1.3 : 3.0;
+        setColour(cr, pass ? rgbHex(0xffffff) : rgbHex(0x1a2a4a));
+        cairo_set_line_width(cr, lw);
+        cairo_new_path(cr);
+        cairo_arc(cr, cx, cy, 5.0, 0, 2 * M_PI);
+        cairo_stroke(cr);
+        cairo_arc(cr, cx, cy, 2.2, 0.25 * M_PI, 1.75 * M_PI);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+}
+
+// A card that makes pale lettering readable on the menu's purple.
+void creditCard(cairo_t *cr, const sRect &r, const std::string &text)
+{
+    roundedRect(cr, r.x1 + 2, r.y1 + 2, r.w() - 4, r.h() - 4, 12);
+    setColour(cr, rgbHex(0x1a0e30), 0.72);
+    cairo_fill_preserve(cr);
+    setColour(cr, rgbHex(0xffc94a), 0.8);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    drawCaption(cr, {r.x1 + 10, r.y1 + 6, r.x2 - 10, r.y2 - 6}, text, goldCaption(2.6, 0.4, 1.2));
+}
+
+// The dark strip along a scenery picture's bottom with the scenery's name.
+void nameStrip(cairo_t *cr, const sRect &r, const char *name)
+{
+    cairo_save(cr);
+    roundedRect(cr, r.x1 + 2, r.y2 - 24, r.w() - 4, 22, 10);
+    cairo_clip(cr);
+    cairo_rectangle(cr, r.x1, r.y2 - 24, r.w(), 24);
+    setColour(cr, rgbHex(0x2a1640), 0.7);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    sCaptionStyle st = smallStyle();
+    st.outlineWidth = 2.2;
+    st.shadow = 0;
+    drawCaption(cr, {r.x1 + 8, r.y2 - 23, r.x2 - 8, r.y2 - 4}, name, st);
+}
+
 void sizeBadge(cairo_t *cr, const sRect &r, const char *digit)
 {
     ellipsePath(cr, r.cx(), r.cy(), r.w() / 2 - 1, r.h() / 2 - 1);
@@ -233,7 +270,9 @@ void makeMenuSheet(const sOutput &out)
     tiny.padding = 0.5;
     // The menu draws this caption's rectangle (592-666) at x 500 and the year from
     // x 570, over its last five columns: the lettering keeps the last seven clear.
-    drawCaption(cr, {592, 1, 660, 14}, "ZIMBREL \xC2\xA9", tiny);
+    // The copyright sign is drawn, not set: at this size the font's is a blot.
+    drawCaption(cr, {592, 1, 645, 14}, "ZIMBREL", tiny);
+    copyrightSign(cr, 652.5, 7.5);
     static const int dx1[10] = {592, 604, 612, 624, 636, 646, 658, 669, 679, 690};
     static const int dx2[10] = {603, 612, 624, 636, 646, 658, 669, 679, 690, 701};
     sCaptionStyle digit = tiny;
@@ -265,8 +304,10 @@ void makeMenuSheet(const sOutput &out)
     modeCard(cr, {153, 440, 301, 538}, 1);
     modeCard(cr, {305, 440, 454, 538}, 2);
     drawCaption(cr, {616, 280, 825, 309}, "DIFFICULTY", small);
-    drawCaption(cr, {1, 342, 339, 371}, "SMALLEST GROUP", small);
-    drawCaption(cr, {341, 342, 700, 371}, "THAT VANISHES:", small);
+    // The group-size caption's two lines are drawn 24 rows apart: the first
+    // keeps to its upper rows, the second to its lower ones.
+    drawCaption(cr, {1, 342, 339, 363}, "SMALLEST GROUP", small);
+    drawCaption(cr, {341, 350, 700, 371}, "THAT VANISHES:", small);
     drawCaption(cr, {2, 281, 225, 308}, "CHOOSE A GAME", button);
     drawCaption(cr, {1, 311, 104, 340}, "EASY", small);
     drawCaption(cr, {105, 311, 257, 340}, "MEDIUM", small);
@@ -277,8 +318,12 @@ void makeMenuSheet(const sOutput &out)
     sizeBadge(cr, {893, 210, 920, 235}, "5");
     playButton(cr, {392, 176, 528, 233}, false);
     playButton(cr, {531, 176, 667, 234}, true);
-    drawCaption(cr, {227, 250, 340, 278}, "MUSIC", small);
-    drawCaption(cr, {344, 250, 419, 278}, "SOUND", small);
+    // One size for both volume captions: the narrower box sets it.
+    const sRect music{227, 250, 340, 278}, sound{344, 250, 419, 278};
+    sCaptionStyle volume = small;
+    volume.maxSize = captionSize(cr, sound, "SOUND", small);
+    drawCaption(cr, music, "MUSIC", volume);
+    drawCaption(cr, sound, "SOUND", volume);
     volumeBar(cr);
     drawCaption(cr, {671, 208, 764, 236}, "SCENERY", small);
     for (int s = 0; s < kSceneries; ++s)
@@ -288,16 +333,17 @@ void makeMenuSheet(const sOutput &out)
         sRect r{829, 239, 976, 337};
         drawPlaque(cr, r.x1 + 2, r.y1 + 2, r.w() - 4, r.h() - 4, 10, rgbHex(0x6a4ab0), rgbHex(0x2a1640), 3);
         for (int c = 0; c < 5; ++c)
-            drawEmblem(cr, c, r.x1 + 20 + c * 27, r.y2 - 18, 14, lighter(critterColour(c), 0.2), 1, 1.2,
+            drawEmblem(cr, c, r.x1 + 20 + c * 27, r.y2 - 35, 12, lighter(critterColour(c), 0.2), 1, 1.2,
                        rgbHex(0x2a1640));
         sCaptionStyle q = button;
         q.outlineWidth = 4;
-        drawCaption(cr, {r.x1 + 30, r.y1 + 6, r.x2 - 30, r.y2 - 28}, "?", q);
+        drawCaption(cr, {r.x1 + 40, r.y1 + 5, r.x2 - 40, r.y2 - 42}, "?", q);
+        nameStrip(cr, r, "Random");
     }
     // Credits, one at a time on the options screen.
-    drawCaption(cr, {2, 374, 302, 432}, "ZIMBREL " + out.version + "\nTHANKS FOR PLAYING!", small);
-    drawCaption(cr, {333, 374, 537, 432}, "ART, MUSIC, CODE:\nTHE ZIMBREL TEAM", small);
-    drawCaption(cr, {582, 374, 783, 432}, "MADE WITH LOVE\nAND CRITTERS", small);
+    creditCard(cr, {2, 374, 302, 432}, "ZIMBREL " + out.version + "\nTHANKS FOR PLAYING!");
+    creditCard(cr, {333, 374, 537, 432}, "ART, MUSIC, CODE:\nTHE ZIMBREL TEAM");
+    creditCard(cr, {582, 374, 783, 432}, "MADE WITH LOVE\nAND CRITTERS");
 
     sheet.writeTga(outPath(out.data, "gfx/crops.tga"), true);
     if (!out.preview.empty())

@@ -247,9 +247,15 @@ void banners(cairo_t *cr, int s)
     drawBurst(cr, 765.5, 866, 111, 36, 18, rgbHex(0xE69F00), sc.ink);
     drawBurst(cr, 765.5, 866, 88, 27, 18, rgbHex(0xF0E442), sc.ink);
     caption(cr, {680, 836, 852, 898}, "YIPPEE!", big);
-    // Pause.
+    // Pause, and how to go on.
     drawPlaque(cr, 889, 848, 120, 45, 14, sc.frame, sc.ink, 2.5);
-    caption(cr, {894, 851, 1004, 890}, "PAUSE", st);
+    caption(cr, {896, 850, 1002, 876}, "PAUSE", st);
+    sCaptionStyle hint = st;
+    hint.outlineWidth = 2.2;
+    hint.shadow = 0;
+    hint.shine = 0;
+    hint.padding = 0.5;
+    caption(cr, {894, 876, 1004, 891}, "PRESS P TO PLAY", hint);
     // Lose and win: the lose sign stops two rows short of the win sign.
     drawPlaque(cr, 890, 445, 129, 64, 16, rgbHex(0x6a7088), rgbHex(0x1c2030), 2.5);
     sCaptionStyle lose = st;
@@ -273,15 +279,47 @@ void banners(cairo_t *cr, int s)
     caption(cr, {660, 655, 730, 758}, "3", count);
     caption(cr, {750, 655, 823, 758}, "2", count);
     caption(cr, {837, 656, 907, 758}, "1", count);
-    drawBurst(cr, 734, 958, 84, 52, 16, rgbHex(0x56B4E9), sc.ink);
-    caption(cr, {668, 920, 800, 996}, "GO!", count);
+    // The start shout in bright, warm colours: it shows at a fifth of its opacity
+    // too, on the darkest well.
+    drawBurst(cr, 734, 958, 84, 52, 16, rgbHex(0xD55E00), sc.ink);
+    drawBurst(cr, 734, 958, 70, 42, 16, rgbHex(0xE69F00), sc.ink);
+    sCaptionStyle go = count;
+    go.top = rgbHex(0xffffff);
+    go.bottom = rgbHex(0xF0E442);
+    go.outline = rgbHex(0x0e2a1a);
+    go.outlineWidth = 6;
+    go.embolden = 1.5;
+    caption(cr, {670, 922, 798, 994}, "GO!", go);
     // Continue prompt.
     drawPlaque(cr, 828, 917, 191, 47, 16, sc.plaque, sc.ink, 2.5);
     caption(cr, {834, 920, 1014, 961}, "CONTINUE?", st);
-    drawPlaque(cr, 839, 974, 78, 37, 14, rgbHex(0x2f9a5a), rgbHex(0x0e3a20), 2.5);
-    caption(cr, {845, 977, 911, 1008}, "YES", st);
-    drawPlaque(cr, 941, 975, 56, 36, 14, rgbHex(0xa83a3a), rgbHex(0x3a0e0e), 2.5);
-    caption(cr, {946, 978, 992, 1008}, "NO", st);
+    // Yes and no keep well inside their rectangles, so that even both swollen to
+    // 1.2 times their size they stay apart; a light rim lifts them off the
+    // face behind them.
+    auto answer = [&](const sRect &r, sRGB base, sRGB line, const char *text) {
+        roundedRect(cr, r.x1 - 1.5, r.y1 - 1.5, r.w() + 3, r.h() + 3, 13);
+        setColour(cr, rgbHex(0xfff6d8));
+        cairo_fill(cr);
+        drawPlaque(cr, r.x1, r.y1, r.w(), r.h(), 12, base, line, 2.5);
+        caption(cr, {r.x1 + 5, r.y1 + 3, r.x2 - 5, r.y2 - 3}, text, st);
+    };
+    answer({845, 977, 911, 1008}, rgbHex(0x2f9a5a), rgbHex(0x0e3a20), "YES");
+    answer({944, 977, 994, 1008}, rgbHex(0xc03a3a), rgbHex(0x3a0e0e), "NO");
+    // The time left: a frame and its filling, which the prompt draws cut to the
+    // share of the time that remains; and the veil laid over the frozen match.
+    drawPlaque(cr, 887, 3, 130, 14, 7, sc.plaque, sc.ink, 2);
+    roundedRect(cr, 889, 5, 126, 10, 5);
+    setColour(cr, darker(sc.plaque, 0.5));
+    cairo_fill(cr);
+    setVerticalGradient(cr, 22, 32, rgbHex(0xfff27a), rgbHex(0xE69F00));
+    cairo_rectangle(cr, 889, 22, 126, 10);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 889, 23, 126, 3);
+    setColour(cr, {1, 1, 1}, 0.45);
+    cairo_fill(cr);
+    cairo_rectangle(cr, 1000, 420, 16, 16);
+    setColour(cr, darker(sc.ink, 0.4), 0.55);
+    cairo_fill(cr);
 }
 
 void scoreboardPieces(cairo_t *cr, int s)
@@ -294,15 +332,20 @@ void scoreboardPieces(cairo_t *cr, int s)
     caption(cr, {903, 772, 969, 797}, "NEXT", st);
     caption(cr, {981, 774, 1016, 794}, "VS", st);
     // Row 828 is shared with the long-chain banner: everything here stops
-    // on row 827.
-    caption(cr, {654, 803, 738, 828}, "LEVEL", st);
+    // on row 827. The level number is drawn 18 rows below its caption, so the
+    // caption keeps to the upper rows and the digits to the lower ones, a gap
+    // between them.
+    sCaptionStyle level = st;
+    level.outlineWidth = 2.4;
+    level.padding = 0.5;
+    caption(cr, {654, 803, 738, 821}, "LEVEL", level);
     static const int x1[10] = {749, 771, 789, 810, 831, 851, 872, 892, 913, 935};
     static const int x2[10] = {768, 786, 805, 828, 848, 870, 891, 911, 932, 954};
     sCaptionStyle digit = st;
     digit.padding = 0.5;
     digit.maxSize = 30;
     for (int d = 0; d < 10; ++d) {
-        sRect box{x1[d], 803, x2[d], 828};
+        sRect box{x1[d], 806, x2[d], 828};
         digit.maxSize = std::min(digit.maxSize, 30.0);
         char text[2] = {char('0' + d), 0};
         caption(cr, box, text, digit);

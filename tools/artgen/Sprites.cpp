@@ -1,7 +1,9 @@
 // The sprite sheet: every critter, overlay and attack of a well, in tiles of
 // 42 by 39, 24 to a row, numbered row by row.
 
+#include "tools/artgen/ColourVision.h"
 #include "tools/artgen/Critters.h"
+#include "tools/artgen/Sceneries.h"
 #include "tools/artgen/Sheets.h"
 
 #include <cstdio>
@@ -87,6 +89,71 @@ void contactSheet(const CCanvas &sheet, const std::string &path)
     out.writePng(path);
 }
 
+// Runs one vision over a rectangle of an opaque canvas, in place.
+void simulateRegion(CCanvas &c, int v, const sRect &r)
+{
+    cairo_surface_flush(c.surface());
+    unsigned char *data = cairo_image_surface_get_data(c.surface());
+    const int stride = cairo_image_surface_get_stride(c.surface());
+    for (int y = r.y1; y < r.y2; ++y)
+        for (int x = r.x1; x < r.x2; ++x) {
+            uint32_t &p = *reinterpret_cast<uint32_t *>(data + size_t(y) * stride + size_t(x) * 4);
+            uint8_t red = (p >> 16) & 255, green = (p >> 8) & 255, blue = p & 255;
+            simulateVision(v, red, green, blue);
+            p = (p & 0xff000000u) | (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue;
+        }
+    cairo_surface_mark_dirty(c.surface());
+}
+
+// For review: the five colours of every critter family as players with each
+// common colour-vision deficiency see them, twice the size and at play size,
+// on the darkest and the lightest well.
+void visionSheet(const CCanvas &sheet, const std::string &path)
+{
+    static const int families[7][5] = {{104, 110, 117, 123, 130}, {0, 4, 8, 12, 16},      {20, 36, 52, 68, 205},
+                                       {180, 185, 190, 195, 200}, {184, 189, 194, 199, 204}, {136, 96, 145, 157, 100},
+                                       {27, 43, 59, 75, 212}};
+    const int zoom = 2, tileW = kTileW * zoom + 4, rowH = kTileH * zoom + kTileH + 12, labelW = 130;
+    const int width = labelW + 7 * 5 * tileW + 6 * 12, height = VISION_COUNT * rowH * 2 + 8;
+    CCanvas out(width, height);
+    cairo_t *cr = out.cr();
+    setColour(cr, rgbHex(0x888894));
+    cairo_paint(cr);
+    for (int v = 0; v < VISION_COUNT; ++v)
+        for (int ground = 0; ground < 2; ++ground) {
+            const int top = (v * 2 + ground) * rowH + 4;
+            CCanvas well(64, 64);
+            paintWellTile(well.cr(), ground ? 5 : 2, 64, 64);
+            cairo_save(cr);
+            cairo_rectangle(cr, labelW, top, width - labelW, rowH - 4);
+            cairo_clip(cr);
+            for (int y = top; y < top + rowH; y += 64)
+                for (int x = labelW; x < width; x += 64)
+                    paintCanvas(cr, well, x, y);
+            cairo_restore(cr);
+            drawTextLeft(cr, 6, top + 30, 14, visionName(v), {1, 1, 1});
+            drawTextLeft(cr, 6, top + 50, 12, ground ? "on Snow" : "on Night Sky", {1, 1, 1});
+            for (int f = 0; f < 7; ++f)
+                for (int c = 0; c < 5; ++c) {
+                    const int b = families[f][c];
+                    const double x = labelW + (f * 5 + c) * tileW + f * 12;
+                    cairo_save(cr);
+                    cairo_translate(cr, x, top);
+                    cairo_scale(cr, zoom, zoom);
+                    cairo_set_source_surface(cr, sheet.surface(), -tileLeft(b), -tileTop(b));
+                    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+                    cairo_rectangle(cr, 0, 0, kTileW, kTileH);
+                    cairo_fill(cr);
+                    cairo_restore(cr);
+                    cairo_set_source_surface(cr, sheet.surface(), x + 20 - tileLeft(b), top + kTileH * zoom + 4 - tileTop(b));
+                    cairo_rectangle(cr, x + 20, top + kTileH * zoom + 4, kTileW, kTileH);
+                    cairo_fill(cr);
+                }
+            simulateRegion(out, v, {0, top, width, top + rowH});
+        }
+    out.writePng(path);
+}
+
 } // namespace
 
 void makeSprites(const sOutput &out)
@@ -143,5 +210,6 @@ void makeSprites(const sOutput &out)
     if (!out.preview.empty()) {
         sheet.writePng(outPath(out.preview, "megaplanche.png"));
         contactSheet(sheet, outPath(out.preview, "megaplanche-contact.png"));
+        visionSheet(sheet, outPath(out.preview, "megaplanche-vision.png"));
     }
 }
