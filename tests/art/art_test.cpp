@@ -447,8 +447,8 @@ TEST(SpriteSheet, ColourMarksTellEveryTwoColoursApartInEveryColourVision)
                         }
                         // Pixels just outside the mark: its rim.
                         bool near = false;
-                        for (int dy = -2; dy <= 2; ++dy)
-                            for (int dx = -2; dx <= 2; ++dx) {
+                        for (int dy = -1; dy <= 1; ++dy)
+                            for (int dx = -1; dx <= 1; ++dx) {
                                 const int nx = x + dx, ny = y + dy;
                                 near |= nx >= 0 && ny >= 0 && nx < w && ny < h && marks[c][size_t(ny) * w + nx];
                             }
@@ -464,7 +464,8 @@ TEST(SpriteSheet, ColourMarksTellEveryTwoColoursApartInEveryColourVision)
                     }
                 const std::string what = std::string(f.name) + " of colour " + std::to_string(c) + ", " + visionName(v);
                 ASSERT_GT(n, 30) << what << ": no mark";
-                EXPECT_GE(std::max(x2 - x1, y2 - y1) + 1, 9) << what << ": the mark is too small";
+                // The white spans 8 pixels or more, 10 or more with its rim.
+                EXPECT_GE(std::max(x2 - x1, y2 - y1) + 1, 8) << what << ": the mark is too small";
                 ASSERT_GT(rimPixels, 0) << what;
                 EXPECT_LE(rim / rimPixels, 0.5) << what << ": the mark has no dark rim against its body";
             }

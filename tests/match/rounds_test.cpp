@@ -189,6 +189,23 @@ TEST_F(RoundsTest, PromptTimesOutAfter5000FramesAndItsButtonsSwellWhileHovered) 
     EXPECT_EQ(yesZoom(62), 1.0f); // the phase wrapped to 0 after 63 hovered frames
     EXPECT_GT(yesZoom(90), 1.0f);
     EXPECT_EQ(yesZoom(4999), 1.0f);
+    // The match lies dimmed under the prompt, and the bar of the time left, its
+    // filling cut from the panel picture's piece at x 889, runs down to nothing.
+    const auto timeLeft = [](size_t frame) {
+        float width = 0;
+        for (const fake::sBlit &b : fake::BlitsOn(fake::presented[frame], surf_bitmapMain))
+            if (b.x1 == 889 && b.y1 == 22) width = b.x2 - b.x1;
+        return width;
+    };
+    EXPECT_EQ(timeLeft(0), 125.0f);
+    EXPECT_EQ(timeLeft(2499), 63.0f);
+    EXPECT_EQ(timeLeft(4999), 0.0f);
+    for (size_t f = 1; f < 5000; f += 97) EXPECT_LE(timeLeft(f), timeLeft(f - 1));
+    const auto veil = fake::BlitsOn(fake::presented[0], surf_bitmapMain);
+    ASSERT_FALSE(veil.empty());
+    EXPECT_EQ(veil[0].kind, fake::eBlit::Stretch);
+    EXPECT_EQ(veil[0].dx2 - veil[0].dx, 640.0f);
+    EXPECT_EQ(veil[0].dy2 - veil[0].dy, 480.0f);
     // The pointer is drawn at the adjusted position.
     const auto pointer = fake::BlitsOn(fake::presented[0], surf_sprites);
     ASSERT_EQ(pointer.size(), 1u);

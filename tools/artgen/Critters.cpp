@@ -95,7 +95,7 @@ void emblemPath(cairo_t *cr, int colour, double cx, double cy, double s)
         heartPath(cr, cx, cy + 0.05 * s, s * 1.15);
         break;
     case 1:
-        starPath(cr, cx, cy + 0.05 * s, s * 0.58, s * 0.26, 5, 0);
+        starPath(cr, cx, cy + 0.05 * s, s * 0.6, s * 0.31, 5, 0);
         break;
     case 2: // a leaf with its tip up and to the right
         cairo_new_sub_path(cr);
@@ -106,15 +106,15 @@ void emblemPath(cairo_t *cr, int colour, double cx, double cy, double s)
         break;
     case 3:
         cairo_new_sub_path(cr);
-        cairo_move_to(cr, cx, cy - 0.5 * s);
-        cairo_line_to(cr, cx + 0.42 * s, cy);
-        cairo_line_to(cr, cx, cy + 0.5 * s);
-        cairo_line_to(cr, cx - 0.42 * s, cy);
+        cairo_move_to(cr, cx, cy - 0.54 * s);
+        cairo_line_to(cr, cx + 0.48 * s, cy);
+        cairo_line_to(cr, cx, cy + 0.54 * s);
+        cairo_line_to(cr, cx - 0.48 * s, cy);
         cairo_close_path(cr);
         break;
     default: { // a crescent moon, drawn as one closed outline
         double r = 0.5 * s;
-        double off = 0.42 * s;
+        double off = 0.5 * s;
         // The crescent is the disc at (cx, cy) less the disc at (cx + off, cy - off/2).
         double dx = off, dy = -off * 0.5;
         double d = std::sqrt(dx * dx + dy * dy);
@@ -150,7 +150,7 @@ void drawMark(cairo_t *cr, int colour, double cx, double cy, sRGB base)
 {
     // The same white with a dark rim on every colour: it reads on yellow as
     // on blue, whatever hues the player sees.
-    drawEmblem(cr, colour, cx, cy, kMarkSize, {1, 1, 1}, 1.0, 1.6, mix(outlineColour(base), rgbHex(0x1a1230), 0.5));
+    drawEmblem(cr, colour, cx, cy, kMarkSize, {1, 1, 1}, 1.0, 1.5, mix(outlineColour(base), rgbHex(0x1a1230), 0.8));
 }
 
 void drawEye(cairo_t *cr, double x, double y, double rx, double ry, double lookX, double lookY, double open,
@@ -777,7 +777,7 @@ void drawDrop(cairo_t *cr, int colour, int frame, double cx, double cy, double s
     cairo_close_path(cr);
     cairo_path_t *shape = cairo_copy_path(cr);
     // Water: lighter in the middle, a bright rim light at the bottom.
-    setRadialShading(cr, -2, 2, 1, 0, 4, 16, lighter(base, 0.6), 0.55, base, darker(base, 0.2));
+    setRadialShading(cr, -2, 2, 1, 0, 4, 16, lighter(base, 0.4), 0.55, base, darker(base, 0.2));
     cairo_fill_preserve(cr);
     setColour(cr, line);
     cairo_set_line_width(cr, kLine);
@@ -807,7 +807,7 @@ void drawDrop(cairo_t *cr, int colour, int frame, double cx, double cy, double s
         setColour(cr, {1, 1, 1}, 0.95);
         cairo_fill(cr);
     }
-    drawMark(cr, colour, 0, -4.0, base);
+    drawMark(cr, colour, 0, -3.2, base);
     drawEyes(cr, 0, 4.3, 6.3, 2.4, 2.8, 0, 0.2, false, 1, line, 0.9);
     smile(cr, 0, 10.8, 4, 1.8, line, 1.0);
 }

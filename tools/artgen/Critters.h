@@ -16,8 +16,8 @@ void emblemPath(cairo_t *cr, int colour, double cx, double cy, double size);
 void drawEmblem(cairo_t *cr, int colour, double cx, double cy, double size, sRGB fill, double alpha,
                 double outlineWidth, sRGB outline);
 // The mark a critter of that colour wears at play size, centred at (cx, cy):
-// about 11 pixels across, white on a dark rim.
-const double kMarkSize = 10.5;
+// about 12 pixels across, white on a dark rim.
+const double kMarkSize = 12;
 void drawMark(cairo_t *cr, int colour, double cx, double cy, sRGB base);
 
 // Animals: 0 rabbit, 1 chick, 2 frog, 3 cat, 4 pig; frames 0 to 3 of the idle
