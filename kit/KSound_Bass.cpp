@@ -6,7 +6,11 @@
 #include <SDL_mixer.h>
 #include <libopenmpt/libopenmpt.h>
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -121,13 +125,54 @@ int freeChannel() {
     return -1;
 }
 
-int startAudio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return kErrorNoDevice;
+// ALSA without a sound card fills the standard error with a page of its own
+// complaints before it fails, and sndio (which falls back on ALSA) with a few
+// more, so they are tried only where there is a card.
+bool hasSoundCard() {
+    DIR *devices = opendir("/dev/snd");
+    if (!devices) return false;
+    bool found = false;
+    while (const dirent *entry = readdir(devices)) found = found || std::strncmp(entry->d_name, "pcm", 3) == 0;
+    closedir(devices);
+    return found;
+}
+
+// The drivers worth trying, in the library's own order: the sound servers,
+// ALSA where there is a card, never the ones that play to nowhere or to a file.
+std::string driversToTry() {
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        const bool needsCard = name == "alsa" || name == "sndio";
+        if (name == "dummy" || name == "disk" || (needsCard && !hasSoundCard())) continue;
+        drivers += (drivers.empty() ? "" : ",") + name;
+    }
+    return drivers;
+}
+
+bool openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     // No format changes allowed: SDL converts for the device, and the hook always sees 16-bit stereo at kRate.
     if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, 0) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return kErrorNoDevice;
+        return false;
     }
+    return true;
+}
+
+int startAudio() {
+    // A driver the player chose is used or nothing is; otherwise a machine
+    // without sound plays on quietly through the silent driver.
+    const char *chosen = SDL_getenv("SDL_AUDIODRIVER");
+    const bool playerChose = chosen && *chosen;
+    // Over an empty variable too, which the library would otherwise read as "any".
+    if (!playerChose) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driversToTry().c_str(), SDL_HINT_OVERRIDE);
+    bool opened = openDevice();
+    if (!opened && !playerChose) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        opened = openDevice();
+    }
+    if (!opened) return kErrorNoDevice;
     Mix_AllocateChannels(kMixChannels);
     Mix_MasterVolume(MIX_MAX_VOLUME);
     gMusicVolume.store(100);

@@ -523,10 +523,14 @@ TEST_P(AudioFault, SilentGame) {
     ASSERT_TRUE(run.Finish()) << run.Log();
     EXPECT_EQ(run.ExitCode(), 0) << run.Log();
     EXPECT_TRUE(run.boxes().empty());
+    // With no driver chosen, a machine without a sound card says nothing of it.
+    if (GetParam()[0] == '\0') {
+        EXPECT_EQ(run.game().log().find("ALSA"), std::string::npos) << run.Log();
+    }
 }
 
-// ALSA with no sound card on the machine, and a driver that does not exist.
-INSTANTIATE_TEST_SUITE_P(Faults, AudioFault, ::testing::Values("alsa", "nosuchdriver"));
+// ALSA with no sound card on the machine, a driver that does not exist, and none chosen.
+INSTANTIATE_TEST_SUITE_P(Faults, AudioFault, ::testing::Values("alsa", "nosuchdriver", ""));
 
 // ---------------------------------------------------------------------------
 // Focus taken away and given back: nothing moves meanwhile, then the game goes on.

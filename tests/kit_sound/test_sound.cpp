@@ -159,6 +159,26 @@ TEST_F(SoundTest, WithoutAudioDeviceEveryCallIsHarmless) {
     EXPECT_LT(milliseconds(now() - start), 1000.0) << "a missing device must not block";
 }
 
+// A machine without a sound card, and no driver chosen: the audio opens all
+// the same (on the silent driver where nothing else will), without a word.
+TEST_F(SoundTest, WithNoDriverChosenTheAudioOpensQuietly) {
+    for (const char *unset : {static_cast<const char *>(""), static_cast<const char *>(nullptr)}) {
+        if (unset) {
+            setenv("SDL_AUDIODRIVER", unset, 1);
+        } else {
+            unsetenv("SDL_AUDIODRIVER");
+        }
+        testing::internal::CaptureStderr();
+        {
+            KSound sound;
+            EXPECT_TRUE(sound._initDone) << sound._error;
+            EXPECT_TRUE(sound.loadSample(samplePath().c_str(), 200, false));
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said.find("ALSA"), std::string::npos) << said;
+    }
+}
+
 TEST_F(SoundTest, FirstObjectStartsTheAudioAndTheLastStopsIt) {
     auto first = std::make_unique<KSound>();
     auto second = std::make_unique<KSound>();
