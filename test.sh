@@ -33,6 +33,20 @@ lowest=(nice -n 19)
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
     LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
     "${lowest[@]}" ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs"
-# Every test, ending on CTest's summary. Whole-program tests each run a software
-# renderer with threads of its own: hold new tests back while the machine is saturated.
-"${lowest[@]}" ctest --test-dir build --output-on-failure -j"$jobs" --test-load "$jobs"
+# Whole-program tests each run a software renderer with threads of its own, so
+# they fare best on a machine that is not saturated: wait a little for one (at
+# most ZIMBREL_TEST_WAIT seconds, 120 by default), then run anyway. The tests
+# wait for the game's own frames, never for fixed times, so a busy machine
+# makes them slower, not wrong.
+waited=0
+limit="${ZIMBREL_TEST_WAIT:-120}"
+while (( waited < limit )); do
+    load="$(cut -d' ' -f1 /proc/loadavg)"
+    awk -v load="$load" -v jobs="$jobs" 'BEGIN { exit !(load < jobs) }' && break
+    (( waited == 0 )) && echo "test.sh: the machine is busy (load $load on $jobs processors); waiting up to ${limit} s"
+    sleep 10
+    waited=$(( waited + 10 ))
+done
+(( waited >= limit )) && echo "test.sh: still busy after ${limit} s; running the tests anyway"
+# Every test, ending on CTest's summary.
+"${lowest[@]}" ctest --test-dir build --output-on-failure -j"$jobs"
