@@ -1,12 +1,24 @@
 #include "frontend/navigation.h"
 
 #include "kit/KInput.h"
+#include "kit/KPad.h"
 
 namespace {
 
 struct sNavKey {
     EKeyboardLayout key;
     ENUM_NAV nav;
+};
+
+struct sNavButton {
+    EPadButton button;
+    ENUM_NAV nav;
+};
+
+const sNavButton kNavButtons[] = {
+    {PAD_DPAD_UP, NAV_UP},       {PAD_STICK_UP, NAV_UP},       {PAD_DPAD_DOWN, NAV_DOWN}, {PAD_STICK_DOWN, NAV_DOWN},
+    {PAD_DPAD_LEFT, NAV_LEFT},   {PAD_STICK_LEFT, NAV_LEFT},   {PAD_DPAD_RIGHT, NAV_RIGHT},
+    {PAD_STICK_RIGHT, NAV_RIGHT}, {PAD_A, NAV_CHOOSE},         {PAD_BACK, NAV_BACK},
 };
 
 const sNavKey kNavKeys[] = {
@@ -23,6 +35,9 @@ void ReadHeld(bool held[kMoves]) {
     for (int i = 0; i < kMoves; ++i) held[i] = false;
     for (const sNavKey &k : kNavKeys)
         if (KInput::isPressed(k.key)) held[k.nav] = true;
+    for (int pad = 0; pad < kPadSlots; ++pad)
+        for (const sNavButton &b : kNavButtons)
+            if (KPad::isPressed(pad, b.button)) held[b.nav] = true;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "kit/KBackEnd.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
+#include "kit/KPad.h"
 #include "kit/KMiscTools.h"
 
 #include <SDL.h>
@@ -115,6 +116,7 @@ KWindow::KWindow() : _fullscreen(false), _sourceScreenDepth(0), _gameScreenDepth
 }
 
 KWindow::~KWindow() {
+    KPad::shutdown();
     if (gAttached) {
         backEnd().detach();
         gAttached = false;
@@ -301,6 +303,7 @@ void KWindow::flipBackBuffer(bool waitForFocus) {
     // Every pending event, not just one: pointer motion alone can outpace the frame rate.
     while (handleOneEvent()) {
     }
+    KPad::update();
     if (_maxFrameRate != 0 && now >= 0.0 && now - previous <= _maxFrameRate) holdFrameSince(previous, _maxFrameRate);
     previous = KMiscTools::getPreciseMilliseconds();
     // Everything stands still while another window is in front. A close
@@ -318,7 +321,10 @@ bool KWindow::handleOneEvent() {
     return true;
 }
 
-void KWindow::processEvents() { handleOneEvent(); }
+void KWindow::processEvents() {
+    handleOneEvent();
+    KPad::update();
+}
 
 bool KWindow::isQuit() { return _quit; }
 

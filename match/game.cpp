@@ -15,6 +15,7 @@
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KMiscTools.h"
+#include "kit/KPad.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
 #include "match/continue.h"
@@ -149,9 +150,11 @@ void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
 
     gFinished = false;
     bool playing = !replay || !gFeed->Done();
+    uint32_t unplugs = KPad::getUnplugCount();
+    int32_t pads = ConnectedPads();
     while (playing) {
         SetComputerSpeeds();
-        if (KInput::isPressed(K_VK_ESCAPE)) break;
+        if (KInput::isPressed(K_VK_ESCAPE) || AnyPadHolds(PAD_BACK)) break;
         // Frames a fast replay does not show still end their rounds as shown ones do.
         for (int32_t unseen = FramesThisPass() - 1; unseen > 0 && playing; --unseen) {
             Calculate();
@@ -162,7 +165,13 @@ void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
         Calculate();
         RenderGame();
         playing = EndFrame();
-        if (KInput::isPressed(K_VK_P)) DoThePause();
+        if (PauseHeld()) DoThePause();
+        // A pad pulled out pauses the match until it is back or a key is pressed.
+        if (KPad::getUnplugCount() != unplugs) {
+            unplugs = KPad::getUnplugCount();
+            DoThePadPause(pads);
+        }
+        pads = ConnectedPads();
         if (gFinished || KWindow::isQuit()) break;
     }
     SetRoundSeedSource(nullptr);
@@ -199,6 +208,9 @@ bool PlayReplay(const sReplay &replay, std::string *problem) {
 
 void Calculate() {
     uint8_t input[2] = {ReadLiveInput(player[0]), ReadLiveInput(player[1])};
+    // The first pad steers the left well, the second the right one; never the computer's.
+    for (int32_t well = 0; well < gnbPlayers && well < 2; ++well)
+        input[well] = static_cast<uint8_t>(input[well] | ButtonsHeld(gControls, well, KPad::isPressed));
     if (gFeed)
         gFeed->NextInput(input);
     else
@@ -233,15 +245,52 @@ void RenderGame() {
 // Nothing moves and nothing is drawn while paused; the music plays on, and only P
 // ends the pause.
 void DoThePause() {
-    KInput::waitForKeyRelease(K_VK_P);
+    WaitForPauseRelease();
     player[0].DisplayPause(40);
     player[1].DisplayPause(400);
     KWindow::flipBackBuffer(true);
-    while (!KInput::isPressed(K_VK_P)) {
+    while (!PauseHeld()) {
         KWindow::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    WaitForPauseRelease();
+}
+
+void DoThePadPause(int32_t padsBefore) {
+    player[0].DisplayPause(40);
+    player[1].DisplayPause(400);
+    KWindow::flipBackBuffer(true);
+    while (ConnectedPads() < padsBefore && !AnyKeyHeld() && !PauseHeld() && !KWindow::isQuit()) {
+        KWindow::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    // The key or button that ended it does not go on to steer or pause.
+    while (AnyKeyHeld() || PauseHeld()) KPad::update();
+}
+
+bool AnyPadHolds(EPadButton button) {
+    for (int slot = 0; slot < kPadSlots; ++slot)
+        if (KPad::isPressed(slot, button)) return true;
+    return false;
+}
+
+bool PauseHeld() { return KInput::isPressed(K_VK_P) || AnyPadHolds(PAD_START); }
+
+void WaitForPauseRelease() {
     KInput::waitForKeyRelease(K_VK_P);
+    while (AnyPadHolds(PAD_START)) KPad::update();
+}
+
+int32_t ConnectedPads() {
+    int32_t n = 0;
+    for (int slot = 0; slot < kPadSlots; ++slot) n += KPad::isConnected(slot) ? 1 : 0;
+    return n;
+}
+
+bool AnyKeyHeld() {
+    for (int key = 0; key < kKeyCount; ++key)
+        if (KInput::isPressed(static_cast<EKeyboardLayout>(key))) return true;
+    return false;
 }
 
 int32_t ComputerFaceNumber(int32_t level) { return (level - 1) % 5 + 1; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/KPad.h"
 #include "match/core.h"
 
 struct sReplay;
@@ -36,12 +37,21 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType);
 // when it stopped because the replay no longer plays the recorded match; *problem
 // then says so.
 bool PlayReplay(const sReplay &replay, std::string *problem);
-// One frame of the rules, steered by the live keys.
+// One frame of the rules, steered by the live keys and pads.
 void Calculate();
 // Draws and presents one frame, and closes the round when one is over.
 void RenderGame();
-// Holds everything still from a press of P until the next one.
+// Holds everything still from a press of P (or a pad's Start) until the next one.
 void DoThePause();
+// Holds everything still after a pad was pulled out, until there are as many
+// pads as before again, or a key or Start is pressed.
+void DoThePadPause(int32_t padsBefore);
+// A pad's button held on any pad; P or Start held; pads plugged in now; any key held.
+bool AnyPadHolds(EPadButton button);
+bool PauseHeld();
+void WaitForPauseRelease();
+int32_t ConnectedPads();
+bool AnyKeyHeld();
 // The end of a round: award it, close the glass, level up or ask to continue,
 // then reset the boards and open the glass again.
 void CloseGlass();

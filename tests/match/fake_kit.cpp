@@ -12,6 +12,9 @@ std::vector<std::string> loadedPictures;
 std::vector<sSoundCall> soundCalls;
 std::vector<std::string> failingPictures;
 std::function<bool(EKeyboardLayout)> keyDown;
+std::function<bool(int, EPadButton)> padDown;
+bool padConnected[kPadSlots] = {};
+uint32_t padUnplugs = 0;
 int16_t mouseX = 0;
 int16_t mouseY = 0;
 bool leftButton = false;
@@ -47,6 +50,9 @@ void Reset() {
     soundCalls.clear();
     failingPictures.clear();
     keyDown = nullptr;
+    padDown = nullptr;
+    padConnected[0] = padConnected[1] = false;
+    padUnplugs = 0;
     mouseX = mouseY = 0;
     leftButton = false;
     onPresent = nullptr;
@@ -152,6 +158,23 @@ void KInput::waitForKeyRelease(EKeyboardLayout key) {
     while (isPressed(key)) {
     }
 }
+
+// --- KPad ----------------------------------------------------------------------
+
+void KPad::update() {}
+bool KPad::isConnected(int slot) { return slot >= 0 && slot < kPadSlots && padConnected[slot]; }
+bool KPad::isPressed(int slot, EPadButton button) { return isConnected(slot) && padDown && padDown(slot, button); }
+bool KPad::firstPressed(int slot, EPadButton &button) {
+    for (int b = 0; b < kPadButtonCount; ++b) {
+        if (!isPressed(slot, static_cast<EPadButton>(b))) continue;
+        button = static_cast<EPadButton>(b);
+        return true;
+    }
+    return false;
+}
+const char *KPad::getName(int slot) { return isConnected(slot) ? "fake pad" : ""; }
+uint32_t KPad::getUnplugCount() { return padUnplugs; }
+void KPad::shutdown() {}
 
 // --- KSound --------------------------------------------------------------------
 

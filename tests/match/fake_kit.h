@@ -13,6 +13,7 @@
 
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
+#include "kit/KPad.h"
 #include "kit/KSound.h"
 
 namespace fake {
@@ -50,6 +51,10 @@ extern std::vector<std::string> failingPictures;
 
 // Input, read live by KInput; tests may change it from onPresent.
 extern std::function<bool(EKeyboardLayout)> keyDown;
+// The pads: which slots hold one, what is held on them, how many were pulled out.
+extern std::function<bool(int, EPadButton)> padDown;
+extern bool padConnected[kPadSlots];
+extern uint32_t padUnplugs;
 extern int16_t mouseX, mouseY;
 extern bool leftButton;
 // Called after each presentation with the number of frames presented so far.
