@@ -158,12 +158,11 @@ void StartNextRound() {
 }
 
 bool PlayRoundEnd(const sRoundEndRules &rules) {
-    const auto glassFrame = [&rules](void (*frame)()) {
-        frame();
-        if (rules.onGlassFrame) rules.onGlassFrame();
-    };
     AwardRound();
-    for (int32_t f = 0; f < GLASS_CLOSING_FRAMES; ++f) glassFrame(GlassClosingFrame);
+    for (int32_t step = 0; step < GLASS_CLOSING_STEPS; ++step) {
+        GlassClosingFrame();
+        if (step < GLASS_CLOSING_FRAMES && rules.onGlassFrame) rules.onGlassFrame();
+    }
     const ENUM_SETEND end = SetEnd();
     if (rules.holdLevel) {
         if (end != SET_GOES_ON) ClearVictories();
@@ -174,6 +173,9 @@ bool PlayRoundEnd(const sRoundEndRules &rules) {
         ContinueBoards();
     }
     StartNextRound();
-    for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) glassFrame(GlassOpeningFrame);
+    for (int32_t frame = 0; frame < GLASS_OPENING_FRAMES; ++frame) {
+        GlassOpeningFrame();
+        if (rules.onGlassFrame) rules.onGlassFrame();
+    }
     return true;
 }

@@ -41,9 +41,11 @@ void SetRoundSeedSource(std::function<uint32_t()> source);
 // key sets, victories and scores cleared, who steers which board, the computer's speed.
 void StartMatchBoards(const sMatchSetup &setup);
 
-// Frames of the glass opening before each round and closing after it.
+// Frames of the glass opening before each round and closing after it. The closing
+// takes one step more than it shows: the step on which the glass comes to rest.
 constexpr int32_t GLASS_OPENING_FRAMES = 210;
 constexpr int32_t GLASS_CLOSING_FRAMES = 158;
+constexpr int32_t GLASS_CLOSING_STEPS = GLASS_CLOSING_FRAMES + 1;
 // While the glass opens only the water moves.
 void GlassOpeningFrame();
 // While it closes, the winner's star fills and the water moves.
@@ -81,7 +83,7 @@ struct sRoundEndRules {
     // Asked when a set is won (the continue prompt's answer); false ends the match,
     // and nothing more is reset.
     std::function<bool()> goOnAfterSet;
-    // After each frame of the glass (a virtual clock moves on).
+    // After each frame of the glass shown (a virtual clock moves on).
     std::function<void()> onGlassFrame;
     // The simulator holds the level: a won set only clears the victories.
     bool holdLevel = false;

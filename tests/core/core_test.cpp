@@ -44,11 +44,9 @@ protected:
         const uint8_t input[2] = {static_cast<uint8_t>((h >> 7) & INPUT_ALL), static_cast<uint8_t>((h >> 17) & INPUT_ALL)};
         MatchFrame(input);
         if (RoundIsOver()) {
-            AwardRound();
-            for (int32_t f = 0; f < GLASS_CLOSING_FRAMES; ++f) GlassClosingFrame();
-            if (SetEnd() != SET_GOES_ON) ClearVictories();
-            StartNextRound();
-            for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();
+            sRoundEndRules rules;
+            rules.holdLevel = true;
+            PlayRoundEnd(rules);
         }
         return MatchChecksum();
     }

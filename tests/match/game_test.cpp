@@ -4,7 +4,15 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <set>
 
+#include "board/random.h"
+#include "match/checksum.h"
+#include "match/core.h"
+#include "match/input.h"
+#include "match/replay_file.h"
+#include "match/replay_run.h"
+#include "match/replay_store.h"
 #include "shell/StaticObjects.h"
 
 namespace {
@@ -157,3 +165,128 @@ TEST_F(GameTest, PauseHoldsUntilPIsPressedAgain) {
 }
 
 } // namespace
+
+namespace {
+
+// What the rules hold after one frame of play: both wells, the scores and the rest the
+// rules read, the rules' random stream, and the board samples played during the frame.
+struct sRuleFrame {
+    uint32_t boards[2];
+    int32_t score[2];
+    uint32_t random;
+    std::vector<std::string> sounds;
+    bool operator==(const sRuleFrame &o) const {
+        return boards[0] == o.boards[0] && boards[1] == o.boards[1] && score[0] == o.score[0] &&
+               score[1] == o.score[1] && random == o.random && sounds == o.sounds;
+    }
+};
+
+void PrintTo(const sRuleFrame &f, std::ostream *out) {
+    *out << std::hex << "wells " << f.boards[0] << " " << f.boards[1] << ", random " << f.random << std::dec
+         << ", score " << f.score[0] << " " << f.score[1] << ", samples";
+    for (const std::string &sound : f.sounds) *out << " [" << sound << "]";
+}
+
+std::string SampleName(const KSound *sound) {
+    if (sound == snd_black) return "black";
+    if (sound == snd_rotate) return "rotate";
+    if (sound == snd_cissors) return "scissors";
+    if (sound == snd_thunder) return "thunder";
+    for (int i = 0; i < 5; ++i)
+        if (sound == snd_combo[i]) return "combo" + std::to_string(i);
+    return "";
+}
+
+// Takes the state after a frame, with the board samples played since the last one.
+sRuleFrame Capture(size_t *soundsSeen) {
+    sRuleFrame frame{{BoardChecksum(player[0]), BoardChecksum(player[1])},
+                     {player[0]._score, player[1]._score},
+                     GetRandomState().rules,
+                     {}};
+    for (; *soundsSeen < fake::soundCalls.size(); ++*soundsSeen) {
+        const fake::sSoundCall &call = fake::soundCalls[*soundsSeen];
+        const std::string name = SampleName(call.sound);
+        if (!name.empty()) frame.sounds.push_back(name + " " + call.op + " " + std::to_string(call.value));
+    }
+    return frame;
+}
+
+// A mash of both key sets that changes every few frames; nothing is held once a board
+// has lost, so the continue prompt runs out its time and the match ends there.
+std::set<EKeyboardLayout> KeysFor(size_t frame) {
+    static const EKeyboardLayout kKeys[] = {K_VK_SPACE, K_VK_LEFT, K_VK_RIGHT, K_VK_DOWN, K_VK_UP, K_VK_R_CONTROL,
+                                            K_VK_L_CONTROL, K_VK_Z, K_VK_C, K_VK_X, K_VK_L_SHIFT, K_VK_S};
+    std::set<EKeyboardLayout> held;
+    if (player[0].IsLoser() || player[1].IsLoser()) return held;
+    const uint32_t h = static_cast<uint32_t>(frame / 7 + 1) * 2654435761u;
+    for (size_t i = 0; i < sizeof kKeys / sizeof kKeys[0]; ++i)
+        if ((h >> (i + 8)) & (i < 4 ? 1u : (h >> 27) & 1u)) held.insert(kKeys[i]);
+    return held;
+}
+
+} // namespace
+
+// The game's own loop and the match core alone play the same match from the same seeds
+// and keys: both wells, the scores, the rules' random draws and the board samples agree
+// after every frame, round ends and the continue prompt included. The replay the match
+// saved then plays the same match headless.
+TEST_F(GameTest, GameLoopPlaysTheMatchTheCoreRulesPlay) {
+    const struct {
+        int32_t nbPlayers, gameType;
+    } cases[] = {{1, 0}, {2, 1}, {1, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.nbPlayers << " players, mode " << c.gameType);
+        fake::Reset();
+        completeSettings = {7, 9, 3, 3, 0, c.gameType, 2};
+        std::vector<sRuleFrame> game;
+        size_t seen = 0;
+        std::set<EKeyboardLayout> held = KeysFor(0);
+        fake::keyDown = [&](EKeyboardLayout key) {
+            // P is asked once after each frame of play, and nowhere else in a match.
+            if (key == K_VK_P) {
+                game.push_back(Capture(&seen));
+                held = KeysFor(game.size());
+                return false;
+            }
+            return held.count(key) != 0;
+        };
+        DoTheGame(c.nbPlayers, c.gameType);
+        ASSERT_GT(game.size(), 1000u);
+
+        const std::vector<std::string> saved = SavedReplayPaths();
+        ASSERT_FALSE(saved.empty());
+        sReplay replay;
+        std::string problem;
+        ASSERT_TRUE(LoadReplayFile(saved.back(), &replay, &problem)) << problem;
+        EXPECT_EQ(replay.frames, static_cast<int64_t>(game.size()));
+
+        // The same match on the core alone, without a picture drawn.
+        size_t nextSeed = 0;
+        SetRoundSeedSource([&] { return replay.seeds.at(nextSeed++); });
+        gCurrentLevel = 1;
+        sMatchSetup setup;
+        setup.nbPlayers = c.nbPlayers;
+        setup.boardMode = BoardGameMode(c.gameType);
+        setup.repeatDelay = replay.repeatDelay;
+        StartMatchBoards(setup);
+        for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();
+        seen = fake::soundCalls.size();
+        sRoundEndRules rules;
+        rules.goOnAfterSet = [] { return false; };
+        bool on = true;
+        for (size_t frame = 0; on && frame < game.size(); ++frame) {
+            held = KeysFor(frame);
+            const uint8_t input[2] = {ReadLiveInput(player[0]), ReadLiveInput(player[1])};
+            MatchFrame(input);
+            if (RoundIsOver()) on = PlayRoundEnd(rules);
+            ASSERT_EQ(Capture(&seen), game[frame]) << "frame " << frame;
+            if (!on) EXPECT_EQ(frame + 1, game.size());
+        }
+        SetRoundSeedSource(nullptr);
+        EXPECT_FALSE(on) << "the match went on";
+        EXPECT_EQ(nextSeed, replay.seeds.size());
+
+        const sReplayVerdict verdict = VerifyReplay(replay);
+        EXPECT_TRUE(verdict.ok) << verdict.message;
+    }
+}
