@@ -14,12 +14,19 @@ constexpr int32_t kDropLockSpeedUp = 20;   // extra lock delay spent per frame w
 constexpr float kLookAhead = 10.0f;        // frames a move is checked ahead
 constexpr float kRightmostX = 200.0f;
 constexpr float kBottomY = 380.0f;
-constexpr int32_t kTurnStepsPerFrame = 16; // a quarter turn of 157 is drawn in 10 frames
+// The drawn angle of the second critter around the first, in hundredths of a radian,
+// counted as the screen's y grows downwards: below is a quarter turn from the right.
+constexpr int32_t kQuarterTurn = 157;
+constexpr int32_t kAngleRight = 0;
+constexpr int32_t kAngleBelow = kQuarterTurn;
+constexpr int32_t kAngleLeft = 2 * kQuarterTurn;
+constexpr int32_t kAngleAbove = 3 * kQuarterTurn;
+constexpr int32_t kFullTurn = 4 * kQuarterTurn;
+constexpr int32_t kTurnStepsPerFrame = 16; // a quarter turn is drawn in 10 frames
 
 enum { KEY_ROTATE, KEY_LEFT, KEY_RIGHT, KEY_DOWN, KEY_ROTATE_BACK };
 constexpr int32_t kTurnOn = 1;    // above, left, below, right
 constexpr int32_t kTurnBack = -1; // above, right, below, left
-constexpr int32_t kFullTurn = 628;
 constexpr int32_t kLongestHeld = 1000; // a held count stops here, well past any delay
 
 int32_t Trunc(float v) { return static_cast<int32_t>(v); }
@@ -44,7 +51,7 @@ void CPlayer::GiveMeARandomCritter(CPlayer *other) {
     hand.critter[0].yFall = 0;
     hand.critter[1].yFall = 0;
     hand.sineSpeed = 0;
-    hand.sineAround = 471;
+    hand.sineAround = kAngleAbove;
 
     // The first read of a new position makes the pair, so the reads keep this order.
     CDistributor &queue = critterDistributor;
@@ -114,13 +121,13 @@ void CPlayer::MoveCritterInHand() {
 
     // The drawn angle turns towards the new rotation and rests on a quarter:
     // down for the turn of old, up for the turn back. Right rests at 0 coming
-    // down and at 628 coming up.
+    // down and at a full turn coming up.
     if (hand.sineSpeed != 0) {
-        const int32_t right = hand.sineSpeed > 0 ? 0 : kFullTurn;
+        const int32_t right = hand.sineSpeed > 0 ? kAngleRight : kFullTurn;
         for (int32_t step = 0; step < kTurnStepsPerFrame; ++step) {
             hand.sineAround -= hand.sineSpeed;
             const int32_t a = hand.sineAround;
-            if (a == 471 || a == 314 || a == 157 || a == right) {
+            if (a == kAngleAbove || a == kAngleLeft || a == kAngleBelow || a == right) {
                 hand.sineSpeed = 0;
                 break;
             }
