@@ -1,12 +1,12 @@
 #include "frontend/bindings.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include <INIReader.h>
 
+#include "kit/KDataFile.h"
 #include "kit/KUserFiles.h"
 
 sControls gControls = DefaultControls();
@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char kFileName[] = "controls.ini";
 // A file written by the game is under a kilobyte; one past this was not written by hand.
-constexpr std::streamoff kLargestFile = 64 * 1024;
+constexpr size_t kLargestFile = 64 * 1024;
 constexpr int32_t kFrameMs = 14;
 constexpr int32_t kLongestDelayMs = 1000;
 
@@ -263,20 +263,20 @@ sControls ParseControls(const std::string &text, const std::function<void(const 
 void LoadControls() {
     const std::string path = KUserFiles::inFolder(KUserFiles::settingsFolder(), kFileName);
     gControls = DefaultControls();
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return;
     const auto say = [&path](const std::string &problem) {
         std::fprintf(stderr, "zimbrel: %s: %s\n", path.c_str(), problem.c_str());
     };
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    if (size < 0 || size > kLargestFile) {
+    // Only a regular file is read: a FIFO in its place would hold the game up for ever.
+    std::vector<unsigned char> bytes;
+    switch (KDataFile::readWhole(path.c_str(), kLargestFile, bytes)) {
+    case KDataFile::READ_DONE: break;
+    case KDataFile::READ_TOO_LARGE:
         say("too large to be the controls; the defaults are used and the file is written again");
         return;
+    case KDataFile::READ_CANNOT_OPEN:
+    case KDataFile::READ_FAILED: return;
     }
-    file.seekg(0);
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    gControls = ParseControls(text, say);
+    gControls = ParseControls(std::string(bytes.begin(), bytes.end()), say);
 }
 
 void SaveControls() {

@@ -1,6 +1,8 @@
 // Which keys and pad buttons steer which well, rebinding them, and the file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -226,6 +228,16 @@ TEST_F(ControlsFolder, MissingOrHugeFileGivesTheDefaultsAndIsWrittenWhole) {
     EXPECT_EQ(Read(), FormatControls(gControls));
     LoadControls();
     EXPECT_EQ(gControls.repeatDelayMs, 120);
+}
+
+// A FIFO would block the open until a writer came: it is refused at once.
+TEST_F(ControlsFolder, AFifoInTheFilesPlaceGivesTheDefaultsAtOnce) {
+    ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
+    gControls.repeatDelayMs = 230;
+    alarm(20); // a load that blocks ends the test here rather than hanging it
+    LoadControls();
+    alarm(0);
+    EXPECT_EQ(FormatControls(gControls), FormatControls(DefaultControls()));
 }
 
 TEST(RepeatDelay, MillisecondsToFrames) {
