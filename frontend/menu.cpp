@@ -110,7 +110,7 @@ void DoTheMenu() {
         switch (action) {
         case EPLAY1:
         case EPLAY2:
-            if (DisplayMenuBeforeGame()) DoActionMenu(action);
+            if (DisplayMenuBeforeGame(action == EPLAY2)) DoActionMenu(action);
             ResetZ();
             ForgetHeldNavigation();
             break;

@@ -5,7 +5,9 @@
 
 #include "frontend/frame.h"
 #include "frontend/navigation.h"
+#include "frontend/online.h"
 #include "frontend/settings.h"
+#include "frontend/text.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KWindow.h"
@@ -59,14 +61,25 @@ int32_t ValidGroupSize(int32_t size) { return size >= 2 && size <= 5 ? size : 2;
 
 // The rows the keys move through, top to bottom; the group size is skipped in
 // the mode that has none. Each row's chosen item swells while it has the focus.
-enum ENUM_PREGAMEROW { PREGAME_MODE, PREGAME_GROUP, PREGAME_DIFFICULTY, PREGAME_PLAY, PREGAME_BACK, PREGAME_ROWS };
+enum ENUM_PREGAMEROW {
+    PREGAME_MODE, PREGAME_GROUP, PREGAME_DIFFICULTY, PREGAME_PLAY, PREGAME_ONLINE, PREGAME_BACK, PREGAME_ROWS
+};
 sFocus gPreGameFocus;
 smenus gRowSwell[PREGAME_ROWS] = {};
 
+// The two-player road offers a match against a player on another machine: the ONLINE
+// caption right of Play, centred on x 535 over the band y 428 to 454.
+bool gOnlineOffered = false;
+constexpr int32_t kOnlineCentreX = 535;
+constexpr int32_t kOnlineY = 428;
+
+bool RowSkipped(int32_t row) {
+    return (row == PREGAME_GROUP && gGameMode == kFoodMode) || (row == PREGAME_ONLINE && !gOnlineOffered);
+}
+
 void MoveRowFocus(int32_t step) {
     StepFocus(gPreGameFocus, PREGAME_ROWS, step, PREGAME_PLAY);
-    if (gPreGameFocus.index == PREGAME_GROUP && gGameMode == kFoodMode)
-        StepFocus(gPreGameFocus, PREGAME_ROWS, step, PREGAME_PLAY);
+    while (RowSkipped(gPreGameFocus.index)) StepFocus(gPreGameFocus, PREGAME_ROWS, step == 0 ? 1 : step, PREGAME_PLAY);
 }
 
 // Left and right on a row: the next or previous mode, difficulty or group size.
@@ -92,13 +105,13 @@ void StepChoice(int32_t row, int32_t step) {
 }
 
 struct sPreGameKeys {
-    bool play, back;
+    bool play, back, online;
 };
 
 sPreGameKeys ReadPreGameKeys() {
     FollowPointer(gPreGameFocus);
     const ENUM_NAV nav = ReadNavigation();
-    sPreGameKeys keys{false, false};
+    sPreGameKeys keys{false, false, false};
     if (playLaunched || gDecaloScroll != 0 || gBackDecaloSpeed != 0) return keys;
     switch (nav) {
     case NAV_UP: MoveRowFocus(-1); break;
@@ -108,6 +121,7 @@ sPreGameKeys ReadPreGameKeys() {
     case NAV_CHOOSE:
         keys.play = gPreGameFocus.index == PREGAME_PLAY;
         keys.back = gPreGameFocus.index == PREGAME_BACK;
+        keys.online = gPreGameFocus.index == PREGAME_ONLINE;
         if (gPreGameFocus.index == kNoFocus) MoveRowFocus(0);
         break;
     case NAV_BACK: keys.back = true; break;
@@ -119,7 +133,9 @@ sPreGameKeys ReadPreGameKeys() {
 float RowZoom(int32_t row) { return HoverZoom(gRowSwell[row]); }
 
 void AdvanceRowSwells() {
-    for (int32_t row = 0; row < PREGAME_ROWS; ++row) AdvanceHover(gRowSwell[row], IsFocused(gPreGameFocus, row));
+    // The ONLINE caption also swells under the pointer, and advances its own.
+    for (int32_t row = 0; row < PREGAME_ROWS; ++row)
+        if (row != PREGAME_ONLINE) AdvanceHover(gRowSwell[row], IsFocused(gPreGameFocus, row));
 }
 
 // The chosen item of a row, swollen while its row has the focus.
@@ -138,6 +154,22 @@ void DisplayChoice(const smenus &item, bool chosen, int32_t row) {
         DisplayChosen(item, item.dx + gDecaloScroll, item.dy, row);
     else
         DisplayItemFaded(item, item.dx + gDecaloScroll, item.dy + 1, 0.5f);
+}
+
+// The ONLINE caption: drawn and swollen like an item; true on a fresh press on it.
+bool DisplayOnlineCaption() {
+    static bool wasDown = true;
+    const char *caption = "ONLINE";
+    const int32_t width = TextWidth(caption, TEXT_LARGE);
+    const smenus spot = {0, 0, 0, width, TextHeight(TEXT_LARGE), kOnlineCentreX - width / 2, kOnlineY, 0.0f};
+    const int32_t x = KInput::getMouseX();
+    const int32_t y = KInput::getMouseY();
+    const bool down = MenuButtonDown();
+    const bool pressed = down && !wasDown && IsInside(spot, x, y);
+    wasDown = down;
+    AdvanceHover(gRowSwell[PREGAME_ONLINE], IsFocused(gPreGameFocus, PREGAME_ONLINE) || IsInside(spot, x, y));
+    DisplayTextCentred(caption, kOnlineCentreX + gDecaloScroll, kOnlineY, TEXT_LARGE, 1.0f, RowZoom(PREGAME_ONLINE));
+    return pressed;
 }
 
 } // namespace
@@ -221,7 +253,8 @@ bool DisplayPlayNow() {
     return down && p.x >= 252 && p.x <= 388 && p.y >= 423 && p.y <= 480;
 }
 
-bool DisplayMenuBeforeGame() {
+bool DisplayMenuBeforeGame(bool withOnline) {
+    gOnlineOffered = withOnline;
     IgnoreHeldButton();
     gDifficultyWasDown = false;
     gGroupSizeWasDown = false;
@@ -260,6 +293,13 @@ bool DisplayMenuBeforeGame() {
             playLaunched = true;
             SlideOutWithTheBackButton();
             PlayClickSound();
+        }
+        if (gOnlineOffered && ((DisplayOnlineCaption() && gDecaloScroll == 0) || keys.online) && !playLaunched) {
+            // The online screen's Back comes back here; a match played there ends at the menu.
+            if (DoTheOnline()) return false;
+            IgnoreHeldButton();
+            ForgetHeldNavigation();
+            continue;
         }
 
         DisplayMouse();

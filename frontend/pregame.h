@@ -19,7 +19,9 @@ extern int32_t moxelcountSettings[3];
 extern bool playLaunched;
 
 // Runs the screen; true when it ended with Play, false with Back or a closed window.
-bool DisplayMenuBeforeGame();
+// withOnline: the two-player road, which also offers ONLINE (a match on two
+// machines, played from there; the screen then returns false).
+bool DisplayMenuBeforeGame(bool withOnline = false);
 // One frame of each selector. The game mode answers the press; the others the release.
 void DisplayGameMode();
 void DisplayDifficultyLevel();

@@ -103,29 +103,9 @@ bool EndFrame() {
 // One match from the are-you-ready screen to its end, played from the keys (and
 // recorded), or from a replay's record.
 void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
-    KGraphic::setGraphicQuality(false);
-    // The level is back to 1 before the faces load, so that a match after a climb
-    // does not open on the last match's opponent.
-    gCurrentLevel = 1;
-    LoadFaces(nbPlayers);
-    ResetStarZoom();
-    FadeToBlack();
-
-    if (completeSettings.skin >= 7) completeSettings.skin = 0;
-    KMiscTools::initMillisecond();
+    const int32_t skin = ChosenSkin();
+    BeginMatchScreens(nbPlayers, replay ? replay->skin : skin);
     const int8_t boardMode = BoardGameMode(gameType);
-    realSkinNumber = completeSettings.skin;
-    if (realSkinNumber == 6) realSkinNumber = EffectRandomBelow(6);
-    if (replay) realSkinNumber = replay->skin;
-
-    char name[64];
-    std::snprintf(name, sizeof name, "data\\gfx\\panel%d.tga", static_cast<int>(realSkinNumber / 2 + 1));
-    surf_bitmapMain = LoadMatchPicture(name);
-    FadeAreYouReady(true);
-
-    std::snprintf(name, sizeof name, "data\\gfx\\tile%d.tga", static_cast<int>(realSkinNumber + 1));
-    surf_tileDefond = LoadMatchPicture(name);
-    surf_sprites = LoadMatchPicture("data\\gfx\\megaplanche.tga");
 
     // Each board is seeded from the clock when it is reset for a round; a replay gives
     // the seeds it recorded.
@@ -141,12 +121,7 @@ void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
     }
     StartMatchBoards(setup);
 
-    PrerenderBackGround();
-    FadeAreYouReady(false);
-    FadeBlackToSurface(surf_renderedBackground);
-    PlayRandomTrack();
-    if (snd_theMusic) snd_theMusic->setGlobalVolumes(7 * completeSettings.volZik, -1);
-    DoTheGlassEffect();
+    OpenMatchScreens();
 
     gFinished = false;
     bool playing = !replay || !gFeed->Done();
@@ -175,13 +150,51 @@ void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
         if (gFinished || KWindow::isQuit()) break;
     }
     SetRoundSeedSource(nullptr);
+    EndMatchScreens();
+}
 
+} // namespace
+
+int32_t ChosenSkin() {
+    if (completeSettings.skin >= 7) completeSettings.skin = 0;
+    return completeSettings.skin == 6 ? EffectRandomBelow(6) : completeSettings.skin;
+}
+
+void BeginMatchScreens(int32_t nbPlayers, int32_t skin) {
+    KGraphic::setGraphicQuality(false);
+    // The level is back to 1 before the faces load, so that a match after a climb
+    // does not open on the last match's opponent.
+    gCurrentLevel = 1;
+    LoadFaces(nbPlayers);
+    ResetStarZoom();
+    FadeToBlack();
+
+    KMiscTools::initMillisecond();
+    realSkinNumber = skin;
+    char name[64];
+    std::snprintf(name, sizeof name, "data\\gfx\\panel%d.tga", static_cast<int>(realSkinNumber / 2 + 1));
+    surf_bitmapMain = LoadMatchPicture(name);
+    FadeAreYouReady(true);
+
+    std::snprintf(name, sizeof name, "data\\gfx\\tile%d.tga", static_cast<int>(realSkinNumber + 1));
+    surf_tileDefond = LoadMatchPicture(name);
+    surf_sprites = LoadMatchPicture("data\\gfx\\megaplanche.tga");
+}
+
+void OpenMatchScreens() {
+    PrerenderBackGround();
+    FadeAreYouReady(false);
+    FadeBlackToSurface(surf_renderedBackground);
+    PlayRandomTrack();
+    if (snd_theMusic) snd_theMusic->setGlobalVolumes(7 * completeSettings.volZik, -1);
+    DoTheGlassEffect();
+}
+
+void EndMatchScreens() {
     FreeMatchPictures();
     FadeToBlack();
     RestartMusicAt(TUNE_TITLE);
 }
-
-} // namespace
 
 void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     PlayMatch(nbPlayers, gameType, nullptr);
@@ -218,7 +231,7 @@ void Calculate() {
     MatchFrame(input);
 }
 
-void RenderGame() {
+void DrawMatchFrame() {
     KGraphic::setDefaultWorldView();
     if (surf_renderedBackground) surf_renderedBackground->blitRect(0, 0, 640, 480, 0, 0);
     player[0].AfficheBoules(20);
@@ -238,6 +251,10 @@ void RenderGame() {
     DisplayNumberFromRight(player[1].AddScore(0), 600, 445);
     DisplayShadow();
     DisplayStars();
+}
+
+void RenderGame() {
+    DrawMatchFrame();
     if (RoundIsOver()) CloseGlass();
     KWindow::flipBackBuffer(true);
 }

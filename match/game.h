@@ -30,6 +30,17 @@ extern KGraphic *surf_player[2];
 extern KSound *snd_openGlass;
 extern KSound *snd_etoile;
 
+// The screens around any match's rules. The skin the settings choose (a random one
+// for 6), the match pictures loaded and the are-you-ready picture shown; then, once
+// the boards are set up, the match screen faded in with its music and the glass
+// opened; at the end the pictures freed, black, and the title music again.
+int32_t ChosenSkin();
+void BeginMatchScreens(int32_t nbPlayers, int32_t skin);
+void OpenMatchScreens();
+void EndMatchScreens();
+// Draws one frame of the match as the boards stand, without presenting it.
+void DrawMatchFrame();
+
 // Runs one match; nbPlayers 1 or 2, gameType the menu's game mode (0 blob,
 // 1 animals-and-food, 2 water). Returns when the match is over, after saving its replay.
 void DoTheGame(int32_t nbPlayers, int32_t gameType);

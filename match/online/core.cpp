@@ -70,6 +70,7 @@ void StartOnlineMatchBoards(const sNetStart &start) {
     sMatchSetup setup;
     setup.nbPlayers = 2;
     setup.boardMode = BoardGameMode(start.gameMode);
+    setup.repeatDelay = start.repeatDelay;
     StartMatchBoards(setup);
     // What a match before this one left on the boards that the next frames read: both
     // machines must start from the same state, whatever each played before.

@@ -51,6 +51,7 @@ struct sNetStart {
     uint8_t moxelMoxel;   // group sizes, 2 to 5
     uint8_t moxelWater;
     uint8_t skin;         // the scenery, 0 to 5
+    uint8_t repeatDelay;  // frames a sideways key is held before the pair slides on, 0 to 60
 };
 
 // Sent every frame, also with no keys (count 0), as acknowledgement and heartbeat.

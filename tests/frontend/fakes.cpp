@@ -1,4 +1,5 @@
 // What the game's shell and match provide to the menu, here for the tests.
+#include "frontend/onlinematch.h"
 #include "match/game.h"
 #include "shell/StaticObjects.h"
 #include "tests/frontend/frontend_fixture.h"
@@ -7,6 +8,10 @@ KSound *snd_theMusic = new KSound;
 
 std::vector<sMatchCall> matchCalls;
 std::function<void()> duringMatch;
+
+int32_t ChosenSkin() { return 0; }
+
+void DoTheOnlineGame(CNetLink &, const sNetStart &, int) {}
 
 void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     matchCalls.push_back({nbPlayers, gameType, !surf_menu && !surf_elements, snd_openGlass && snd_etoile});

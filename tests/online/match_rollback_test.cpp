@@ -12,7 +12,7 @@
 
 namespace {
 
-const sNetStart kStart = {0xC0FFEEu, 0, 2, 3, 3, 0}; // blob mode, garbage and specials, groups of 3
+const sNetStart kStart = {0xC0FFEEu, 0, 2, 3, 3, 0, 0}; // blob mode, garbage and specials, groups of 3
 
 // One machine's match, kept aside while the other machine's plays in the program's boards.
 struct sMachineCore {

@@ -23,7 +23,7 @@ sNetPacket Keys(uint32_t first, std::vector<uint8_t> keys, uint32_t received) {
 TEST(Packet, EveryKindComesBackAsSent) {
     std::vector<sNetPacket> sent(7);
     sent[0].kind = PACKET_START;
-    sent[0].start = {0xDEADBEEF, 2, 1, 5, 3, 4};
+    sent[0].start = {0xDEADBEEF, 2, 1, 5, 3, 4, 16};
     sent[1] = Keys(70000, {0, 1, 0x1F, 8}, 69990);
     sent[2] = Keys(12, {}, 0); // an acknowledgement only
     sent[3].kind = PACKET_CHECKSUM;
@@ -51,7 +51,7 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
     {
         sNetPacket p{};
         p.kind = PACKET_START;
-        p.start = {1, 0, 0, 4, 2, 0};
+        p.start = {1, 0, 0, 4, 2, 0, 0};
         start = EncodePacket(p);
     }
     auto with = [](std::vector<uint8_t> bytes, size_t at, uint8_t value) {
@@ -92,6 +92,7 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
         {"group size 1", with(start, 10, 1), DECODE_BAD_VALUE},
         {"group size 6", with(start, 11, 6), DECODE_BAD_VALUE},
         {"scenery 6", with(start, 12, 6), DECODE_BAD_VALUE},
+        {"a repeat delay of 61 frames", with(start, 13, 61), DECODE_BAD_VALUE},
         {"a leave without its reason", {'Z', 'N', 1, PACKET_LEAVE}, DECODE_BAD_SIZE},
         {"an unknown reason to leave", {'Z', 'N', 1, PACKET_LEAVE, 9}, DECODE_BAD_VALUE},
         {"pause 2", {'Z', 'N', 1, PACKET_PAUSE, 2}, DECODE_BAD_VALUE},

@@ -1,0 +1,383 @@
+#include "frontend/online.h"
+
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "board/random.h"
+#include "frontend/bindings.h"
+#include "frontend/frame.h"
+#include "frontend/navigation.h"
+#include "frontend/onlinematch.h"
+#include "frontend/settings.h"
+#include "frontend/text.h"
+#include "kit/KInput.h"
+#include "kit/KMiscTools.h"
+#include "kit/KWindow.h"
+#include "match/game.h"
+#include "match/online/link.h"
+#include "match/online/probe.h"
+
+namespace {
+
+constexpr int32_t kCentre = 320;
+constexpr size_t kLongestAddress = 64;
+constexpr size_t kShownGames = 4;
+// How long the probe listens for answers, and how long a joined host may take to start.
+constexpr uint32_t kProbeMs = 1500;
+constexpr int32_t kStartFrames = 5000 / 14;
+
+// A line of text that answers the pointer and the keys' focus like a menu item.
+struct sTextItem {
+    smenus spot{};
+    ENUM_TEXTSIZE size = TEXT_LARGE;
+};
+
+void PlaceItem(sTextItem &item, const std::string &text, int32_t centreX, int32_t y, ENUM_TEXTSIZE size) {
+    const int32_t width = TextWidth(text.c_str(), size);
+    item.size = size;
+    item.spot.x1 = 0;
+    item.spot.y1 = 0;
+    item.spot.x2 = width;
+    item.spot.y2 = TextHeight(size);
+    item.spot.dx = centreX - width / 2;
+    item.spot.dy = y;
+}
+
+bool PointerOn(const sTextItem &item) { return IsInside(item.spot, KInput::getMouseX(), KInput::getMouseY()); }
+
+void DrawItem(sTextItem &item, const std::string &text, bool focused, float alpha = 1.0f) {
+    AdvanceHover(item.spot, focused || PointerOn(item));
+    DisplayTextCentred(text.c_str(), item.spot.dx + item.spot.x2 / 2 + gDecaloScroll, item.spot.dy, item.size, alpha,
+                       HoverZoom(item.spot));
+}
+
+// This machine's IPv4 addresses, for the player to tell the one who joins.
+std::vector<std::string> OwnAddresses() {
+    std::vector<std::string> found;
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0) return found;
+    for (ifaddrs *a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_LOOPBACK)) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(a->ifa_addr)->sin_addr, text, sizeof text);
+        found.push_back(text);
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+// Keys read as typing: each press counts once.
+class CTyping {
+public:
+    CTyping() { forget(); }
+    void forget() {
+        for (int k = 0; k < kKeyCount; ++k) _was[k] = KInput::isPressed(static_cast<EKeyboardLayout>(k));
+    }
+    // Applies this frame's presses to the text; true when it changed.
+    bool edit(std::string &text, size_t longest, bool digitsOnly) {
+        bool changed = false;
+        for (int k = 0; k < kKeyCount; ++k) {
+            const bool down = KInput::isPressed(static_cast<EKeyboardLayout>(k));
+            const bool pressed = down && !_was[k];
+            _was[k] = down;
+            if (!pressed) continue;
+            if (k == K_VK_BACK && !text.empty()) {
+                text.pop_back();
+                changed = true;
+                continue;
+            }
+            const char c = TypedCharacter(k);
+            if (!c || text.size() >= longest || (digitsOnly && (c < '0' || c > '9'))) continue;
+            text.push_back(c);
+            changed = true;
+        }
+        return changed;
+    }
+
+private:
+    bool _was[kKeyCount];
+};
+
+enum ENUM_ONLINEITEM { ONLINE_HOST, ONLINE_PORT, ONLINE_JOIN, ONLINE_ADDRESS, ONLINE_SEARCH, ONLINE_GAME0 };
+
+class COnlineScreen {
+public:
+    bool run();
+
+private:
+    // The waiting screens: true when a match was played.
+    bool host();
+    bool join(const std::string &address);
+    bool waitForStart(CNetLink &link);
+    bool waiting(CNetLink &link, const char *heading, const std::vector<std::string> &lines);
+    void frameStart();
+    void frameEnd();
+    uint16_t port() const {
+        const long value = _port.empty() ? 0 : std::stol(_port);
+        return value > 0 && value <= 65535 ? static_cast<uint16_t>(value) : 0;
+    }
+
+    std::string _port = std::to_string(NET_DEFAULT_PORT);
+    std::string _address;
+    std::string _message;
+    int32_t _editing = ONLINE_ADDRESS;
+    sFocus _focus;
+    sTextItem _items[ONLINE_GAME0 + kShownGames];
+    sTextItem _cancel;
+    CTyping _typing;
+    CGameProbe _probe;
+    bool _probing = false;
+    bool _probed = false;
+    bool _wasDown = false;
+};
+
+void COnlineScreen::frameStart() {
+    DisplayBackground();
+    gDecaloScroll = std::max(gDecaloScroll + gDecaloSpeed, 0);
+    DisplayLogo();
+}
+
+void COnlineScreen::frameEnd() {
+    DisplayMouse();
+    KWindow::flipBackBuffer(true);
+}
+
+bool COnlineScreen::waiting(CNetLink &link, const char *heading, const std::vector<std::string> &lines) {
+    ForgetHeldNavigation();
+    IgnoreHeldButton();
+    while (!KWindow::isQuit()) {
+        const ENUM_LINKSTATE state = link.state();
+        if (state == LINK_CONNECTED) return true;
+        if (state == LINK_CLOSED) {
+            _message = link.message();
+            return false;
+        }
+        frameStart();
+        DisplayTextCentred(heading, kCentre + gDecaloScroll, 180, TEXT_LARGE);
+        int32_t y = 228;
+        for (const std::string &line : lines) {
+            DisplayTextCentred(line.c_str(), kCentre + gDecaloScroll, y, TEXT_SMALL);
+            y += 24;
+        }
+        const std::string refusal = link.refusal();
+        if (!refusal.empty()) DisplayTextCentred(refusal.c_str(), kCentre + gDecaloScroll, 360, TEXT_SMALL, 0.8f);
+        PlaceItem(_cancel, "CANCEL", kCentre, 400, TEXT_LARGE);
+        DrawItem(_cancel, "CANCEL", true);
+        const ENUM_NAV nav = ReadNavigation();
+        const bool clicked = MenuButtonDown() && PointerOn(_cancel);
+        frameEnd();
+        if (nav == NAV_CHOOSE || nav == NAV_BACK || clicked) {
+            PlayClickSound();
+            _message.clear();
+            return false;
+        }
+    }
+    return false;
+}
+
+bool COnlineScreen::waitForStart(CNetLink &link) {
+    for (int32_t frame = 0; frame < kStartFrames && !KWindow::isQuit(); ++frame) {
+        std::vector<uint8_t> bytes;
+        while (link.receive(&bytes)) {
+            sNetPacket packet;
+            if (DecodePacket(bytes.data(), bytes.size(), &packet) != DECODE_OK || packet.kind != PACKET_START)
+                continue;
+            FreeGraphics();
+            DoTheOnlineGame(link, packet.start, 1);
+            LoadGraphics();
+            return true;
+        }
+        if (link.state() == LINK_CLOSED) break;
+        frameStart();
+        DisplayTextCentred("THE HOST IS STARTING THE MATCH", kCentre, 200, TEXT_LARGE);
+        frameEnd();
+    }
+    _message = link.state() == LINK_CLOSED ? link.message() : "The host did not start a match.";
+    return false;
+}
+
+bool COnlineScreen::host() {
+    const uint16_t chosen = port();
+    if (!chosen) {
+        _message = "The port is a number from 1 to 65535.";
+        return false;
+    }
+    CNetLink link;
+    if (!link.host(chosen, &_message)) return false;
+    std::vector<std::string> lines = {"ON PORT " + std::to_string(link.port()) + " OF THIS MACHINE:"};
+    for (const std::string &a : OwnAddresses()) {
+        if (lines.size() > 4) break;
+        lines.push_back(a);
+    }
+    if (!waiting(link, "WAITING FOR A PLAYER", lines)) return false;
+
+    sNetPacket start{};
+    start.kind = PACKET_START;
+    start.start.seed = KMiscTools::getTheTicks() * 2654435761u ^ static_cast<uint32_t>(EffectRandomNext());
+    start.start.gameMode = static_cast<uint8_t>(gGameMode);
+    start.start.difficulty = static_cast<uint8_t>(completeSettings.difficulty);
+    start.start.moxelMoxel = static_cast<uint8_t>(completeSettings.moxelMoxel);
+    start.start.moxelWater = static_cast<uint8_t>(completeSettings.moxelWater);
+    start.start.skin = static_cast<uint8_t>(ChosenSkin());
+    start.start.repeatDelay = static_cast<uint8_t>(std::min(RepeatDelayFrames(gControls.repeatDelayMs), 60));
+    link.send(EncodePacket(start), true);
+    FreeGraphics();
+    DoTheOnlineGame(link, start.start, 0);
+    LoadGraphics();
+    return true;
+}
+
+bool COnlineScreen::join(const std::string &address) {
+    CNetLink link;
+    if (!link.join(address, NET_DEFAULT_PORT, &_message)) return false;
+    if (!waiting(link, "JOINING", {address})) return false;
+    return waitForStart(link);
+}
+
+bool COnlineScreen::run() {
+    IgnoreHeldButton();
+    PlayClickSound();
+    gDecaloSpeed = -20;
+    gDecaloScroll = 640;
+    PlayScrollSound();
+    ForgetHeldNavigation();
+    _typing.forget();
+    bool leaving = false;
+    for (;;) {
+        frameStart();
+        if (_probing) {
+            _probing = _probe.poll();
+            _probed = !_probing;
+        }
+        const std::vector<sFoundGame> &games = _probe.found();
+        const int32_t count = ONLINE_GAME0 + static_cast<int32_t>(std::min(games.size(), kShownGames));
+
+        FollowPointer(_focus);
+        int32_t chosen = -1;
+        bool back = false;
+        switch (ReadNavigation()) {
+        case NAV_UP: StepFocus(_focus, count, -1); break;
+        case NAV_DOWN: StepFocus(_focus, count, 1); break;
+        case NAV_CHOOSE:
+            if (_focus.index == kNoFocus) StepFocus(_focus, count, 0);
+            else chosen = _focus.index;
+            break;
+        case NAV_BACK: back = true; break;
+        default: break;
+        }
+        if (_focus.index == ONLINE_PORT || _focus.index == ONLINE_ADDRESS) _editing = _focus.index;
+
+        const std::string portLine = "ON PORT  " + _port + (_editing == ONLINE_PORT ? "_" : "");
+        const std::string addressLine = "ADDRESS  " + _address + (_editing == ONLINE_ADDRESS ? "_" : "");
+        const std::string searchLine =
+            _probing ? "LOOKING FOR GAMES ON THIS NETWORK" : "GAMES ON THIS NETWORK";
+        PlaceItem(_items[ONLINE_HOST], "HOST A GAME", kCentre, 150, TEXT_LARGE);
+        PlaceItem(_items[ONLINE_PORT], portLine, kCentre, 186, TEXT_SMALL);
+        PlaceItem(_items[ONLINE_JOIN], "JOIN A GAME", kCentre, 224, TEXT_LARGE);
+        PlaceItem(_items[ONLINE_ADDRESS], addressLine, kCentre, 260, TEXT_SMALL);
+        PlaceItem(_items[ONLINE_SEARCH], searchLine, kCentre, 298, TEXT_LARGE);
+        std::vector<std::string> gameLines;
+        for (size_t i = 0; i < games.size() && i < kShownGames; ++i) {
+            const sFoundGame &g = games[i];
+            std::string line = (g.name.empty() ? "A GAME" : g.name) + "  " + g.address + ":" + std::to_string(g.port);
+            if (g.version != NET_PROTOCOL_VERSION) line += "  (ANOTHER VERSION)";
+            gameLines.push_back(line);
+            PlaceItem(_items[ONLINE_GAME0 + i], line, kCentre, 334 + 22 * static_cast<int32_t>(i), TEXT_SMALL);
+        }
+        const bool down = MenuButtonDown();
+        const bool click = down && !_wasDown && gDecaloScroll == 0;
+        _wasDown = down;
+        for (int32_t i = 0; i < count; ++i)
+            if (click && PointerOn(_items[i])) chosen = i;
+
+        const std::string texts[ONLINE_GAME0] = {"HOST A GAME", portLine, "JOIN A GAME", addressLine, searchLine};
+        for (int32_t i = 0; i < ONLINE_GAME0; ++i) DrawItem(_items[i], texts[i], IsFocused(_focus, i));
+        for (int32_t i = ONLINE_GAME0; i < count; ++i)
+            DrawItem(_items[i], gameLines[i - ONLINE_GAME0], IsFocused(_focus, i));
+        if (_probed && games.empty())
+            DisplayTextCentred("NONE FOUND", kCentre + gDecaloScroll, 334, TEXT_SMALL, 0.7f);
+        if (!_message.empty()) DisplayTextCentred(_message.c_str(), 360 + gDecaloScroll, 420, TEXT_SMALL);
+
+        if (!leaving) {
+            std::string &field = _editing == ONLINE_PORT ? _port : _address;
+            if (_typing.edit(field, _editing == ONLINE_PORT ? 5 : kLongestAddress, _editing == ONLINE_PORT))
+                _message.clear();
+        }
+        // Back slides these items out; the back button stays for the pre-game screen.
+        if (DoTheBackButton(false, back) && !leaving) {
+            leaving = true;
+            gDecaloSpeed = 20;
+            PlayScrollSound();
+        }
+        frameEnd();
+        if (leaving && gDecaloScroll > 640) {
+            gDecaloSpeed = -20;
+            gDecaloScroll = 640;
+            return false;
+        }
+        if (KWindow::isQuit()) return false;
+        if (leaving || chosen < 0) continue;
+
+        PlayClickSound();
+        bool played = false;
+        if (chosen == ONLINE_PORT || chosen == ONLINE_ADDRESS) {
+            _editing = chosen;
+            if (chosen == ONLINE_ADDRESS && !_address.empty()) played = join(_address);
+        } else if (chosen == ONLINE_HOST) {
+            played = host();
+        } else if (chosen == ONLINE_JOIN) {
+            if (_address.empty()) {
+                _editing = ONLINE_ADDRESS;
+                _message = "Type the host's address first.";
+            } else {
+                played = join(_address);
+            }
+        } else if (chosen == ONLINE_SEARCH) {
+            _probing = _probe.start(ProbeAddress(), NET_DEFAULT_PORT, kProbeMs);
+            _probed = !_probing;
+            if (!_probing) _message = "The network could not be searched.";
+        } else {
+            const sFoundGame &g = games[chosen - ONLINE_GAME0];
+            played = join(g.address + ":" + std::to_string(g.port));
+        }
+        if (played) {
+            // Back to the main menu, whose buttons slide in again.
+            gDecaloScroll = 641;
+            gDecaloSpeed = -20;
+            gBackDecalo = -100;
+            gBackDecaloSpeed = 0;
+            return true;
+        }
+        IgnoreHeldButton();
+        ForgetHeldNavigation();
+        _typing.forget();
+        gDecaloScroll = 0;
+    }
+}
+
+} // namespace
+
+char TypedCharacter(int key) {
+    if (key >= K_VK_A && key <= K_VK_Z) return static_cast<char>('a' + (key - K_VK_A));
+    if (key >= K_VK_0 && key <= K_VK_9) return static_cast<char>('0' + (key - K_VK_0));
+    if (key >= K_VK_NUM0 && key <= K_VK_NUM9) return static_cast<char>('0' + (key - K_VK_NUM0));
+    switch (key) {
+    case K_VK_OEM_PERIOD:
+    case K_VK_DECIMAL: return '.';
+    case K_VK_OEM_1: return ':';
+    case K_VK_OEM_MINUS:
+    case K_VK_SUBTRACT: return '-';
+    default: return 0;
+    }
+}
+
+bool DoTheOnline() {
+    COnlineScreen screen;
+    return screen.run();
+}

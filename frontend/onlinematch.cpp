@@ -1,0 +1,245 @@
+#include "frontend/onlinematch.h"
+
+#include <cstdio>
+
+#include "board/CPlayer.h"
+#include "frontend/bindings.h"
+#include "frontend/navigation.h"
+#include "frontend/settings.h"
+#include "frontend/text.h"
+#include "kit/KGraphic.h"
+#include "kit/KInput.h"
+#include "kit/KWindow.h"
+#include "match/continue.h"
+#include "match/core.h"
+#include "match/game.h"
+#include "match/online/core.h"
+#include "match/online/link.h"
+#include "match/online/rollback.h"
+#include "match/scenery.h"
+#include "match/transitions.h"
+
+namespace {
+
+// How long the message that ends a match stays, unless a key or click dismisses it.
+constexpr int32_t kMessageFrames = 420;
+// Packets read in one frame at most, so a flood cannot hold the screen.
+constexpr int kPacketsPerFrame = 256;
+
+enum ENUM_OUTCOME { OUTCOME_PLAYING, OUTCOME_WE_LEFT, OUTCOME_THEY_LEFT };
+
+class COnlineMatch {
+public:
+    COnlineMatch(CNetLink &link, int localSide) : _link(link), _rollback(_core, localSide), _side(localSide) {}
+
+    void run();
+
+private:
+    uint8_t localKeys() const {
+        // Alone at the keyboard: the keys of a player alone against the computer.
+        return KeysHeld(gControls, 1, KInput::isPressed);
+    }
+    void send(const sNetPacket &packet, bool reliable) { _link.send(EncodePacket(packet), reliable); }
+    void sendByte(ENUM_PACKET kind, uint8_t value) {
+        sNetPacket packet{};
+        packet.kind = kind;
+        packet.paused = value; // the one byte of these kinds
+        send(packet, true);
+    }
+    void leave(ENUM_LEAVE why) {
+        sendByte(PACKET_LEAVE, why);
+        _link.close();
+        _outcome = OUTCOME_WE_LEFT;
+    }
+    void theyLeft(const std::string &message) {
+        if (_outcome != OUTCOME_PLAYING) return;
+        _outcome = OUTCOME_THEY_LEFT;
+        _message = message;
+    }
+    // Everything the other machine sent since the last frame.
+    void pump();
+    void sendKeys();
+    // A round's end both machines agree on: the award, the glass, the prompt after a set.
+    void closeRound();
+    bool agreeToGoOn();
+    void drawPause();
+    void showMessage();
+
+    CNetLink &_link;
+    COnlineCore _core;
+    CRollback<COnlineCore> _rollback;
+    int _side;
+    ENUM_OUTCOME _outcome = OUTCOME_PLAYING;
+    std::string _message;
+    bool _paused = false;      // both machines hold still
+    bool _pausedByUs = false;
+    bool _pWasDown = true;
+    int _theirAnswer = -1; // the other player's answer to the continue prompt
+};
+
+void COnlineMatch::pump() {
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < kPacketsPerFrame && _link.receive(&bytes); ++i) {
+        sNetPacket packet;
+        if (DecodePacket(bytes.data(), bytes.size(), &packet) != DECODE_OK) {
+            _rollback.countUndecodable();
+            continue;
+        }
+        switch (packet.kind) {
+        case PACKET_KEYS:
+        case PACKET_CHECKSUM: _rollback.take(packet); break;
+        case PACKET_PAUSE:
+            _paused = packet.paused != 0;
+            _pausedByUs = false;
+            break;
+        case PACKET_CONTINUE: _theirAnswer = packet.goOn; break;
+        case PACKET_LEAVE: theyLeft(LeaveMessage(static_cast<ENUM_LEAVE>(packet.leave))); break;
+        case PACKET_START: break; // only before the match
+        }
+    }
+    if (_link.state() == LINK_CLOSED) theyLeft(_link.message());
+    if (_rollback.mismatch() >= 0 && _outcome == OUTCOME_PLAYING) {
+        sendByte(PACKET_LEAVE, LEAVE_MISMATCH);
+        _link.close();
+        theyLeft(LeaveMessage(LEAVE_MISMATCH));
+    }
+}
+
+void COnlineMatch::sendKeys() {
+    send(_rollback.keysPacket(), false);
+    sNetPacket sum;
+    while (_rollback.checksumPacket(&sum)) send(sum, true);
+}
+
+bool COnlineMatch::agreeToGoOn() {
+    const bool yes = DisplayContinueYesNo();
+    sendByte(PACKET_CONTINUE, yes ? 1 : 0);
+    if (!yes) {
+        leave(LEAVE_DECLINED);
+        return false;
+    }
+    // The prompt's last frame stays while the other player makes up their mind.
+    KGraphic frozen;
+    frozen.grabBackBuffer();
+    ForgetHeldNavigation();
+    while (_theirAnswer < 0 && _outcome == OUTCOME_PLAYING) {
+        pump();
+        frozen.blitRect(0, 0, 640, 480, 0, 0);
+        DisplayTextCentred("WAITING FOR THE OTHER PLAYER'S ANSWER", 320, 300, TEXT_SMALL);
+        KWindow::flipBackBuffer(true);
+        if (ReadNavigation() == NAV_BACK) leave(LEAVE_ESCAPE);
+        if (KWindow::isQuit()) leave(LEAVE_CLOSED);
+    }
+    if (_outcome != OUTCOME_PLAYING) return false;
+    if (_theirAnswer == 0) {
+        theyLeft(LeaveMessage(LEAVE_DECLINED));
+        return false;
+    }
+    _theirAnswer = -1;
+    return true;
+}
+
+void COnlineMatch::closeRound() {
+    AwardRound();
+    DropTheGlass();
+    if (SetEnd() == SET_WON) {
+        if (!agreeToGoOn()) return;
+        ContinueBoards();
+        ResetStarZoom();
+    }
+    StartNextRound();
+    DoTheGlassEffect();
+    _rollback.roundClosed();
+}
+
+void COnlineMatch::drawPause() {
+    player[0].DisplayPause(40);
+    player[1].DisplayPause(400);
+    const char *who = _pausedByUs ? "YOU PAUSED" : "THE OTHER PLAYER PAUSED";
+    for (int32_t centre : {140, 500}) {
+        DisplayTextCentred(who, centre, 210, TEXT_SMALL);
+        DisplayTextCentred("P GOES ON", centre, 232, TEXT_SMALL);
+    }
+}
+
+void COnlineMatch::showMessage() {
+    KGraphic frozen;
+    frozen.grabBackBuffer();
+    ForgetHeldNavigation();
+    bool wasDown = KInput::getLeftButtonState();
+    for (int32_t frame = 0; frame < kMessageFrames; ++frame) {
+        KGraphic::setBlitColor(0.25f, 0.25f, 0.25f, 1.0f);
+        frozen.blitRect(0, 0, 640, 480, 0, 0);
+        KGraphic::setBlitColor(1.0f, 1.0f, 1.0f, 1.0f);
+        DisplayTextCentred("THE MATCH IS OVER", 320, 180, TEXT_LARGE);
+        DisplayTextCentred(_message.c_str(), 320, 230, TEXT_SMALL);
+        DisplayTextCentred("BACK TO THE MENU", 320, 290, TEXT_SMALL, 0.6f);
+        KWindow::flipBackBuffer(true);
+        const ENUM_NAV nav = ReadNavigation();
+        const bool down = KInput::getLeftButtonState();
+        if (nav == NAV_CHOOSE || nav == NAV_BACK || (down && !wasDown) || KWindow::isQuit()) break;
+        wasDown = down;
+    }
+}
+
+void COnlineMatch::run() {
+    ForgetHeldNavigation();
+    while (_outcome == OUTCOME_PLAYING) {
+        pump();
+        if (_outcome != OUTCOME_PLAYING) break;
+        if (KInput::isPressed(K_VK_ESCAPE)) {
+            leave(LEAVE_ESCAPE);
+            break;
+        }
+        const bool pDown = KInput::isPressed(K_VK_P);
+        if (pDown && !_pWasDown) {
+            // Either player's P pauses both, and either player's P goes on.
+            _paused = !_paused;
+            _pausedByUs = _paused;
+            sendByte(PACKET_PAUSE, _paused ? 1 : 0);
+        }
+        _pWasDown = pDown;
+        if (!_paused) {
+            if (_rollback.roundOverConfirmed()) {
+                closeRound();
+                if (_outcome != OUTCOME_PLAYING) break;
+            }
+            if (_rollback.mayPlay()) _rollback.play(localKeys());
+        }
+        sendKeys();
+        DrawMatchFrame();
+        if (_paused) drawPause();
+        KWindow::flipBackBuffer(true);
+        if (KWindow::isQuit()) leave(LEAVE_CLOSED);
+    }
+    if (_outcome == OUTCOME_THEY_LEFT) showMessage();
+    _link.close();
+}
+
+} // namespace
+
+std::string LeaveMessage(ENUM_LEAVE why) {
+    switch (why) {
+    case LEAVE_ESCAPE: return "The other player left the match.";
+    case LEAVE_CLOSED: return "The other player closed the game.";
+    case LEAVE_MISMATCH: return "The two games no longer agree: the match is stopped.";
+    case LEAVE_DECLINED: return "The other player does not want to go on.";
+    }
+    return "The other player left.";
+}
+
+void DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
+    // The host's choices decide the match; this player's own settings come back after it.
+    const sGameSettings own = completeSettings;
+    BeginMatchScreens(2, start.skin);
+    StartOnlineMatchBoards(start);
+    OpenMatchScreens();
+    {
+        COnlineMatch match(link, localSide);
+        match.run();
+    }
+    completeSettings.difficulty = own.difficulty;
+    completeSettings.moxelMoxel = own.moxelMoxel;
+    completeSettings.moxelWater = own.moxelWater;
+    EndMatchScreens();
+}
