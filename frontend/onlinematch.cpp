@@ -9,6 +9,7 @@
 #include "frontend/text.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
+#include "kit/KPad.h"
 #include "kit/KWindow.h"
 #include "match/continue.h"
 #include "match/core.h"
@@ -36,8 +37,9 @@ public:
 
 private:
     uint8_t localKeys() const {
-        // Alone at the keyboard: the keys of a player alone against the computer.
-        return KeysHeld(gControls, 1, KInput::isPressed);
+        // Alone at the keyboard: the keys of a player alone against the computer, and the first pad.
+        return static_cast<uint8_t>(KeysHeld(gControls, 1, KInput::isPressed) |
+                                    ButtonsHeld(gControls, 0, KPad::isPressed));
     }
     void send(const sNetPacket &packet, bool reliable) { _link.send(EncodePacket(packet), reliable); }
     void sendByte(ENUM_PACKET kind, uint8_t value) {
@@ -187,13 +189,13 @@ void COnlineMatch::run() {
     while (_outcome == OUTCOME_PLAYING) {
         pump();
         if (_outcome != OUTCOME_PLAYING) break;
-        if (KInput::isPressed(K_VK_ESCAPE)) {
+        if (KInput::isPressed(K_VK_ESCAPE) || AnyPadHolds(PAD_BACK)) {
             leave(LEAVE_ESCAPE);
             break;
         }
-        const bool pDown = KInput::isPressed(K_VK_P);
+        const bool pDown = PauseHeld();
         if (pDown && !_pWasDown) {
-            // Either player's P pauses both, and either player's P goes on.
+            // Either player's P (or Start) pauses both, and either player's goes on.
             _paused = !_paused;
             _pausedByUs = _paused;
             sendByte(PACKET_PAUSE, _paused ? 1 : 0);
