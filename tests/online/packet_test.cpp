@@ -2,6 +2,7 @@
 // that is not exactly one of ours is refused with its reason.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "match/online/link.h"
@@ -16,7 +17,7 @@ sNetPacket Keys(uint32_t first, std::vector<uint8_t> keys, uint32_t received) {
     p.keys.firstFrame = first;
     p.keys.received = received;
     p.keys.count = static_cast<uint8_t>(keys.size());
-    std::memcpy(p.keys.keys, keys.data(), keys.size());
+    std::copy(keys.begin(), keys.end(), p.keys.keys);
     return p;
 }
 
