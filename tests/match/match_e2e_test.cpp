@@ -1,12 +1,15 @@
 // The whole game under Xvfb: a one-player match from the main menu, played by the
 // computer against a human who only drops, through the end of a round and the next
-// one, the continue prompt, and back to the menu. What the screen shows is matched against the
-// pieces of the scenery's own panel picture.
+// one, the continue prompt, and back to the menu; and a match on random keys whose saved
+// replay then verifies headless. What the screen shows is matched against the pieces of
+// the scenery's own panel picture.
 #include "tests/harness/GameWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -142,6 +145,39 @@ INSTANTIATE_TEST_SUITE_P(Modes, EveryMode,
 
 // Two lost rounds give the computer the set: the prompt asks to continue; yes starts a
 // new set, and Escape then leaves.
+// A match played on random keys, a round lost and the next one begun, is saved when it
+// is left; its replay plays the same match again headless, every second's wells as
+// the game had them.
+TEST_F(MatchE2E, RandomKeysMatchIsSavedAndItsReplayVerifies) {
+    ASSERT_NO_FATAL_FAILURE(Start(0, 2));
+    std::mt19937 random(15);
+    const char *const keys[] = {"Left", "Right", "Down", "space", "Up", "Control_R"};
+    const auto mash = [&](int presses) {
+        for (int i = 0; i < presses; ++i) {
+            const std::string key = keys[random() % 6];
+            harness::run({"xdotool", "keydown", key}, {x.displayEnv()});
+            x.waitFrames(2 + static_cast<int>(random() % 12));
+            harness::run({"xdotool", "keyup", key}, {x.displayEnv()});
+            x.waitFrames(static_cast<int>(random() % 6));
+        }
+    };
+    mash(40);
+    ASSERT_NO_FATAL_FAILURE(LoseARound());
+    ASSERT_TRUE(WaitForPlay()) << "no new round";
+    mash(20);
+    ExpectBackInTheMenuAndQuit();
+
+    std::vector<std::string> replays;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(game.folder())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("replay-", 0) == 0 && entry.path().extension() == ".replay") replays.push_back(entry.path());
+    }
+    ASSERT_EQ(replays.size(), 1u) << "the match left no replay, or more than one";
+    std::string printed;
+    EXPECT_EQ(harness::run({ZIMBREL_MATCHSIM, "--verify", replays[0], "--no-fps"}, {}, &printed, 60000), 0) << printed;
+    EXPECT_NE(printed.find("every one as recorded"), std::string::npos) << printed;
+}
+
 TEST_F(MatchE2E, ComputerSetBringsTheContinuePrompt) {
     ASSERT_NO_FATAL_FAILURE(Start(0, 1));
     ASSERT_NO_FATAL_FAILURE(LoseARound());
