@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "frontend/navigation.h"
 #include "frontend/settings.h"
 #include "frontend/text.h"
 #include "kit/KGraphic.h"
@@ -118,9 +119,8 @@ void Blit(const smenus &item, int32_t x, int32_t y, float zoom, float alpha) {
 void DisplayBackground() { surf_menu->blitRect(0, 0, 640, 480, 0, 0); }
 
 void DisplayItem(const smenus &item, int32_t x, int32_t y) {
-    surf_elements->blitAlphaRect(static_cast<float>(item.x1), static_cast<float>(item.y1),
-                                 static_cast<float>(item.x2), static_cast<float>(item.y2), static_cast<int16_t>(x),
-                                 static_cast<int16_t>(y));
+    surf_elements->blitAlphaRect(static_cast<float>(item.x1), static_cast<float>(item.y1), static_cast<float>(item.x2),
+                                 static_cast<float>(item.y2), static_cast<int16_t>(x), static_cast<int16_t>(y));
 }
 
 void DisplayItemFaded(const smenus &item, int32_t x, int32_t y, float alpha) { Blit(item, x, y, 1.0f, alpha); }
@@ -281,8 +281,31 @@ bool DoTheBackButton(bool focused, bool chosen) {
     return false;
 }
 
+void DisplayBackButton() {
+    const smenus &back = menuMain[kBack];
+    DisplayHovered(back, gBackDecalo + back.dx, back.dy);
+}
+
 void SlideOutWithTheBackButton() {
     gDecaloSpeed = kSlideStep;
     gBackDecaloSpeed = -5;
     gBackDecalo -= 5;
+}
+
+void EnterSubScreen() {
+    gDecaloScroll = kOffScreen;
+    gDecaloSpeed = -kSlideStep;
+    IgnoreHeldButton();
+    ForgetHeldNavigation();
+}
+
+bool SlideSubScreen() {
+    gDecaloScroll = std::max(gDecaloScroll + gDecaloSpeed, 0);
+    if (gDecaloScroll == 0) gDecaloSpeed = 0;
+    return gDecaloScroll > kOffScreen;
+}
+
+void LeaveSubScreen() {
+    gDecaloSpeed = kSlideStep;
+    PlayScrollSound();
 }

@@ -93,8 +93,19 @@ void RemoveTheMainInfo();
 // which only counts once it rests in place. `focused`: the keys' focus is on it
 // and it swells as under the pointer; `chosen`: the keys press it.
 bool DoTheBackButton(bool focused = false, bool chosen = false);
+// Draws the back button where it stands, answering nothing.
+void DisplayBackButton();
 // Starts the way out of a screen: its items slide off to the right and the back
 // button off to the left.
 void SlideOutWithTheBackButton();
+
+// A screen opened from another one (the options' row of screens) slides its
+// items in from the right and, when left, out to the right again, while the
+// back button stays in place. EnterSubScreen on entry (a press or key still
+// held from the screen before counts for nothing); SlideSubScreen once a frame,
+// true once the items have slid out; LeaveSubScreen to start that.
+void EnterSubScreen();
+bool SlideSubScreen();
+void LeaveSubScreen();
 
 #endif

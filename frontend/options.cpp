@@ -4,7 +4,9 @@
 
 #include "frontend/frame.h"
 #include "frontend/navigation.h"
+#include "frontend/replays.h"
 #include "frontend/settings.h"
+#include "frontend/text.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KWindow.h"
@@ -68,8 +70,27 @@ smenus gVolumeCaptions[2] = {
 };
 
 // The rows the keys move through, top to bottom.
-enum ENUM_OPTIONROW { OPTION_MUSIC, OPTION_EFFECTS, OPTION_SCENERY, OPTION_BACK, OPTION_ROWS };
+enum ENUM_OPTIONROW { OPTION_MUSIC, OPTION_EFFECTS, OPTION_SCENERY, OPTION_SCREENS, OPTION_BACK, OPTION_ROWS };
 sFocus gOptionsFocus;
+
+// The row of screens under the credits: each caption, centred on its x, opens
+// its screen, which returns here.
+struct sOptionScreen {
+    const char *caption;
+    int32_t centreX;
+    void (*open)();
+};
+const sOptionScreen kOptionScreens[] = {
+    {"REPLAYS", 560, DoTheReplays},
+};
+constexpr int32_t kOptionScreenCount = sizeof kOptionScreens / sizeof kOptionScreens[0];
+// The band the row's captions sit on.
+constexpr int32_t kScreensTop = 372;
+constexpr int32_t kScreensBottom = 402;
+// Each caption's hot spot (its width over the band) and hover phase.
+smenus gScreenItems[kOptionScreenCount] = {};
+// The caption the keys stand on, along the row.
+int32_t gScreenColumn = 0;
 
 void DrawFixedPictures() {
     const int32_t s = gDecaloScroll;
@@ -94,29 +115,61 @@ void StepOption(int32_t row, int32_t step) {
     case OPTION_MUSIC: completeSettings.volZik = std::clamp(completeSettings.volZik + step, 0, kMaxVolume); break;
     case OPTION_EFFECTS: completeSettings.volSfx = std::clamp(completeSettings.volSfx + step, 0, kMaxVolume); break;
     case OPTION_SCENERY: StepSkin(step); break;
+    case OPTION_SCREENS: gScreenColumn = (gScreenColumn + step + kOptionScreenCount) % kOptionScreenCount; break;
     default: break;
     }
 }
 
-// This frame's keys; true when they press the back button.
-bool ReadOptionKeys() {
+struct sOptionKeys {
+    bool back = false;       // the keys press the back button
+    bool openScreen = false; // they choose the focused caption of the row of screens
+};
+
+sOptionKeys ReadOptionKeys() {
     FollowPointer(gOptionsFocus);
     const ENUM_NAV nav = ReadNavigation();
+    sOptionKeys keys;
     // Like the volume panel, the keys answer only once everything rests.
-    if (gDecaloScroll != 0 || gBackDecaloSpeed != 0) return false;
+    if (gDecaloScroll != 0 || gBackDecaloSpeed != 0) return keys;
     switch (nav) {
     case NAV_UP: StepFocus(gOptionsFocus, OPTION_ROWS, -1); break;
     case NAV_DOWN: StepFocus(gOptionsFocus, OPTION_ROWS, 1); break;
     case NAV_LEFT: StepOption(gOptionsFocus.index, -1); break;
     case NAV_RIGHT: StepOption(gOptionsFocus.index, 1); break;
     case NAV_CHOOSE:
-        if (gOptionsFocus.index == OPTION_BACK) return true;
+        keys.back = gOptionsFocus.index == OPTION_BACK;
+        keys.openScreen = gOptionsFocus.index == OPTION_SCREENS;
         if (gOptionsFocus.index == kNoFocus) StepFocus(gOptionsFocus, OPTION_ROWS, 0);
         break;
-    case NAV_BACK: return true;
+    case NAV_BACK: keys.back = true; break;
     default: break;
     }
-    return false;
+    return keys;
+}
+
+// Hit-tests, swells and draws the row of screens; the one pressed or chosen
+// this frame, or none. Like the back button, a caption answers the press,
+// and only while everything rests.
+const sOptionScreen *DisplayOptionScreens(bool chosenByKeys) {
+    const int32_t x = KInput::getMouseX() - 8;
+    const int32_t y = KInput::getMouseY() - 14;
+    const bool atRest = gDecaloScroll == 0 && gBackDecaloSpeed == 0;
+    const bool down = MenuButtonDown();
+    const int32_t textY = kScreensTop + (kScreensBottom - kScreensTop - TextHeight(TEXT_LARGE)) / 2;
+    const sOptionScreen *chosen = nullptr;
+    for (int32_t i = 0; i < kOptionScreenCount; ++i) {
+        const sOptionScreen &screen = kOptionScreens[i];
+        smenus &item = gScreenItems[i];
+        const int32_t width = TextWidth(screen.caption, TEXT_LARGE);
+        item = {0, 0, 0, width, kScreensBottom - kScreensTop, screen.centreX - width / 2, kScreensTop, item.sine};
+        const bool inside = atRest && IsInside(item, x, y);
+        const bool focused = IsFocused(gOptionsFocus, OPTION_SCREENS) && gScreenColumn == i;
+        AdvanceHover(item, inside || focused);
+        if (gBackDecaloSpeed != 0) item.sine = 0.0f;
+        if (atRest && ((inside && down) || (focused && chosenByKeys))) chosen = &screen;
+        DisplayTextCentred(screen.caption, screen.centreX + gDecaloScroll, textY, TEXT_LARGE, 1.0f, HoverZoom(item));
+    }
+    return chosen;
 }
 
 } // namespace
@@ -205,17 +258,41 @@ void DoTheOptions() {
     RemoveTheMainInfo();
     PlayScrollSound();
     ForgetHeldNavigation();
+    // The screen of the row being opened, while the options slide away for it.
+    const sOptionScreen *opening = nullptr;
     for (;;) {
         gDecaloScroll = std::max(gDecaloScroll + gDecaloSpeed, 0);
-        const bool backChosen = ReadOptionKeys();
+        const sOptionKeys keys = ReadOptionKeys();
         DisplayBackground();
         DisplayLogo();
         DrawFixedPictures();
         DisplayCredits();
         DisplaySkin();
-        if (DoTheBackButton(IsFocused(gOptionsFocus, OPTION_BACK), backChosen)) {
+        const sOptionScreen *chosen = DisplayOptionScreens(keys.openScreen);
+        if (chosen && !opening) {
+            PlayClickSound();
+            opening = chosen;
+            gDecaloSpeed = 20;
+            PlayScrollSound();
+        }
+        // Back, even while a screen of the row is on its way, leaves.
+        if (DoTheBackButton(IsFocused(gOptionsFocus, OPTION_BACK), keys.back)) {
+            opening = nullptr;
             SlideOutWithTheBackButton();
             PlayScrollSound();
+        }
+        if (gDecaloScroll > 640 && opening) {
+            opening->open();
+            opening = nullptr;
+            if (KWindow::isQuit()) return;
+            // Back from that screen: the options slide in again.
+            gDecaloScroll = 640;
+            gDecaloSpeed = -20;
+            IgnoreHeldButton();
+            ForgetHeldNavigation();
+            gVolumesWasDown = false;
+            gArrowsWasDown = false;
+            continue;
         }
         if (gDecaloScroll > 640) {
             gDecaloSpeed = -20;

@@ -1,10 +1,8 @@
 // The entry point: the start-up dialog, the game window, the music and the
-// settings, then the main menu, which runs the whole game (or one replay, asked for
-// on the command line).
+// settings, then the main menu, which runs the whole game.
 #include "board/random.h"
 #include "frontend/menu.h"
 #include "frontend/bindings.h"
-#include "frontend/frame.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
@@ -12,8 +10,6 @@
 #include "kit/KShutdown.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
-#include "match/replay.h"
-#include "match/replay_file.h"
 #include "shell/CommandLine.h"
 #include "shell/EmbeddedArt.h"
 #include "shell/NoAcceleration.h"
@@ -23,21 +19,11 @@
 #include <SDL.h>
 
 #include <iostream>
-#include <string>
 
 int main(int argc, char **argv) {
     sCommandLine line;
     const int early = ParseCommandLine(argc, argv, line, std::cout, std::cerr);
     if (early >= 0) return early;
-    if (!line.replay.empty()) {
-        // A replay this game cannot play is said before any window opens.
-        sReplay replay;
-        std::string problem;
-        if (!LoadReplayFile(line.replay, &replay, &problem)) {
-            std::cerr << "zimbrel: " << problem << '\n';
-            return 1;
-        }
-    }
 
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     KShutdown::install();
@@ -78,14 +64,7 @@ int main(int argc, char **argv) {
     RestartMusicAt(TUNE_TITLE);
     SetMusicVolume(completeSettings.volZik * 7);
 
-    if (line.replay.empty()) {
-        DoTheMenu();
-    } else {
-        // The match plays two of the menu's sounds.
-        LoadSounds();
-        DoTheReplay(line.replay.c_str());
-        FreeSounds();
-    }
+    DoTheMenu();
 
     snd_theMusic->stopModule();
     delete snd_theMusic;

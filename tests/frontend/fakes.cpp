@@ -1,6 +1,7 @@
 // What the game's shell and match provide to the menu, here for the tests.
 #include "frontend/onlinematch.h"
 #include "match/game.h"
+#include "match/replay.h"
 #include "shell/StaticObjects.h"
 #include "tests/frontend/frontend_fixture.h"
 
@@ -16,4 +17,23 @@ void DoTheOnlineGame(CNetLink &, const sNetStart &, int) {}
 void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     matchCalls.push_back({nbPlayers, gameType, !surf_menu && !surf_elements, snd_openGlass && snd_etoile});
     if (duringMatch) duringMatch();
+}
+
+std::vector<sReplayEntry> savedReplays;
+std::vector<sReplayCall> replayCalls;
+std::string replayProblem;
+
+int replayListings = 0;
+
+std::vector<sReplayEntry> ListReplays() {
+    ++replayListings;
+    return savedReplays;
+}
+
+bool DoTheReplay(const char *path, std::string *why) {
+    replayCalls.push_back({path, !surf_menu && !surf_elements});
+    if (duringMatch) duringMatch();
+    if (replayProblem.empty()) return true;
+    if (why) *why = replayProblem;
+    return false;
 }

@@ -1,9 +1,15 @@
 #include "tests/frontend/frontend_fixture.h"
 
+#include "match/replay.h"
+
 void FrontEndTest::SetUp() {
     fake::Reset();
     matchCalls.clear();
     duringMatch = nullptr;
+    savedReplays.clear();
+    replayCalls.clear();
+    replayProblem.clear();
+    replayListings = 0;
     completeSettings = {7, 9, 2, 4, 0, 1, 0};
     gGameMode = 0;
     gDecaloScroll = 0;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "frontend/menu.h"
@@ -25,8 +26,22 @@ struct sMatchCall {
     bool menuSoundsKept;
 };
 extern std::vector<sMatchCall> matchCalls;
-// Run inside each match, e.g. to close the window.
+// Run inside each match and each replay, e.g. to close the window.
 extern std::function<void()> duringMatch;
+
+// The replays the replays screen finds, newest first; each one it played (the
+// file, and whether the menu's pictures were freed meanwhile); and, when not
+// empty, why playing one fails.
+struct sReplayEntry;
+struct sReplayCall {
+    std::string path;
+    bool menuPicturesFreed;
+};
+extern std::vector<sReplayEntry> savedReplays;
+extern std::vector<sReplayCall> replayCalls;
+extern std::string replayProblem;
+// How many times the list was read.
+extern int replayListings;
 
 class FrontEndTest : public ::testing::Test {
 protected:

@@ -28,11 +28,13 @@ TEST_F(FrontEndTest, CharactersTheSheetLacksOrBrokenSequencesReadAsQuestionMarks
     const struct {
         const char *text, *sameAs;
     } cases[] = {
-        {"A\xE2\x98\x83", "A?"},   // a snowman: not on the sheet
-        {"\xC3" "B", "?B"},         // cut short: the next character is whole
-        {"\x80\xBF", "??"},         // stray continuation bytes
+        {"A\xE2\x98\x83", "A?"}, // a snowman: not on the sheet
+        {"\xC3"
+         "B",
+         "?B"},                      // cut short: the next character is whole
+        {"\x80\xBF", "??"},          // stray continuation bytes
         {"\xF0\x9F\x98\x80!", "?!"}, // beyond the sheet's planes
-        {"\xC3\xA9", "\xC3\xA9"},   // e acute is on the sheet
+        {"\xC3\xA9", "\xC3\xA9"},    // e acute is on the sheet
     };
     for (const auto &c : cases)
         for (ENUM_TEXTSIZE size : {TEXT_SMALL, TEXT_LARGE}) {
