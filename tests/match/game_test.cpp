@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "board/random.h"
@@ -224,6 +225,35 @@ std::set<EKeyboardLayout> KeysFor(size_t frame) {
     return held;
 }
 
+// Runs play() with the keys of KeysFor (or none) and the rule state taken after every
+// frame of play shown: P is asked once after each, and nowhere else in a match.
+std::vector<sRuleFrame> FramesOf(const std::function<void()> &play, bool mash,
+                                 const std::set<EKeyboardLayout> &alsoHeld = {}) {
+    std::vector<sRuleFrame> frames;
+    size_t seen = fake::soundCalls.size();
+    std::set<EKeyboardLayout> held = mash ? KeysFor(0) : std::set<EKeyboardLayout>{};
+    fake::keyDown = [&](EKeyboardLayout key) {
+        if (key == K_VK_P) {
+            frames.push_back(Capture(&seen));
+            if (mash) held = KeysFor(frames.size());
+            return false;
+        }
+        return held.count(key) != 0 || (!frames.empty() && alsoHeld.count(key) != 0);
+    };
+    play();
+    fake::keyDown = nullptr;
+    return frames;
+}
+
+sReplay LastSavedReplay() {
+    const std::vector<std::string> saved = SavedReplayPaths();
+    sReplay replay;
+    std::string problem;
+    EXPECT_FALSE(saved.empty());
+    if (!saved.empty()) EXPECT_TRUE(LoadReplayFile(saved.back(), &replay, &problem)) << problem;
+    return replay;
+}
+
 } // namespace
 
 // The game's own loop and the match core alone play the same match from the same seeds
@@ -238,26 +268,9 @@ TEST_F(GameTest, GameLoopPlaysTheMatchTheCoreRulesPlay) {
         SCOPED_TRACE(testing::Message() << c.nbPlayers << " players, mode " << c.gameType);
         fake::Reset();
         completeSettings = {7, 9, 3, 3, 0, c.gameType, 2};
-        std::vector<sRuleFrame> game;
-        size_t seen = 0;
-        std::set<EKeyboardLayout> held = KeysFor(0);
-        fake::keyDown = [&](EKeyboardLayout key) {
-            // P is asked once after each frame of play, and nowhere else in a match.
-            if (key == K_VK_P) {
-                game.push_back(Capture(&seen));
-                held = KeysFor(game.size());
-                return false;
-            }
-            return held.count(key) != 0;
-        };
-        DoTheGame(c.nbPlayers, c.gameType);
+        const std::vector<sRuleFrame> game = FramesOf([&] { DoTheGame(c.nbPlayers, c.gameType); }, true);
         ASSERT_GT(game.size(), 1000u);
-
-        const std::vector<std::string> saved = SavedReplayPaths();
-        ASSERT_FALSE(saved.empty());
-        sReplay replay;
-        std::string problem;
-        ASSERT_TRUE(LoadReplayFile(saved.back(), &replay, &problem)) << problem;
+        const sReplay replay = LastSavedReplay();
         EXPECT_EQ(replay.frames, static_cast<int64_t>(game.size()));
 
         // The same match on the core alone, without a picture drawn.
@@ -270,7 +283,9 @@ TEST_F(GameTest, GameLoopPlaysTheMatchTheCoreRulesPlay) {
         setup.repeatDelay = replay.repeatDelay;
         StartMatchBoards(setup);
         for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();
-        seen = fake::soundCalls.size();
+        size_t seen = fake::soundCalls.size();
+        std::set<EKeyboardLayout> held;
+        fake::keyDown = [&](EKeyboardLayout key) { return held.count(key) != 0; };
         sRoundEndRules rules;
         rules.goOnAfterSet = [] { return false; };
         bool on = true;
@@ -289,4 +304,36 @@ TEST_F(GameTest, GameLoopPlaysTheMatchTheCoreRulesPlay) {
         const sReplayVerdict verdict = VerifyReplay(replay);
         EXPECT_TRUE(verdict.ok) << verdict.message;
     }
+}
+
+// A saved replay played in the game shows the recorded match frame for frame, its
+// continue prompts answered as they were; four times faster it shows a quarter of the
+// frames and ends on the same match. A replay whose seed was changed stops with the reason.
+TEST_F(GameTest, ReplayPlaysTheRecordedMatchAgainInTheGame) {
+    completeSettings = {7, 9, 3, 3, 0, 2, 1};
+    const std::vector<sRuleFrame> game = FramesOf([] { DoTheGame(2, 2); }, true);
+    sReplay replay = LastSavedReplay();
+    ASSERT_GE(replay.seeds.size(), 4u) << "no round ended";
+
+    std::string problem;
+    bool played = false;
+    const std::vector<sRuleFrame> again = FramesOf([&] { played = PlayReplay(replay, &problem); }, false);
+    EXPECT_TRUE(played) << problem;
+    ASSERT_EQ(again.size(), game.size());
+    for (size_t frame = 0; frame < game.size(); ++frame) ASSERT_EQ(again[frame], game[frame]) << "frame " << frame;
+    EXPECT_EQ(SavedReplayPaths().size(), 1u) << "a replay played was recorded";
+
+    const std::vector<sRuleFrame> fast = FramesOf([&] { played = PlayReplay(replay, &problem); }, false, {K_VK_F});
+    EXPECT_TRUE(played) << problem;
+    // F is held from the first frame shown: every fourth frame shows after that.
+    ASSERT_EQ(fast.size(), 1 + (game.size() - 1) / 4);
+    for (size_t shown = 1; shown < fast.size(); ++shown) {
+        const sRuleFrame &recorded = game[4 * shown];
+        ASSERT_TRUE(fast[shown].boards[0] == recorded.boards[0] && fast[shown].boards[1] == recorded.boards[1])
+            << "frame " << 4 * shown;
+    }
+
+    replay.seeds[2] ^= 1;
+    EXPECT_FALSE(PlayReplay(replay, &problem));
+    EXPECT_NE(problem.find("no longer plays the recorded match"), std::string::npos) << problem;
 }
