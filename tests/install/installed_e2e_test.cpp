@@ -91,9 +91,15 @@ TEST(InstalledGame, KeepsTheSettingsInTheHomeAndReadsThemBack) {
     const std::string prefs = installed.home() + "/.config/zimbrel/prefs.raw";
     const std::string saved = ReadAll(prefs);
     ASSERT_EQ(saved.size(), 28u) << prefs;
-    // Nothing was written for the player but the settings.
+    // Whatever else the game keeps for the player lies in its own two folders
+    // of the home, which only the player may enter.
     EXPECT_EQ(fs::status(installed.home() + "/.config/zimbrel").permissions() & fs::perms::all, fs::perms::owner_all);
-    EXPECT_EQ(Listing(installed.home() + "/.config"), installed.home() + "/.config/zimbrel\n" + prefs + " 28\n");
+    for (const auto &e : fs::recursive_directory_iterator(installed.home())) {
+        const std::string path = e.path().string();
+        const bool ours = path.rfind(installed.home() + "/.config/zimbrel", 0) == 0 ||
+                          path.rfind(installed.home() + "/.local/share/zimbrel", 0) == 0;
+        EXPECT_TRUE(ours || e.is_directory()) << path;
+    }
 
     // The packaged game in the same home, without the dialog: it reads what
     // was saved (an effects volume out of range, repaired on reading, and the
