@@ -17,6 +17,8 @@
 #include "match/online/core.h"
 #include "match/online/link.h"
 #include "match/online/rollback.h"
+#include "match/replay_run.h"
+#include "match/replay_store.h"
 #include "match/scenery.h"
 #include "match/transitions.h"
 
@@ -31,7 +33,8 @@ enum ENUM_OUTCOME { OUTCOME_PLAYING, OUTCOME_WE_LEFT, OUTCOME_THEY_LEFT };
 
 class COnlineMatch {
 public:
-    COnlineMatch(CNetLink &link, int localSide) : _link(link), _rollback(_core, localSide), _side(localSide) {}
+    COnlineMatch(CNetLink &link, int localSide, CReplayRecorder &recorder)
+        : _link(link), _core(&recorder), _rollback(_core, localSide), _side(localSide) {}
 
     void run();
 
@@ -216,6 +219,8 @@ void COnlineMatch::run() {
     }
     if (_outcome == OUTCOME_THEY_LEFT) showMessage();
     _link.close();
+    // The match and its replay end on the last frame both machines played.
+    _rollback.backToConfirmed();
 }
 
 } // namespace
@@ -234,12 +239,17 @@ void DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
     // The host's choices decide the match; this player's own settings come back after it.
     const sGameSettings own = completeSettings;
     BeginMatchScreens(2, start.skin);
-    StartOnlineMatchBoards(start);
+    CReplayRecorder recorder;
+    recorder.Begin(OnlineMatchSetup(start), start.gameMode, start.skin, LocalDate());
+    StartOnlineMatchBoards(start, [&recorder](uint32_t seed) { return recorder.Seed(seed); });
     OpenMatchScreens();
     {
-        COnlineMatch match(link, localSide);
+        COnlineMatch match(link, localSide, recorder);
         match.run();
     }
+    SetRoundSeedSource(nullptr);
+    sReplay replay;
+    if (recorder.Finish(&replay)) SaveReplay(replay);
     completeSettings.difficulty = own.difficulty;
     completeSettings.moxelMoxel = own.moxelMoxel;
     completeSettings.moxelWater = own.moxelWater;

@@ -66,14 +66,6 @@ CReplayFeed *gFeed = nullptr;
 bool gFast = false;
 bool gFastKeyWasDown = false;
 
-std::string LocalDate() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
-}
 
 // The replay's answer at the continue prompt: it went on when it drew the next seeds.
 bool RecordedAnswer() {
@@ -154,6 +146,15 @@ void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
 }
 
 } // namespace
+
+std::string LocalDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
 
 int32_t ChosenSkin() {
     if (completeSettings.skin >= 7) completeSettings.skin = 0;

@@ -40,6 +40,8 @@ void OpenMatchScreens();
 void EndMatchScreens();
 // Draws one frame of the match as the boards stand, without presenting it.
 void DrawMatchFrame();
+// The local time now as a replay keeps its date, "2026-12-21 14:05:09".
+std::string LocalDate();
 
 // Runs one match; nbPlayers 1 or 2, gameType the menu's game mode (0 blob,
 // 1 animals-and-food, 2 water). Returns when the match is over, after saving its replay.

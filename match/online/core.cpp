@@ -4,6 +4,7 @@
 #include "frontend/settings.h"
 #include "match/checksum.h"
 #include "match/core.h"
+#include "match/replay_run.h"
 
 namespace {
 
@@ -61,16 +62,31 @@ bool COnlineCore::step(uint8_t leftKeys, uint8_t rightKeys, bool silent) {
 
 uint32_t COnlineCore::checksum() const { return MatchChecksum(); }
 
-void StartOnlineMatchBoards(const sNetStart &start) {
+void COnlineCore::confirmed(uint8_t leftKeys, uint8_t rightKeys) {
+    if (!_recorder) return;
+    const uint8_t input[2] = {leftKeys, rightKeys};
+    _recorder->Input(input);
+    _recorder->EndFrame();
+}
+
+sMatchSetup OnlineMatchSetup(const sNetStart &start) {
     completeSettings.difficulty = start.difficulty;
     completeSettings.moxelMoxel = start.moxelMoxel;
     completeSettings.moxelWater = start.moxelWater;
-    gCurrentLevel = 1;
-    SetRoundSeedSource([seed = start.seed, n = 0u]() mutable { return OnlineRoundSeed(seed, n++); });
     sMatchSetup setup;
     setup.nbPlayers = 2;
     setup.boardMode = BoardGameMode(start.gameMode);
     setup.repeatDelay = start.repeatDelay;
+    return setup;
+}
+
+void StartOnlineMatchBoards(const sNetStart &start, std::function<uint32_t(uint32_t)> seen) {
+    const sMatchSetup setup = OnlineMatchSetup(start);
+    gCurrentLevel = 1;
+    SetRoundSeedSource([seed = start.seed, n = 0u, seen = std::move(seen)]() mutable {
+        const uint32_t next = OnlineRoundSeed(seed, n++);
+        return seen ? seen(next) : next;
+    });
     StartMatchBoards(setup);
     // What a match before this one left on the boards that the next frames read: both
     // machines must start from the same state, whatever each played before.

@@ -6,23 +6,35 @@
 // A frame played again is silent: the board sounds are away while it runs.
 
 #include <cstdint>
+#include <functional>
 
+#include "match/core.h"
 #include "match/online/packet.h"
 #include "match/snapshot.h"
 
+class CReplayRecorder;
+
 class COnlineCore {
 public:
+    // Final frames go into the recorder, when there is one.
+    explicit COnlineCore(CReplayRecorder *recorder = nullptr) : _recorder(recorder) {}
     sMatchSnapshot save() const;
     void restore(const sMatchSnapshot &snapshot);
     // One frame of play and the end-of-round test, as the game's loop runs them.
     bool step(uint8_t leftKeys, uint8_t rightKeys, bool silent);
     uint32_t checksum() const;
+    void confirmed(uint8_t leftKeys, uint8_t rightKeys);
+
+private:
+    CReplayRecorder *_recorder;
 };
 
 // Every round's seed follows from the match's seed, so both machines deal the same pairs.
 uint32_t OnlineRoundSeed(uint32_t matchSeed, uint32_t draw);
-// The match start on the host's choices: its rule settings, the boards of two humans,
-// the round seeds from the match's seed.
-void StartOnlineMatchBoards(const sNetStart &start);
+// The host's rule settings put in force, and the match's set-up from its choices.
+sMatchSetup OnlineMatchSetup(const sNetStart &start);
+// The match start on the host's choices: the boards of two humans, the round seeds from
+// the match's seed (each seed passed through `seen`, when given, as it is drawn).
+void StartOnlineMatchBoards(const sNetStart &start, std::function<uint32_t(uint32_t)> seen = {});
 
 #endif

@@ -15,6 +15,8 @@
 //   Snapshot save() const; void restore(const Snapshot &);
 //   bool step(uint8_t leftKeys, uint8_t rightKeys, bool silent);  // true: the round is over
 //   uint32_t checksum() const;   // both wells
+//   void confirmed(uint8_t leftKeys, uint8_t rightKeys);  // this frame is final, and the
+//       core holds the state after it (after its round's end, when it ended one)
 
 #include <algorithm>
 #include <cstdint>
@@ -112,11 +114,16 @@ public:
     // round on it (award, reset) and then calls roundClosed().
     bool roundOverConfirmed() const { return _overAt && _confirmed == _overAt; }
     void roundClosed() {
+        // The round's last frame counts as final once its round is closed.
+        if (_reported + 1 == _confirmed) report(_reported);
         _states.assign(1, _core.save());
         _usedRemote.clear();
         _overAt = 0;
         forward();
     }
+
+    // Puts the core back to the last confirmed frame's state, which the match ends on.
+    void backToConfirmed() { _core.restore(_states.front()); }
 
     // The frame of the first checksum the two machines disagree on, or -1.
     int64_t mismatch() const { return _mismatch; }
@@ -191,12 +198,20 @@ private:
             if ((frame + 1) % NET_CHECKSUM_FRAMES == 0 || _everySum) _pendingSums[frame + 1] = _core.checksum();
             _firstUnplayed = std::max(_firstUnplayed, frame + 1);
             if (over) _overAt = frame + 1;
+            // Played on both machines' keys: final at once (a round's last frame waits for its end).
+            if (frame == _reported && frame < _remote.size() && !over) report(frame);
         }
         const uint32_t known = std::min<uint32_t>(simulated(), static_cast<uint32_t>(_remote.size()));
+        bool moved = false;
         while (_confirmed < known) {
             // The guess for this frame was right (a wrong one was replayed above).
             _states.pop_front();
             _usedRemote.pop_front();
+            if (_confirmed == _reported && _confirmed + 1 != _overAt) {
+                _core.restore(_states.front());
+                report(_confirmed);
+                moved = true;
+            }
             ++_confirmed;
             auto sum = _pendingSums.find(_confirmed);
             if (sum != _pendingSums.end()) {
@@ -205,7 +220,14 @@ private:
                 _pendingSums.erase(sum);
             }
         }
+        if (moved) _core.restore(_states.back());
         compareSums();
+    }
+
+    void report(uint32_t frame) {
+        _core.confirmed(_localSide == 0 ? _local[frame] : _remote[frame],
+                        _localSide == 0 ? _remote[frame] : _local[frame]);
+        ++_reported;
     }
 
     void compareSums() {
@@ -232,6 +254,7 @@ private:
     uint32_t _confirmed = 0;
     uint32_t _firstUnplayed = 0;      // frames below were played (and sounded) already
     uint32_t _overAt = 0;             // the frame after which the round is over here, or 0
+    uint32_t _reported = 0;           // frames told to the core as final
     std::vector<uint8_t> _local;
     std::vector<uint8_t> _remote;
     uint32_t _remoteHasOurs = 0;      // frames of our keys the other machine acknowledged

@@ -24,6 +24,7 @@ struct sCountingCore {
         return false;
     }
     uint32_t checksum() const { return state; }
+    void confirmed(uint8_t, uint8_t) {}
 };
 
 } // namespace

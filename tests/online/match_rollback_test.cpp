@@ -7,6 +7,7 @@
 #include "match/checksum.h"
 #include "match/core.h"
 #include "match/online/core.h"
+#include "match/replay_run.h"
 #include "match/snapshot.h"
 #include "tests/online/machines.h"
 
@@ -14,13 +15,17 @@ namespace {
 
 const sNetStart kStart = {0xC0FFEEu, 0, 2, 3, 3, 0, 0}; // blob mode, garbage and specials, groups of 3
 
-// One machine's match, kept aside while the other machine's plays in the program's boards.
+// One machine's match, kept aside while the other machine's plays in the program's
+// boards, recorded as the game records it.
 struct sMachineCore {
     sMatchSnapshot mine;
     uint32_t seedsDrawn = 0;
+    CReplayRecorder recorder;
 
     sMachineCore() {
-        StartOnlineMatchBoards(kStart);
+        recorder.Begin(OnlineMatchSetup(kStart), kStart.gameMode, kStart.skin, "2026-12-21 03:00:00");
+        StartOnlineMatchBoards(kStart, [this](uint32_t seed) { return recorder.Seed(seed); });
+        for (int32_t i = 0; i < GLASS_OPENING_FRAMES; ++i) GlassOpeningFrame();
         mine = TakeMatchSnapshot();
         seedsDrawn = 2;
     }
@@ -36,15 +41,18 @@ struct sMachineCore {
         RestoreMatchSnapshot(mine);
         return MatchChecksum();
     }
-    // The rules of a round's end as the game runs them between its screens.
+    void confirmed(uint8_t left, uint8_t right) {
+        RestoreMatchSnapshot(mine);
+        COnlineCore(&recorder).confirmed(left, right);
+    }
+    // The rules of a round's end as the game plays them between its screens; both
+    // players go on after a set.
     void closeRound() {
         RestoreMatchSnapshot(mine);
-        SetRoundSeedSource([this] { return OnlineRoundSeed(kStart.seed, seedsDrawn++); });
-        AwardRound();
-        for (int32_t i = 0; i < GLASS_CLOSING_FRAMES; ++i) GlassClosingFrame();
-        if (SetEnd() == SET_WON) ContinueBoards();
-        StartNextRound();
-        for (int32_t i = 0; i < GLASS_OPENING_FRAMES; ++i) GlassOpeningFrame();
+        SetRoundSeedSource([this] { return recorder.Seed(OnlineRoundSeed(kStart.seed, seedsDrawn++)); });
+        sRoundEndRules rules;
+        rules.goOnAfterSet = [] { return true; };
+        PlayRoundEnd(rules);
         mine = TakeMatchSnapshot();
     }
 };
@@ -82,6 +90,18 @@ TEST(MatchRollback, TwoMachinesPlayingTheMatchThroughABadNetworkKeepEqualWells) 
     EXPECT_EQ(guest.rollback.mismatch(), -1);
     EXPECT_EQ(host.rollback.drops().total() + guest.rollback.drops().total(), 0u);
     EXPECT_GT(host.rollback.replayedFrames() + guest.rollback.replayedFrames(), 1000u);
+
+    // Each machine's replay of the match plays again headless, every checksum agreeing.
+    for (sMachine<sMachineCore> *m : {&host, &guest}) {
+        m->rollback.backToConfirmed();
+        RestoreMatchSnapshot(m->core.mine);
+        sReplay replay;
+        ASSERT_TRUE(m->core.recorder.Finish(&replay));
+        EXPECT_GE(replay.frames, kFrames);
+        const sReplayVerdict verdict = VerifyReplay(replay);
+        EXPECT_TRUE(verdict.ok) << verdict.message;
+        EXPECT_GT(verdict.checks, kFrames / 71);
+    }
 }
 
 } // namespace

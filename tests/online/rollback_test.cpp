@@ -32,18 +32,26 @@ struct sToyCore {
         return static_cast<uint32_t>(state.mix ^ (state.mix >> 32)) + (state.frame > faultFrom ? 1u : 0u);
     }
     void closeRound() { state.mix ^= ++state.rounds; }
+    // The final frames in order, each with the sum the state had after it.
+    std::vector<uint32_t> finals;
+    void confirmed(uint8_t, uint8_t) { finals.push_back(checksum()); }
 };
 
-// What the keys give played straight, frame by frame, with the rounds closed at once.
-std::vector<uint32_t> Straight(const std::vector<uint8_t> &left, const std::vector<uint8_t> &right, size_t frames) {
+// What the keys give played straight, frame by frame, with the rounds closed at once:
+// the sum after each frame, and after its round's end when it ended one.
+struct sStraight {
+    std::vector<uint32_t> sums, finals;
+};
+sStraight Straight(const std::vector<uint8_t> &left, const std::vector<uint8_t> &right, size_t frames) {
     sToyCore core;
-    std::vector<uint32_t> sums;
+    sStraight out;
     for (size_t f = 0; f < frames; ++f) {
         const bool over = core.step(left[f], right[f], false);
-        sums.push_back(core.checksum());
+        out.sums.push_back(core.checksum());
         if (over) core.closeRound();
+        out.finals.push_back(core.checksum());
     }
-    return sums;
+    return out;
 }
 
 TEST(Rollback, TwoMachinesThroughABadNetworkAgreeOnEveryConfirmedFrame) {
@@ -60,10 +68,15 @@ TEST(Rollback, TwoMachinesThroughABadNetworkAgreeOnEveryConfirmedFrame) {
     const std::vector<uint8_t> &right = host.rollback.keysOf(1);
     EXPECT_EQ(left, guest.rollback.keysOf(0));
     EXPECT_EQ(right, guest.rollback.keysOf(1));
-    const std::vector<uint32_t> straight = Straight(left, right, kFrames);
+    const sStraight straight = Straight(left, right, kFrames);
     for (uint32_t f = 0; f < kFrames; ++f) {
         ASSERT_EQ(a[f], b[f]) << "frame " << f;
-        ASSERT_EQ(a[f], straight[f]) << "frame " << f;
+        ASSERT_EQ(a[f], straight.sums[f]) << "frame " << f;
+    }
+    // Each frame was told final once, in order, on the state it left.
+    for (const sMachine<sToyCore> *m : {&host, &guest}) {
+        ASSERT_GE(m->core.finals.size(), kFrames);
+        for (uint32_t f = 0; f < kFrames; ++f) ASSERT_EQ(m->core.finals[f], straight.finals[f]) << "frame " << f;
     }
     EXPECT_GT(host.roundsClosed, 5u);
     EXPECT_EQ(host.roundsClosed, guest.roundsClosed);
