@@ -61,11 +61,11 @@ void DisplayTimeLeft(int32_t framesLeft) {
 
 } // namespace
 
-bool (*gContinueAnswer)() = DisplayContinueYesNo;
-
 bool DoTheContinueStuff() {
     if (player[0].IncreaseVictory(0) < 2 && player[1].IncreaseVictory(0) < 2) return false;
-    if (!gContinueAnswer()) {
+    bool goOn = false;
+    if (!ReplayAnswersTheContinuePrompt(&goOn)) goOn = DisplayContinueYesNo();
+    if (!goOn) {
         gFinished = true;
         return true;
     }

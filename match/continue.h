@@ -12,7 +12,6 @@ extern smenus yesNo[2];
 bool DoTheContinueStuff();
 // Runs the prompt over the frozen last frame; true when the player clicked yes.
 bool DisplayContinueYesNo();
-// What answers the prompt: DisplayContinueYesNo, or a replay's recorded answer.
-extern bool (*gContinueAnswer)();
+
 
 #endif

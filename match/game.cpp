@@ -18,7 +18,6 @@
 #include "kit/KPad.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
-#include "match/continue.h"
 #include "match/core.h"
 #include "match/input.h"
 #include "match/music.h"
@@ -66,13 +65,6 @@ CReplayFeed *gFeed = nullptr;
 bool gFast = false;
 bool gFastKeyWasDown = false;
 
-
-// The replay's answer at the continue prompt: it went on when it drew the next seeds.
-bool RecordedAnswer() {
-    const bool goOn = gFeed->GoesOnAfterSet();
-    if (goOn) PlayRandomTrack();
-    return goOn;
-}
 
 // F switches a replay between four times faster and normal speed.
 int32_t FramesThisPass() {
@@ -209,15 +201,21 @@ bool PlayReplay(const sReplay &replay, std::string *problem) {
     gFeed = &feed;
     gFast = false;
     gFastKeyWasDown = true;
-    gContinueAnswer = RecordedAnswer;
     ApplyReplaySettings(replay);
     PlayMatch(replay.nbPlayers, replay.gameType, &replay);
-    gContinueAnswer = DisplayContinueYesNo;
     gFeed = nullptr;
     completeSettings = saved;
     gCurrentLevel = 1;
     *problem = feed.Problem();
     return problem->empty();
+}
+
+// The recorded match went on after a set when it drew the next seeds.
+bool ReplayAnswersTheContinuePrompt(bool *goOn) {
+    if (!gFeed) return false;
+    *goOn = gFeed->GoesOnAfterSet();
+    if (*goOn) PlayRandomTrack();
+    return true;
 }
 
 void Calculate() {

@@ -50,6 +50,9 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType);
 // when it stopped because the replay no longer plays the recorded match; *problem
 // then says so.
 bool PlayReplay(const sReplay &replay, std::string *problem);
+// While a replay plays, its recorded answer stands in for the player's at the continue
+// prompt: true, with *goOn set, then; false when no replay plays.
+bool ReplayAnswersTheContinuePrompt(bool *goOn);
 // One frame of the rules, steered by the live keys and pads.
 void Calculate();
 // Draws and presents one frame, and closes the round when one is over.
