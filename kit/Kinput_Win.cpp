@@ -3,6 +3,8 @@
 #include "kit/KWindow.h"
 
 #include <SDL.h>
+
+#include <cctype>
 #include <SDL_syswm.h>
 
 void *KInput::_hwnd = nullptr;
@@ -87,4 +89,21 @@ bool KInput::isPressed(EKeyboardLayout key) {
 void KInput::waitForKeyRelease(EKeyboardLayout key) {
     while (isPressed(key)) {
     }
+}
+
+const char *KInput::getKeyName(EKeyboardLayout key) {
+    static char name[64];
+    const sPlatformKey *platform = key < kKeyCount ? platformKeyOf(KeyboardLayout[key].virtualKey) : nullptr;
+    if (platform == nullptr) return "?";
+    // A key read by its place is named by what the layout puts there; one read
+    // by its label is named by the label.
+    const SDL_Keycode code = platform->keycode != 0
+                                 ? static_cast<SDL_Keycode>(platform->keycode)
+                                 : SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(platform->scancode));
+    const char *sdlName = SDL_GetKeyName(code);
+    if (sdlName == nullptr || *sdlName == '\0') return "?";
+    size_t i = 0;
+    for (; sdlName[i] && i + 1 < sizeof name; ++i) name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(sdlName[i])));
+    name[i] = '\0';
+    return name;
 }

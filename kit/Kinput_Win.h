@@ -25,6 +25,9 @@ public:
     static bool isPressed(EKeyboardLayout key);
     // Returns once the key is up; at once if it is up already.
     static void waitForKeyRelease(EKeyboardLayout key);
+    // The key's name as the player's keyboard layout labels it ("Z", "Left
+    // Ctrl", "Space"), in capitals; "?" for a key the layout lacks.
+    static const char *getKeyName(EKeyboardLayout key);
 
 private:
     static void *_hwnd;
