@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frontend/controls.h"
 #include "frontend/frame.h"
 #include "frontend/navigation.h"
 #include "frontend/replays.h"
@@ -81,6 +82,7 @@ struct sOptionScreen {
     void (*open)();
 };
 const sOptionScreen kOptionScreens[] = {
+    {"CONTROLS", 80, DoTheControls},
     {"REPLAYS", 560, DoTheReplays},
 };
 constexpr int32_t kOptionScreenCount = sizeof kOptionScreens / sizeof kOptionScreens[0];

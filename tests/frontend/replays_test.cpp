@@ -105,6 +105,8 @@ TEST_F(ReplaysScreen, KeysReachTheRowPlayAFocusedLineAndEscapeLeavesBoth) {
         Key(AtRest, K_VK_DOWN),
         Key(AtRest, K_VK_DOWN),
         Key(AtRest, K_VK_DOWN),
+        // REPLAYS is the row's last caption, left of the first.
+        Key(AtRest, K_VK_LEFT),
         Key(AtRest, K_VK_RETURN),
         Key(inList, K_VK_DOWN),
         Key(inList, K_VK_DOWN),
