@@ -83,17 +83,15 @@ void DrawArrow(const char *glyph, smenus &spot, bool shown) {
                        HoverZoom(spot));
 }
 
-// One line of the list, each column swelling about its own centre, which moves
-// out from the row's centre as the row swells.
+// One line of the list, each column swelling about its own centre, by half as
+// much as a caption so that neighbours stay apart.
 void DrawRow(const sReplayLine &line, int32_t y, float zoom, float alpha) {
     const std::string *texts[kColumnCount] = {&line.date,   &line.mode,  &line.players,
                                               &line.rounds, &line.score, &line.time};
-    const float middle = (kRowLeft + kRowRight) / 2.0f;
+    const float rowZoom = 1.0f + (zoom - 1.0f) / 2.0f;
     for (int c = 0; c < kColumnCount; ++c) {
-        const float centre = static_cast<float>(kColumns[c].x) + TextWidth(texts[c]->c_str(), TEXT_SMALL) / 2.0f;
-        const float swollen = middle + (centre - middle) * zoom;
-        DisplayTextCentred(texts[c]->c_str(), static_cast<int32_t>(swollen) + gDecaloScroll, y, TEXT_SMALL, alpha,
-                           zoom);
+        const int32_t centre = kColumns[c].x + TextWidth(texts[c]->c_str(), TEXT_SMALL) / 2;
+        DisplayTextCentred(texts[c]->c_str(), centre + gDecaloScroll, y, TEXT_SMALL, alpha, rowZoom);
     }
 }
 
