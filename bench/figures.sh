@@ -3,13 +3,14 @@
 # its baseline: rules frames per second in each mode (Google Benchmark, one
 # core, five repetitions), one typical match frame against one full-screen quad,
 # and the whole game under Xvfb against a bare one-quad program (processor,
-# frame intervals, peak memory, start-up time). About two minutes.
+# frame intervals, peak memory, start-up time), and online play (input delay,
+# replays and visible jumps by round trip, bandwidth). About two and a half minutes.
 #   bench/figures.sh [build folder, default build]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build="${1:-build}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIMBREL_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target rules_bench match_frame_bench zimbrel_process_bench >/dev/null 2>&1
+cmake --build "$build" -j"$(nproc)" --target rules_bench match_frame_bench zimbrel_process_bench online_bench >/dev/null 2>&1
 
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
@@ -42,3 +43,6 @@ for renderer in opengl processor; do
 done
 echo
 "$build/bench/process/zimbrel_process_bench"
+echo
+echo "Online play (the match's own rules on two machines in virtual time, then 20 s of real play over ENet):"
+"$build/bench/online/online_bench" 20

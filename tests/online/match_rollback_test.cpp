@@ -4,61 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "board/CPlayer.h"
-#include "match/checksum.h"
-#include "match/core.h"
-#include "match/online/core.h"
 #include "match/replay_run.h"
-#include "match/snapshot.h"
+#include "tests/online/machine_core.h"
 #include "tests/online/machines.h"
 
 namespace {
 
 const sNetStart kStart = {0xC0FFEEu, 0, 2, 3, 3, 0, 0}; // blob mode, garbage and specials, groups of 3
 
-// One machine's match, kept aside while the other machine's plays in the program's
-// boards, recorded as the game records it.
-struct sMachineCore {
-    sMatchSnapshot mine;
-    uint32_t seedsDrawn = 0;
-    CReplayRecorder recorder;
-
-    sMachineCore() {
-        recorder.Begin(OnlineMatchSetup(kStart), kStart.gameMode, kStart.skin, "2026-12-21 03:00:00");
-        StartOnlineMatchBoards(kStart, [this](uint32_t seed) { return recorder.Seed(seed); });
-        for (int32_t i = 0; i < GLASS_OPENING_FRAMES; ++i) GlassOpeningFrame();
-        mine = TakeMatchSnapshot();
-        seedsDrawn = 2;
-    }
-    sMatchSnapshot save() const { return mine; }
-    void restore(const sMatchSnapshot &s) { mine = s; }
-    bool step(uint8_t left, uint8_t right, bool silent) {
-        RestoreMatchSnapshot(mine);
-        const bool over = COnlineCore().step(left, right, silent);
-        mine = TakeMatchSnapshot();
-        return over;
-    }
-    uint32_t checksum() const {
-        RestoreMatchSnapshot(mine);
-        return MatchChecksum();
-    }
-    void confirmed(uint8_t left, uint8_t right) {
-        RestoreMatchSnapshot(mine);
-        COnlineCore(&recorder).confirmed(left, right);
-    }
-    // The rules of a round's end as the game plays them between its screens; both
-    // players go on after a set.
-    void closeRound() {
-        RestoreMatchSnapshot(mine);
-        SetRoundSeedSource([this] { return recorder.Seed(OnlineRoundSeed(kStart.seed, seedsDrawn++)); });
-        sRoundEndRules rules;
-        rules.goOnAfterSet = [] { return true; };
-        PlayRoundEnd(rules);
-        mine = TakeMatchSnapshot();
-    }
-};
-
 TEST(MatchRollback, TwoMachinesPlayingTheMatchThroughABadNetworkKeepEqualWells) {
     constexpr uint32_t kFrames = 20000;
+    sMachineCore::start = kStart;
     sMachine<sMachineCore> host(0, 480, 21), guest(1, 480, 22);
     std::string why;
     ASSERT_TRUE(PlayThroughRelay(host, guest, kFrames, 120, 0.05, 200000, &why)) << why;
