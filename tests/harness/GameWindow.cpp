@@ -38,6 +38,15 @@ bool CGameWindow::takeOk() {
     return waitGameWindow();
 }
 
+bool CGameWindow::takeOkWithEnter() {
+    _x.pressKey("Return");
+    return waitGameWindow();
+}
+
+bool CGameWindow::waitFirstPicture() {
+    return waitFor([&](const sImage &s) { return s.shareNear(on({0, 0, 640, 480}), {0, 0, 0}) < 0.5; }, kSlowStartMs);
+}
+
 bool CGameWindow::startWithoutDialog(const std::vector<std::string> &args, const std::vector<std::string> &extraEnv) {
     _dialog.clear();
     return _x.ok() && _game.start(extraEnv, args) && waitGameWindow();
@@ -49,8 +58,7 @@ bool CGameWindow::waitGameWindow() {
 }
 
 bool CGameWindow::passNotice(bool driverHelp) {
-    if (!waitFor([&](const sImage &s) { return s.shareNear(on({0, 0, 640, 480}), {0, 0, 0}) < 0.5; }, kSlowStartMs))
-        return false;
+    if (!waitFirstPicture()) return false;
     // The first frame is up; the notice reads the button from the next ones on.
     pause(200);
     click(driverHelp ? kNoticeHelpX : kNoticeContinueX, kNoticeButtonsY);

@@ -40,6 +40,10 @@ public:
     const std::string &dialog() const { return _dialog; }
     // Takes the dialog's "Ok". True once the game window is open.
     bool takeOk();
+    // The same with the Enter key, no pointer moved.
+    bool takeOkWithEnter();
+    // Waits for the window's first picture (the notice's, under Xvfb).
+    bool waitFirstPicture();
     // Starts the game with options that skip the dialog (--windowed) and waits
     // for the game window.
     bool startWithoutDialog(const std::vector<std::string> &args, const std::vector<std::string> &extraEnv = {});
