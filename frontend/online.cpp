@@ -27,7 +27,7 @@ namespace {
 
 constexpr int32_t kCentre = 320;
 constexpr size_t kLongestAddress = 64;
-constexpr size_t kShownGames = 4;
+constexpr size_t kShownGames = 3;
 // How long the probe listens for answers, and how long a joined host may take to start.
 constexpr uint32_t kProbeMs = 1500;
 constexpr int32_t kStartFrames = 5000 / 14;
@@ -288,7 +288,7 @@ bool COnlineScreen::run() {
             std::string line = (g.name.empty() ? "A GAME" : g.name) + "  " + g.address + ":" + std::to_string(g.port);
             if (g.version != NET_PROTOCOL_VERSION) line += "  (ANOTHER VERSION)";
             gameLines.push_back(line);
-            PlaceItem(_items[ONLINE_GAME0 + i], line, kCentre, 334 + 22 * static_cast<int32_t>(i), TEXT_SMALL);
+            PlaceItem(_items[ONLINE_GAME0 + i], line, kCentre, 332 + 21 * static_cast<int32_t>(i), TEXT_SMALL);
         }
         const bool down = MenuButtonDown();
         const bool click = down && !_wasDown && gDecaloScroll == 0;
@@ -301,8 +301,9 @@ bool COnlineScreen::run() {
         for (int32_t i = ONLINE_GAME0; i < count; ++i)
             DrawItem(_items[i], gameLines[i - ONLINE_GAME0], IsFocused(_focus, i));
         if (_probed && games.empty())
-            DisplayTextCentred("NONE FOUND", kCentre + gDecaloScroll, 334, TEXT_SMALL, 0.7f);
-        if (!_message.empty()) DisplayTextCentred(_message.c_str(), 360 + gDecaloScroll, 420, TEXT_SMALL);
+            DisplayTextCentred("NONE FOUND", kCentre + gDecaloScroll, 332, TEXT_SMALL, 0.7f);
+        // Above the critters on the grass, right of the back button.
+        if (!_message.empty()) DisplayTextCentred(_message.c_str(), kCentre + gDecaloScroll, 396, TEXT_SMALL);
 
         if (!leaving) {
             std::string &field = _editing == ONLINE_PORT ? _port : _address;
