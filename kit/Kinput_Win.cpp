@@ -1,5 +1,6 @@
 #include "kit/Kinput_Win.h"
 
+#include "kit/KMiscTools.h"
 #include "kit/KWindow.h"
 
 #include <SDL.h>
@@ -46,9 +47,20 @@ sPointer readGamePointer(void *window) {
         pointer.left = (SDL_GetGlobalMouseState(&pointer.x, &pointer.y) & SDL_BUTTON_LMASK) != 0;
         return pointer;
     }
-    sPointer pointer = readPointer(static_cast<SDL_Window *>(window));
-    KWindow::windowToGame(pointer.x, pointer.y, pointer.x, pointer.y);
-    return pointer;
+    // One question to the server serves every reading of the next moment: a
+    // frame reads x, y and the button (and draws the pointer) in well under
+    // a millisecond, and each question is a round trip to the X server, a
+    // fair share of an idle menu's processor time.
+    static sPointer last{0, 0, false};
+    static void *lastWindow = nullptr;
+    static double askedAt = -1.0;
+    const double now = KMiscTools::getPreciseMilliseconds();
+    if (window == lastWindow && askedAt >= 0.0 && now >= askedAt && now - askedAt < 1.0) return last;
+    last = readPointer(static_cast<SDL_Window *>(window));
+    KWindow::windowToGame(last.x, last.y, last.x, last.y);
+    lastWindow = window;
+    askedAt = now;
+    return last;
 }
 
 bool isDown(const Uint8 *state, int32_t scancode) {

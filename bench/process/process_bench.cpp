@@ -4,8 +4,8 @@
 // window's surface, one drawn as an OpenGL quad) running beside it on the same
 // screen, so that all are measured over the same moments and a change in the
 // machine's load falls on all: processor use of the idle main menu and of a
-// one-player match, each over 10 seconds in five slices of 2 (the ratio is
-// taken slice by slice); the intervals between presented frames; peak resident
+// one-player match, each over 10 seconds in five slices of 2 (the ratio over
+// the whole 10 s, its range slice by slice); the intervals between presented frames; peak resident
 // memory; the time from "Ok" in the start-up dialog to the first menu frame;
 // then the game full screen on a 1920 by 1080 screen, scaled. The game draws
 // with the back end the kit chooses (on Xvfb the processor). Frames are timed
@@ -123,9 +123,17 @@ void Fail(const char *what, const CGame &game) {
 }
 
 void PrintCpu(const char *name, const sProgram &game, const sProgram &bare, const sProgram &bareGL, double target) {
+    // The processor time is counted in 10 ms ticks, a coarse step for a
+    // program using a few percent of a core over a 2 s slice: the ratio is
+    // taken over the whole 10 s, the slices give its range.
     std::vector<double> ratios;
-    for (size_t i = 0; i < game.cpuPercent.size(); ++i) ratios.push_back(game.cpuPercent[i] / bare.cpuPercent[i]);
-    const double ratio = Percentile(ratios, 0.5);
+    double gameSum = 0, bareSum = 0;
+    for (size_t i = 0; i < game.cpuPercent.size(); ++i) {
+        ratios.push_back(game.cpuPercent[i] / bare.cpuPercent[i]);
+        gameSum += game.cpuPercent[i];
+        bareSum += bare.cpuPercent[i];
+    }
+    const double ratio = gameSum / bareSum;
     std::printf("| processor, %s | %.1f%% of a core (%.1f-%.1f) | %.1f%% (%.1f-%.1f) | %.2fx (%.2f-%.2f) | %.1f%% (%.1f-%.1f) "
                 "| <= %.1fx %s |\n",
                 name, Percentile(game.cpuPercent, 0.5), Percentile(game.cpuPercent, 0), Percentile(game.cpuPercent, 1),
