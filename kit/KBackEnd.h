@@ -90,10 +90,14 @@ struct sDriver {
     bool acceleratedVisual = false;
     std::string vendor, renderer; // lower case
 };
-// Starts the probe, before this process connects to the desktop itself.
+// Starts the probe of the desktop DISPLAY (or WAYLAND_DISPLAY) names, unless
+// it has been asked already. Called as the window object is built, before any
+// thread, and again as the desktop is first reached.
 void startDriverProbe();
 // Waits for the probe's answer (at once when it has already come).
 sDriver driverProbeResult();
+// Stops a probe that is still asking.
+void endDriverProbe();
 
 // The back end drawing now; OpenGL until the window chooses.
 KBackEnd &backEnd();
