@@ -19,6 +19,14 @@ int onLostDisplay(Display *) {
     _exit(1);
 }
 
+int onFailedRequest(Display *display, XErrorEvent *error) {
+    char text[128];
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "Zimbrel: an X request failed and is passed over: %s (request %d)\n", text,
+                 int(error->request_code));
+    return 0;
+}
+
 // The window system's library turns an interrupt and a termination signal
 // into a close request; a hang-up takes the same road (or, with none set up,
 // ends the program as a termination signal does).
@@ -34,5 +42,7 @@ void KShutdown::install() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGHUP, &action, nullptr);
 }
+
+void KShutdown::passOverFailedXRequests() { XSetErrorHandler(onFailedRequest); }
 
 void KShutdown::setSaveHook(SaveHook save) { gSave = save; }

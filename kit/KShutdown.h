@@ -13,6 +13,11 @@ public:
     using SaveHook = void (*)();
     // Installs both; call once, first thing.
     static void install();
+    // A failed X request (a message to a window already gone, say) is said on
+    // the standard error and passed over, where Xlib's own handler would end
+    // the game with code 1 and save nothing. Call once the window system's
+    // library has started its video, which sets a handler of its own.
+    static void passOverFailedXRequests();
     // What a lost display saves on the way out; null saves nothing (before the
     // settings are loaded, saving would write the defaults over the player's own).
     static void setSaveHook(SaveHook save);

@@ -5,6 +5,7 @@
 #include "kit/KInput.h"
 #include "kit/KPad.h"
 #include "kit/KMiscTools.h"
+#include "kit/KShutdown.h"
 
 #include <SDL.h>
 
@@ -182,6 +183,7 @@ bool KWindow::startVideo() {
         return false;
     }
     gVideoStarted = true;
+    KShutdown::passOverFailedXRequests();
     return true;
 }
 
