@@ -1,5 +1,6 @@
 #include "frontend/menu.h"
 
+#include "frontend/best.h"
 #include "frontend/navigation.h"
 #include "frontend/options.h"
 #include "frontend/pregame.h"
@@ -67,6 +68,7 @@ void DoActionMenu(long action) {
         FreeGraphics();
         DoTheGame(static_cast<int32_t>(action) + 1, gGameMode);
         LoadGraphics();
+        AnnounceNewBests();
         break;
     case 4:
         PlayClickSound();
@@ -78,6 +80,7 @@ void DoActionMenu(long action) {
 }
 
 void DoTheMenu() {
+    KeepBestResults();
     LoadSounds();
     gYear = KMiscTools::getYear();
     KInput::hidePointer();

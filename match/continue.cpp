@@ -3,6 +3,7 @@
 #include "board/CPlayer.h"
 #include "board/render.h"
 #include "frontend/navigation.h"
+#include "frontend/settings.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KSound.h"
@@ -101,7 +102,12 @@ bool DisplayContinueYesNo() {
             const bool inside = IsInside(button, x, y);
             if ((inside && down) || chosen == i) {
                 answer = i == 0;
-                if (answer) PlayRandomTrack();
+                if (answer) {
+                    // Going on clears the scores: the best results take the score reached so far.
+                    if (gnbPlayers == 1 && gTakeMatchResult)
+                        gTakeMatchResult(gGameMode, gCurrentLevel, player[0].AddScore(0));
+                    PlayRandomTrack();
+                }
             }
             AdvanceHover(button, inside || IsFocused(gContinueFocus, i));
             if (surf_bitmapMain)

@@ -189,8 +189,11 @@ void EndMatchScreens() {
     RestartMusicAt(TUNE_TITLE);
 }
 
+void (*gTakeMatchResult)(int32_t, int32_t, int32_t) = nullptr;
+
 void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     PlayMatch(nbPlayers, gameType, nullptr);
+    if (nbPlayers == 1 && gTakeMatchResult) gTakeMatchResult(gameType, gCurrentLevel, player[0].AddScore(0));
     sReplay replay;
     if (gRecorder.Finish(&replay)) SaveReplay(replay);
 }

@@ -43,6 +43,11 @@ void DrawMatchFrame();
 // The local time now as a replay keeps its date, "2026-12-21 14:05:09".
 std::string LocalDate();
 
+// Told the human's result alone against the computer: at the match's end, and when
+// the player goes on after a lost set, before the scores are cleared. The front end
+// keeps the best results with it; none by default.
+extern void (*gTakeMatchResult)(int32_t gameType, int32_t level, int32_t score);
+
 // Runs one match; nbPlayers 1 or 2, gameType the menu's game mode (0 blob,
 // 1 animals-and-food, 2 water). Returns when the match is over, after saving its replay.
 void DoTheGame(int32_t nbPlayers, int32_t gameType);

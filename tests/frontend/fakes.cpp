@@ -14,6 +14,8 @@ int32_t ChosenSkin() { return 0; }
 
 void DoTheOnlineGame(CNetLink &, const sNetStart &, int) {}
 
+void (*gTakeMatchResult)(int32_t, int32_t, int32_t) = nullptr;
+
 void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     matchCalls.push_back({nbPlayers, gameType, !surf_menu && !surf_elements, snd_openGlass && snd_etoile});
     if (duringMatch) duringMatch();

@@ -247,15 +247,15 @@ void banners(cairo_t *cr, int s)
     drawBurst(cr, 765.5, 866, 111, 36, 18, rgbHex(0xE69F00), sc.ink);
     drawBurst(cr, 765.5, 866, 88, 27, 18, rgbHex(0xF0E442), sc.ink);
     caption(cr, {680, 836, 852, 898}, "YIPPEE!", big);
-    // Pause, and how to go on.
+    // Pause, and how to go on: the P key or a pad's Start.
     drawPlaque(cr, 889, 848, 120, 45, 14, sc.frame, sc.ink, 2.5);
-    caption(cr, {896, 850, 1002, 876}, "PAUSE", st);
+    caption(cr, {900, 849, 998, 872}, "PAUSE", st);
     sCaptionStyle hint = st;
     hint.outlineWidth = 2.2;
     hint.shadow = 0;
     hint.shine = 0;
     hint.padding = 0.5;
-    caption(cr, {894, 876, 1004, 891}, "PRESS P TO PLAY", hint);
+    caption(cr, {893, 872, 1005, 892}, "PRESS P OR START", hint);
     // Lose and win: the lose sign stops two rows short of the win sign.
     drawPlaque(cr, 890, 445, 129, 64, 16, rgbHex(0x6a7088), rgbHex(0x1c2030), 2.5);
     sCaptionStyle lose = st;
