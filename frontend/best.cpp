@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frontend/frame.h"
+#include "frontend/navigation.h"
 #include "frontend/results.h"
 #include "frontend/settings.h"
 #include "frontend/subscreen.h"
@@ -56,8 +57,8 @@ void DoTheBestResults() {
     CSubScreen screen;
     sFocus focus; // the keys' one item: the back button
     int32_t mode = gGameMode >= 0 && gGameMode < kResultModes ? gGameMode : 0;
-    for (;;) {
-        const int32_t s = screen.BeginFrame();
+    while (screen.BeginFrame()) {
+        const int32_t s = gDecaloScroll;
         FollowPointer(focus);
         bool back = false;
         switch (ReadNavigation()) {
@@ -92,7 +93,7 @@ void DoTheBestResults() {
             DisplayBest(e.level, std::to_string(e.level.value), 320 + s, y);
             DisplayBest(e.score, std::to_string(e.score.value), 500 + s, y);
         }
-        if (screen.EndFrame(IsFocused(focus, 0), back)) return;
+        if (!screen.EndFrame(IsFocused(focus, 0), back)) return;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "frontend/bindings.h"
 #include "frontend/frame.h"
+#include "frontend/navigation.h"
 #include "frontend/subscreen.h"
 #include "frontend/text.h"
 #include "kit/KGraphic.h"
@@ -228,8 +229,8 @@ void DoTheHowToPlay() {
         a.dy = kArrowY;
         a.sine = 0.0f;
     }
-    for (;;) {
-        const int32_t s = screen.BeginFrame();
+    while (screen.BeginFrame()) {
+        const int32_t s = gDecaloScroll;
         FollowPointer(focus);
         bool back = false;
         int32_t turn = 0;
@@ -264,7 +265,7 @@ void DoTheHowToPlay() {
         kPages[page](s);
         const std::string count = std::to_string(page + 1) + " / " + std::to_string(kPageCount);
         DisplayTextCentred(count.c_str(), 320 + s, kArrowY + 12, TEXT_SMALL);
-        if (screen.EndFrame(IsFocused(focus, 0), back)) break;
+        if (!screen.EndFrame(IsFocused(focus, 0), back)) break;
     }
     delete gSprites;
     gSprites = nullptr;

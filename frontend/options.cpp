@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "frontend/best.h"
 #include "frontend/controls.h"
 #include "frontend/frame.h"
+#include "frontend/howtoplay.h"
 #include "frontend/navigation.h"
 #include "frontend/replays.h"
 #include "frontend/settings.h"
@@ -83,12 +85,16 @@ struct sOptionScreen {
 };
 const sOptionScreen kOptionScreens[] = {
     {"CONTROLS", 80, DoTheControls},
+    {"HOW TO PLAY", 240, DoTheHowToPlay},
+    {"BEST RESULTS", 400, DoTheBestResults},
     {"REPLAYS", 560, DoTheReplays},
 };
 constexpr int32_t kOptionScreenCount = sizeof kOptionScreens / sizeof kOptionScreens[0];
 // The band the row's captions sit on.
 constexpr int32_t kScreensTop = 372;
 constexpr int32_t kScreensBottom = 402;
+// The widest caption's width: 1.2 times it, swollen, stays inside the 160 between centres.
+constexpr int32_t kScreensColumn = 128;
 // Each caption's hot spot (its width over the band) and hover phase.
 smenus gScreenItems[kOptionScreenCount] = {};
 // The caption the keys stand on, along the row.
@@ -158,18 +164,24 @@ const sOptionScreen *DisplayOptionScreens(bool chosenByKeys) {
     const bool atRest = gDecaloScroll == 0 && gBackDecaloSpeed == 0;
     const bool down = MenuButtonDown();
     const int32_t textY = kScreensTop + (kScreensBottom - kScreensTop - TextHeight(TEXT_LARGE)) / 2;
+    // The captions stand 160 apart: all are lettered at one size at which the
+    // widest, even swollen, keeps clear of its neighbours.
+    int32_t widest = 0;
+    for (const sOptionScreen &screen : kOptionScreens) widest = std::max(widest, TextWidth(screen.caption, TEXT_LARGE));
+    const float size = std::min(1.0f, static_cast<float>(kScreensColumn) / static_cast<float>(std::max(widest, 1)));
     const sOptionScreen *chosen = nullptr;
     for (int32_t i = 0; i < kOptionScreenCount; ++i) {
         const sOptionScreen &screen = kOptionScreens[i];
         smenus &item = gScreenItems[i];
-        const int32_t width = TextWidth(screen.caption, TEXT_LARGE);
+        const int32_t width = static_cast<int32_t>(static_cast<float>(TextWidth(screen.caption, TEXT_LARGE)) * size);
         item = {0, 0, 0, width, kScreensBottom - kScreensTop, screen.centreX - width / 2, kScreensTop, item.sine};
         const bool inside = atRest && IsInside(item, x, y);
         const bool focused = IsFocused(gOptionsFocus, OPTION_SCREENS) && gScreenColumn == i;
         AdvanceHover(item, inside || focused);
         if (gBackDecaloSpeed != 0) item.sine = 0.0f;
         if (atRest && ((inside && down) || (focused && chosenByKeys))) chosen = &screen;
-        DisplayTextCentred(screen.caption, screen.centreX + gDecaloScroll, textY, TEXT_LARGE, 1.0f, HoverZoom(item));
+        DisplayTextCentred(screen.caption, screen.centreX + gDecaloScroll, textY, TEXT_LARGE, 1.0f,
+                           size * HoverZoom(item));
     }
     return chosen;
 }

@@ -1,44 +1,26 @@
 #include "frontend/subscreen.h"
 
-#include <algorithm>
-
 #include "frontend/frame.h"
 #include "kit/KWindow.h"
 
-CSubScreen::CSubScreen() {
-    IgnoreHeldButton();
-    ForgetHeldNavigation();
-    gDecaloScroll = 640;
-    gDecaloSpeed = -20;
-    PlayScrollSound();
-}
+CSubScreen::CSubScreen() { EnterSubScreen(); }
 
-int32_t CSubScreen::BeginFrame() {
-    gDecaloScroll = std::max(gDecaloScroll + gDecaloSpeed, 0);
+bool CSubScreen::BeginFrame() {
+    if (SlideSubScreen()) return false;
     DisplayBackground();
     DisplayLogo();
-    return gDecaloScroll;
-}
-
-void CSubScreen::Leave() {
-    if (_leaving) return;
-    _leaving = true;
-    gDecaloSpeed = 20;
-    PlayScrollSound();
+    return true;
 }
 
 bool CSubScreen::EndFrame(bool backFocused, bool backChosen) {
-    if (DoTheBackButton(backFocused, backChosen && !_leaving) && !_leaving) Leave();
+    if (!_leaving && DoTheBackButton(backFocused, backChosen)) {
+        _leaving = true;
+        LeaveSubScreen();
+    } else if (_leaving) {
+        // The back button stays for the options screen this one returns to.
+        DisplayBackButton();
+    }
     DisplayMouse();
     KWindow::flipBackBuffer(true);
-    if (gDecaloScroll > 640) {
-        gDecaloSpeed = -20;
-        gDecaloScroll = 640;
-        // The press or key that left stays down a moment: it is not the options
-        // screen's, whose back button lies under this one.
-        IgnoreHeldButton();
-        ForgetHeldNavigation();
-        return true;
-    }
-    return KWindow::isQuit();
+    return !KWindow::isQuit();
 }

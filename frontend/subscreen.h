@@ -3,25 +3,19 @@
 
 #include <cstdint>
 
-#include "frontend/navigation.h"
-
-// The frame of a screen opened from the options screen's extra row: its items
-// slide in from the right over the menu background, the shared back button
-// stays in place, and BACK, Escape or a pad's Back slides the items out again
-// and returns to the options screen.
+// One frame's frame of a screen of the options' row, on the frame's slide of
+// such screens: the items slide in, the back button stays, and BACK (its
+// press, or the keys choosing it) slides the items out again.
 class CSubScreen {
 public:
-    // On entry: the items start off the right edge and slide in.
     CSubScreen();
-    // The start of a frame: advances the slide, draws the background and the logo.
-    // The slide offset for the items this frame (0 in place).
-    int32_t BeginFrame();
-    // The end of a frame: the back button (focused or chosen by the keys), the
-    // pointer, the presentation. True once the screen is done: it has slid out,
-    // or the window was closed.
+    // The start of a frame: the slide, the background and the logo. False once
+    // the screen has slid out; it is then done and draws nothing.
+    bool BeginFrame();
+    // The end of a frame: the back button, the pointer, the presentation. False
+    // once the window is closed.
     bool EndFrame(bool backFocused, bool backChosen);
-    // Starts the way out, as BACK does.
-    void Leave();
+    // On the way out, or resting for good: the screen's own items answer nothing.
     bool Leaving() const { return _leaving; }
 
 private:
