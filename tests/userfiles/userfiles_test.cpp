@@ -101,14 +101,16 @@ TEST_F(PlayerFiles, AnInstalledGameKeepsThemInTheFoldersTheDesktopNames) {
         const char *settingsFolder, *dataFolder;
     } cases[] = {
         {nullptr, nullptr, "~/.config/zimbrel", "~/.local/share/zimbrel"},
-        {"/cfg/deeper", "/dat", "/cfg/deeper/zimbrel", "/dat/zimbrel"},  // made when missing
-        {"", "relative/data", "~/.config/zimbrel", "~/.local/share/zimbrel"},  // not absolute: as if unset
+        {"/cfg/deeper", "/dat", "/cfg/deeper/zimbrel", "/dat/zimbrel"},       // made when missing
+        {"", "relative/data", "~/.config/zimbrel", "~/.local/share/zimbrel"}, // not absolute: as if unset
     };
     auto scratch = [&](const char *path) { return (path[0] == '~' ? home : root) + (path + (path[0] == '~')); };
     for (const auto &c : cases) {
         auto set = [&](const char *variable, const char *value) {
-            if (!value) unsetenv(variable);
-            else setenv(variable, value[0] == '/' ? scratch(value).c_str() : value, 1);
+            if (!value)
+                unsetenv(variable);
+            else
+                setenv(variable, value[0] == '/' ? scratch(value).c_str() : value, 1);
         };
         set("XDG_CONFIG_HOME", c.config);
         set("XDG_DATA_HOME", c.data);
@@ -139,7 +141,7 @@ TEST_F(PlayerFiles, TheSettingsOfAnInstalledGameAreReadBackFromHome) {
 TEST_F(PlayerFiles, DataNamesLeadToTheInstalledDataWhenNoneIsBesideTheProgram) {
     const struct {
         const char *name;
-        std::string beside, installedOnly;  // the path with data beside the program, with installed data only
+        std::string beside, installedOnly; // the path with data beside the program, with installed data only
     } cases[] = {
         {"data\\gfx\\you.tga", "/games/data/gfx/you.tga", "/share/games/zimbrel/gfx/you.tga"},
         {"\\data/audio\\zimbrel.xm", "/games/data/audio/zimbrel.xm", "/share/games/zimbrel/audio/zimbrel.xm"},
