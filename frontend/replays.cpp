@@ -19,10 +19,14 @@ constexpr int32_t kColumnsY = 164;
 constexpr int32_t kFirstRowY = 186;
 constexpr int32_t kRowPitch = 23;
 constexpr int32_t kFooterY = 424;
+// The keys of a replay playing, between the back button and the year.
+constexpr int32_t kHintX = 330, kHintY = 450;
 // A row answers the pointer from a little above its letters to the next row.
 constexpr int32_t kRowLeft = 16, kRowRight = 624, kRowAbove = 4;
-// The page arrows sit either side of the page counter.
-constexpr int32_t kUpArrowX = 230, kDownArrowX = 410;
+// The page arrows sit either side of the page counter, in the gap between
+// the background's critters.
+constexpr int32_t kPagesX = 315;
+constexpr int32_t kUpArrowX = 241, kDownArrowX = 369;
 
 struct sColumn {
     const char *heading;
@@ -112,6 +116,9 @@ void DrawList(sReplaysScreen &s) {
                     lit ? 1.0f : 0.85f);
         }
     }
+    if (!s.entries.empty())
+        DisplayTextCentred("WATCHING: P PAUSE \xC2\xB7 F FASTER \xC2\xB7 ESC STOP", kHintX + gDecaloScroll, kHintY,
+                           TEXT_SMALL, 0.7f);
     DrawArrow("\xE2\x86\x91", s.up, CanScrollUp(s));
     DrawArrow("\xE2\x86\x93", s.down, CanScrollDown(s));
 
@@ -122,7 +129,7 @@ void DrawList(sReplaysScreen &s) {
         std::snprintf(footer, sizeof footer, "%d\xE2\x80\x93%d OF %d", static_cast<int>(s.first + 1),
                       static_cast<int>(std::min<size_t>(static_cast<size_t>(s.first + kReplayRows), s.entries.size())),
                       static_cast<int>(s.entries.size()));
-        DisplayTextCentred(footer, 320 + gDecaloScroll, kFooterY, TEXT_SMALL, 0.7f);
+        DisplayTextCentred(footer, kPagesX + gDecaloScroll, kFooterY, TEXT_SMALL, 0.7f);
     }
 }
 
