@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,20 @@ std::string Hex(uint32_t value) {
     char text[9];
     std::snprintf(text, sizeof text, "%08x", value);
     return text;
+}
+
+// A value shown to the player (a date, a version): its first line, 40 characters at
+// most, only letters, digits and the marks of dates and versions, without spaces
+// around it, so that it reads back as written.
+std::string Line(const std::string &text) {
+    std::string line;
+    for (char c : text) {
+        if (c == '\n' || line.size() == 40) break;
+        if (std::isalnum(static_cast<unsigned char>(c)) || std::strchr(".:-+_/", c)) line += c;
+        if (c == ' ' && !line.empty()) line += c;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    return line;
 }
 
 std::vector<std::string> Words(const std::string &text) {
@@ -176,20 +191,21 @@ bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *err
     CReader read(ini, error);
     if (ini.ParseError() < 0 || !read.Has("replay", "format") || !read.Has("replay", "game"))
         return read.Fail("it is not a Zimbrel replay");
-    r.game = ini.Get("replay", "game", "");
+    r.game = Line(ini.Get("replay", "game", ""));
     const std::string format = ini.Get("replay", "format", "");
     unsigned long long number = 0;
     const bool formatKnown = Number(format, 10, INT32_MAX, &number);
     if (!formatKnown || number != REPLAY_FORMAT || r.game != ReplayGameVersion()) {
-        *error = "This replay was recorded by Zimbrel " + r.game.substr(0, 40) + " in replay format " +
-                 format.substr(0, 20) + "; this is Zimbrel " + ReplayGameVersion() + ", which plays replay format " +
+        *error = "This replay was recorded by Zimbrel " + r.game + " in replay format " + Line(format) +
+                 "; this is Zimbrel " + ReplayGameVersion() + ", which plays replay format " +
                  std::to_string(REPLAY_FORMAT) + " of its own version only.";
         return false;
     }
-    r.date = ini.Get("replay", "date", "").substr(0, 40);
+    r.date = Line(ini.Get("replay", "date", ""));
     // The result is written last: a file without it was cut short.
     for (const char *section : {"match", "seeds", "input", "checks", "result"})
         if (!ini.HasSection(section)) return read.Fail("it is cut short");
+    if (ini.ParseError() > 0) return read.Fail("its line " + std::to_string(ini.ParseError()) + " is damaged");
 
     const std::string mode = ini.Get("match", "mode", "");
     r.gameType = -1;

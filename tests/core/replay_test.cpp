@@ -112,6 +112,7 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
     } cases[] = {
         {"empty", "", "not a Zimbrel replay"},
         {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff[[[=", 16), "not a Zimbrel replay"},
+        {"a line of garbage", Replace(good, "[input]\n", "[input]\n\x01\x02 garbage\n"), "its line 21 is damaged"},
         {"cut short", good.substr(0, good.size() / 2), "cannot be played: it is cut short"},
         {"without its last check", Replace(good, "final = ", "finally = "), "last check is missing"},
         {"a huge run count", Replace(good, "left =", "left = 4000000000:0"), "left board's input"},

@@ -17,8 +17,9 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake -S . -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZIMBREL_FUZZ=ON -DZIMBREL_BENCH=OFF \
-    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link" -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" >/dev/null
-# The libraries the targets link are built with the fuzzer's coverage too.
+    -DCMAKE_C_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
+# The libraries the targets link are built with the fuzzer's coverage and the sanitizers too.
 cmake --build "$build" -j3 --target fuzz_targa fuzz_settings fuzz_path fuzz_replay fuzz_packet
 
 pids=()
