@@ -23,6 +23,10 @@ void MakePreviewPair(CPlayer &board) {
 
 } // namespace
 
+void MakePreviewPairs() {
+    for (CPlayer &board : player) MakePreviewPair(board);
+}
+
 int8_t BoardGameMode(int32_t gameType) {
     switch (gameType) {
     case 1: return GAMEMODE_ANIMALS;
@@ -76,6 +80,8 @@ void StartMatchBoards(const sMatchSetup &setup) {
 void GlassOpeningFrame() {
     player[1].AnimateWater();
     player[0].AnimateWater();
+    // The preview shows behind the glass too.
+    MakePreviewPairs();
 }
 
 void GlassClosingFrame() {

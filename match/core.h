@@ -46,7 +46,10 @@ void StartMatchBoards(const sMatchSetup &setup);
 constexpr int32_t GLASS_OPENING_FRAMES = 210;
 constexpr int32_t GLASS_CLOSING_FRAMES = 158;
 constexpr int32_t GLASS_CLOSING_STEPS = GLASS_CLOSING_FRAMES + 1;
-// While the glass opens only the water moves.
+// Each board's next pair, made (when new) for the preview that drawing shows; drawing
+// itself never makes one.
+void MakePreviewPairs();
+// While the glass opens only the water moves (and the preview's pairs are made).
 void GlassOpeningFrame();
 // While it closes, the winner's star fills and the water moves.
 void GlassClosingFrame();

@@ -250,7 +250,9 @@ sReplay LastSavedReplay() {
     sReplay replay;
     std::string problem;
     EXPECT_FALSE(saved.empty());
-    if (!saved.empty()) EXPECT_TRUE(LoadReplayFile(saved.back(), &replay, &problem)) << problem;
+    if (!saved.empty()) {
+        EXPECT_TRUE(LoadReplayFile(saved.back(), &replay, &problem)) << problem;
+    }
     return replay;
 }
 
@@ -295,7 +297,9 @@ TEST_F(GameTest, GameLoopPlaysTheMatchTheCoreRulesPlay) {
             MatchFrame(input);
             if (RoundIsOver()) on = PlayRoundEnd(rules);
             ASSERT_EQ(Capture(&seen), game[frame]) << "frame " << frame;
-            if (!on) EXPECT_EQ(frame + 1, game.size());
+            if (!on) {
+                EXPECT_EQ(frame + 1, game.size());
+            }
         }
         SetRoundSeedSource(nullptr);
         EXPECT_FALSE(on) << "the match went on";

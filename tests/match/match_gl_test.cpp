@@ -78,6 +78,7 @@ protected:
             board.ResetScore();
             board.AnimateWater();
         }
+        MakePreviewPairs();
         PrerenderBackGround();
     }
 
