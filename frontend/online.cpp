@@ -372,6 +372,8 @@ char TypedCharacter(int key) {
     case K_VK_OEM_PERIOD:
     case K_VK_DECIMAL: return '.';
     case K_VK_OEM_1: return ':';
+    case K_VK_OEM_4: return '[';
+    case K_VK_OEM_6: return ']';
     case K_VK_OEM_MINUS:
     case K_VK_SUBTRACT: return '-';
     default: return 0;

@@ -14,7 +14,7 @@
 bool DoTheOnline();
 
 // A typed character for the address and port fields from a key of the kit's table
-// (digits, letters, '.', ':' from the ';' key, '-'), or 0.
+// (digits, letters, '.', ':' from the ';' key, '[' and ']' for IPv6, '-'), or 0.
 char TypedCharacter(int key);
 
 #endif

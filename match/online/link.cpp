@@ -1,9 +1,12 @@
 #include "match/online/link.h"
 
 #include <enet/enet.h>
+#include <netinet/in.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "match/online/packet.h"
@@ -117,6 +120,8 @@ bool CNetLink::host(uint16_t port, std::string *error) {
     ENetAddress bound;
     _port = enet_socket_get_address(_host->socket, &bound) == 0 ? bound.port : port;
     _host->address.port = _port;
+    // Without IPv6 on this machine only IPv4 machines can join.
+    _bridge.listen(_port);
     _hosting = true;
     _state = LINK_LISTENING;
     _thread = std::thread(&CNetLink::run, this);
@@ -132,10 +137,7 @@ bool CNetLink::join(const std::string &text, uint16_t defaultPort, std::string *
                  std::to_string(defaultPort) + ").";
         return false;
     }
-    if (ipv6) {
-        *error = "IPv6 addresses cannot be joined yet: give the host's IPv4 address or name.";
-        return false;
-    }
+    if (ipv6 && !_bridge.toMachine(name, port, &_bridgePort, error)) return false;
     _host = enet_host_create(nullptr, 1, 2, 0, 0);
     if (!_host) {
         *error = "The network could not be opened.";
@@ -143,6 +145,7 @@ bool CNetLink::join(const std::string &text, uint16_t defaultPort, std::string *
     }
     _joinName = name;
     _joinPort = port;
+    _joinShown = (ipv6 ? "[" + name + "]" : name) + ":" + std::to_string(port);
     _state = LINK_CONNECTING;
     _joinStarted = enet_time_get();
     _thread = std::thread(&CNetLink::run, this);
@@ -201,16 +204,60 @@ void CNetLink::fail(const std::string &why) {
     }
 }
 
+namespace {
+
+// A name being looked up on a thread of its own, which may outlive the link: a lookup
+// can take longer than a join may wait, and cannot be stopped.
+struct sLookup {
+    std::mutex lock;
+    bool done = false;
+    bool found = false;
+    enet_uint32 host = 0;
+};
+
+} // namespace
+
+CNetLink::ENUM_LOOKUP CNetLink::lookUp(uint32_t *host) {
+    auto lookup = std::make_shared<sLookup>();
+    std::thread([lookup, name = _joinName] {
+        ENetAddress address{};
+        const bool found = enet_address_set_host(&address, name.c_str()) == 0;
+        std::lock_guard<std::mutex> guard(lookup->lock);
+        lookup->done = true;
+        lookup->found = found;
+        lookup->host = address.host;
+    }).detach();
+    while (enet_time_get() - _joinStarted < NET_SILENCE_MS) {
+        {
+            std::lock_guard<std::mutex> guard(lookup->lock);
+            if (lookup->done) {
+                *host = lookup->host;
+                return lookup->found ? LOOKUP_FOUND : LOOKUP_UNKNOWN;
+            }
+        }
+        {
+            std::lock_guard<std::mutex> guard(_lock);
+            if (_stop || _closing) return LOOKUP_STOPPED;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return LOOKUP_SLOW;
+}
+
 void CNetLink::run() {
     if (!_hosting) {
-        // Resolving a name may take a while: it happens here, inside the join's 5 seconds.
         ENetAddress address;
-        address.port = _joinPort;
-        if (enet_address_set_host(&address, _joinName.c_str()) != 0) {
-            fail("No machine is called \"" + _joinName + "\".");
-        } else {
+        address.port = _bridgePort ? _bridgePort : _joinPort;
+        const ENUM_LOOKUP found = _bridgePort ? (enet_address_set_host_ip(&address, "127.0.0.1"), LOOKUP_FOUND)
+                                              : lookUp(&address.host);
+        switch (found) {
+        case LOOKUP_FOUND:
             _peer = enet_host_connect(_host, &address, 2, NetHelloWord());
             if (!_peer) fail("The network could not be opened.");
+            break;
+        case LOOKUP_UNKNOWN: fail("No machine is called \"" + _joinName + "\"."); break;
+        case LOOKUP_SLOW: fail("No answer for " + _joinName + " within 5 seconds."); break;
+        case LOOKUP_STOPPED: fail("You left."); break;
         }
     }
     uint32_t goodbyeStarted = 0;
@@ -241,7 +288,7 @@ void CNetLink::run() {
         if (state == LINK_CONNECTING && now - _joinStarted > NET_SILENCE_MS) {
             if (_peer) enet_peer_reset(_peer);
             _peer = nullptr;
-            fail("No game answered at " + _joinName + ":" + std::to_string(_joinPort) + " within 5 seconds.");
+            fail("No game answered at " + _joinShown + " within 5 seconds.");
         } else if (state == LINK_CONNECTED && _peer && !goodbyeStarted && now - _lastHeard > NET_SILENCE_MS) {
             enet_peer_reset(_peer);
             _peer = nullptr;
@@ -249,6 +296,11 @@ void CNetLink::run() {
         }
     }
     enet_host_flush(_host);
+}
+
+std::string CNetLink::nameOf(const ENetAddress &address) const {
+    const std::string behind = address.host == htonl(INADDR_LOOPBACK) ? _bridge.machineBehind(address.port) : "";
+    return behind.empty() ? Dotted(address) : behind;
 }
 
 void CNetLink::serviceOnce(uint32_t waitMs) {
@@ -270,6 +322,7 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
         ENetPacket *beat = enet_packet_create(nullptr, 0, ENET_PACKET_FLAG_UNSEQUENCED);
         if (beat && enet_peer_send(_peer, kFastChannel, beat) != 0) enet_packet_destroy(beat);
     }
+    _bridge.pump();
     ENetEvent event;
     int result = enet_host_service(_host, &event, waitMs);
     while (result > 0) {
@@ -281,9 +334,9 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
                 if (_peer || !ours || !sameVersion) {
                     std::lock_guard<std::mutex> guard(_lock);
                     if (!ours)
-                        _refusal = "Refused " + Dotted(event.peer->address) + ": it is not Zimbrel.";
+                        _refusal = "Refused " + nameOf(event.peer->address) + ": it is not Zimbrel.";
                     else if (!sameVersion)
-                        _refusal = "Refused " + Dotted(event.peer->address) + ": it speaks Zimbrel online version " +
+                        _refusal = "Refused " + nameOf(event.peer->address) + ": it speaks Zimbrel online version " +
                                    std::to_string(NetHelloVersion(event.data)) + ", this game version " +
                                    std::to_string(NET_PROTOCOL_VERSION) + ".";
                     // Our own word lets the other side name both versions.
@@ -297,7 +350,7 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
             {
                 std::lock_guard<std::mutex> guard(_lock);
                 _state = LINK_CONNECTED;
-                _peerName = Dotted(_peer->address);
+                _peerName = nameOf(_peer->address);
             }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
@@ -340,6 +393,7 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
         }
         result = enet_host_check_events(_host, &event);
     }
+    _bridge.pump();
     std::lock_guard<std::mutex> guard(_lock);
     _sent = _host->totalSentData;
     _received = _host->totalReceivedData;

@@ -9,8 +9,9 @@
 // seconds without a packet from the other machine, or on a failed join (no answer
 // within 5 seconds, a name that does not resolve, a refusal).
 //
-// ENet 1.3 addresses IPv4 only (its address holds a 32-bit host), so the link does too;
-// an IPv6 address is refused with a message saying so.
+// ENet 1.3 addresses IPv4 only (its address holds a 32-bit host): IPv6 machines reach it
+// through a bridge of loopback sockets (bridge.h). An IPv6 address is joined by its
+// literal ("[::1]:7447"); names are looked up for IPv4.
 
 #include <cstdint>
 #include <deque>
@@ -18,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "match/online/bridge.h"
 
 struct _ENetHost;
 struct _ENetPeer;
@@ -74,8 +77,12 @@ private:
         bool reliable;
     };
 
+    enum ENUM_LOOKUP { LOOKUP_FOUND, LOOKUP_UNKNOWN, LOOKUP_SLOW, LOOKUP_STOPPED };
+    // The joined name's IPv4 address, waiting no longer than the join may.
+    ENUM_LOOKUP lookUp(uint32_t *host);
     void run();
     void serviceOnce(uint32_t waitMs);
+    std::string nameOf(const struct _ENetAddress &address) const;
     void fail(const std::string &why);
 
     std::thread _thread;
@@ -99,6 +106,9 @@ private:
     uint16_t _joinPort = 0;
     uint16_t _port = 0;
     uint32_t _joinStarted = 0;
+    CIpv6Bridge _bridge;
+    uint16_t _bridgePort = 0;  // joining an IPv6 machine: the loopback port that stands for it
+    std::string _joinShown;    // the joined address as the player reads it
     uint32_t _lastHeard = 0;   // the last datagram from the other machine
     uint32_t _lastBeat = 0;    // the last sign of life sent
     bool _heardAnything = false;

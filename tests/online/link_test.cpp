@@ -62,6 +62,29 @@ TEST(Link, JoinedMachinesExchangePacketsAndHearTheOtherLeave) {
     EXPECT_GT(received, 50u * 5);
 }
 
+TEST(Link, AnIPv6MachineJoinsThroughTheBridge) {
+    CNetLink host, guest;
+    std::string error;
+    ASSERT_TRUE(host.host(0, &error)) << error;
+    ASSERT_TRUE(guest.join("[::1]:" + std::to_string(host.port()), 1, &error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return host.state() == LINK_CONNECTED && guest.state() == LINK_CONNECTED; }, 5000))
+        << guest.message();
+    EXPECT_EQ(host.peerName().rfind("[::1]:", 0), 0u) << host.peerName();
+    for (uint8_t i = 0; i < 20; ++i) guest.send({i}, true);
+    host.send({7, 7}, false);
+    std::vector<uint8_t> got;
+    size_t count = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        while (host.receive(&got)) EXPECT_EQ(got, std::vector<uint8_t>{static_cast<uint8_t>(count++)});
+        return count == 20;
+    }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return guest.receive(&got); }, 5000));
+    EXPECT_EQ(got, (std::vector<uint8_t>{7, 7}));
+    guest.close();
+    ASSERT_TRUE(WaitFor([&] { return host.state() == LINK_CLOSED; }, 3000));
+    EXPECT_EQ(host.message(), "The other player left.");
+}
+
 TEST(Link, SilenceForFiveSecondsEndsTheMatchOnBothSides) {
     CNetLink host, guest;
     std::string error;
@@ -79,13 +102,30 @@ TEST(Link, SilenceForFiveSecondsEndsTheMatchOnBothSides) {
 }
 
 TEST(Link, AJoinWithNoGameThereFailsWithinFiveSeconds) {
+    const std::string port = std::to_string(FreePort());
+    for (const std::string &address : {"127.0.0.1:" + port, "[::1]:" + port}) {
+        CNetLink guest;
+        std::string error;
+        const Clock::time_point start = Clock::now();
+        ASSERT_TRUE(guest.join(address, 1, &error)) << error;
+        ASSERT_TRUE(WaitFor([&] { return guest.state() == LINK_CLOSED; }, 8000));
+        EXPECT_LE(SecondsSince(start), 6.5);
+        EXPECT_EQ(guest.message(), "No game answered at " + address + " within 5 seconds.");
+    }
+}
+
+TEST(Link, ANameNoMachineHasFailsWithinFiveSeconds) {
+    // Whether the name service answers at once or not at all, the join gives up in time.
     CNetLink guest;
     std::string error;
     const Clock::time_point start = Clock::now();
-    ASSERT_TRUE(guest.join("127.0.0.1:" + std::to_string(FreePort()), 1, &error)) << error;
+    ASSERT_TRUE(guest.join("no-such-machine.invalid", 7447, &error)) << error;
     ASSERT_TRUE(WaitFor([&] { return guest.state() == LINK_CLOSED; }, 8000));
     EXPECT_LE(SecondsSince(start), 6.5);
-    EXPECT_NE(guest.message().find("No game answered at 127.0.0.1:"), std::string::npos) << guest.message();
+    const std::string said = guest.message();
+    EXPECT_TRUE(said == "No machine is called \"no-such-machine.invalid\"." ||
+                said == "No answer for no-such-machine.invalid within 5 seconds.")
+        << said;
 }
 
 TEST(Link, WhatCannotBeAnAddressIsRefusedAtOnce) {
@@ -95,8 +135,8 @@ TEST(Link, WhatCannotBeAnAddressIsRefusedAtOnce) {
     } cases[] = {
         {"", "is not an address"},
         {"1.2.3.4:99999", "is not an address"},
-        {"[::1]:7447", "IPv6"},
-        {"fe80::1", "IPv6"},
+        {"[::1", "is not an address"},
+        {"[not-ipv6]:7447", "is not an IPv6 address"},
     };
     for (const auto &c : cases) {
         CNetLink guest;
