@@ -169,6 +169,43 @@ TEST_F(RoundsTest, PromptAnswersOnTheFirstFrameTheButtonIsDown) {
     }
 }
 
+// Without the mouse: the first key wakes the focus on yes, the arrows move it,
+// Enter chooses and Escape (or a pad's Back) says no. The focused button swells.
+TEST_F(RoundsTest, PromptAnswersTheKeysAndAPad) {
+    struct {
+        std::vector<EKeyboardLayout> keys;
+        bool yes;
+    } cases[] = {
+        {{K_VK_RETURN, K_VK_RETURN}, true},
+        {{K_VK_RIGHT, K_VK_RETURN}, true},
+        {{K_VK_RIGHT, K_VK_RIGHT, K_VK_RETURN}, false},
+        {{K_VK_LEFT, K_VK_LEFT, K_VK_RETURN}, false},
+        {{K_VK_ESCAPE}, false},
+    };
+    int visit = 0;
+    for (const auto &c : cases) {
+        fake::Reset();
+        fake::mouseX = static_cast<int16_t>(600 + ++visit); // a pointer move hides the last prompt's focus
+        fake::mouseY = 20;
+        static std::vector<EKeyboardLayout> keys;
+        keys = c.keys;
+        // Each key held for three frames from frame 10, 20, 30...
+        fake::keyDown = [](EKeyboardLayout key) {
+            const size_t f = fake::presented.size();
+            const size_t i = f / 10;
+            return f >= 10 && f % 10 < 3 && i - 1 < keys.size() && keys[i - 1] == key;
+        };
+        EXPECT_EQ(DisplayContinueYesNo(), c.yes);
+        EXPECT_LT(fake::presented.size(), 10 * c.keys.size() + 10);
+    }
+    fake::Reset();
+    fake::mouseX = 500;
+    fake::padConnected[1] = true;
+    fake::padDown = [](int pad, EPadButton b) { return pad == 1 && b == PAD_BACK && fake::presented.size() >= 5; };
+    EXPECT_FALSE(DisplayContinueYesNo());
+    EXPECT_EQ(fake::presented.size(), 5u);
+}
+
 TEST_F(RoundsTest, PromptTimesOutAfter5000FramesAndItsButtonsSwellWhileHovered) {
     fake::mouseX = 288;
     fake::mouseY = 274;
