@@ -287,19 +287,18 @@ void DisplayFitted(const std::string &text, int32_t centreX, int32_t y, int32_t 
     DisplayTextCentred(text.c_str(), centreX, y, TEXT_SMALL, alpha, fit * zoom);
 }
 
-// Marks either side of the item the keys or the pointer are on, fading in and
-// out with its swell, since a line of small text swells only a little.
-void DisplayMarks(const smenus &item, int32_t scroll) {
+// Marks either side of the text of the cell the keys or the pointer are on,
+// fading in and out with its swell, since a line of small text swells only a little.
+void DisplayMarks(const smenus &item, const std::string &text, int32_t centreX, int32_t y, int32_t width) {
     if (item.sine == 0.0f) return;
     const float alpha = std::min(1.0f, item.sine * 2.0f);
-    const int32_t y = item.dy + 3;
-    DisplayTextCentred(">", item.dx + scroll - 4, y, TEXT_SMALL, alpha);
-    DisplayTextCentred("<", item.dx + scroll + item.x2 + 4, y, TEXT_SMALL, alpha);
+    const int32_t half = std::min(TextWidth(text.c_str(), TEXT_SMALL), width) / 2 + 10;
+    DisplayTextCentred(">", centreX - half, y, TEXT_SMALL, alpha);
+    DisplayTextCentred("<", centreX + half, y, TEXT_SMALL, alpha);
 }
 
 void DisplayScreen(int32_t frame) {
     const int32_t s = gDecaloScroll;
-    for (int i = 0; i < kCells; ++i) DisplayMarks(gItems[i], s);
     DisplayTextCentred("CONTROLS", 320 + s, 128, TEXT_LARGE);
     DisplayTextCentred("PLAYER 1", 267 + s, 160, TEXT_SMALL);
     DisplayTextCentred("PLAYER 2", 497 + s, 160, TEXT_SMALL);
@@ -316,12 +315,17 @@ void DisplayScreen(int32_t frame) {
             const int cell = row * kColumns + column;
             const int32_t cx = kColumnCentre[column] + s;
             const float zoom = Zoom(gItems[cell]);
-            if (cell == gCapturing)
-                DisplayFitted("PRESS...", cx, y, kColumnWidth[column], blink, zoom);
-            else if (cell == gWordCell && gWordFrames > 0)
-                DisplayFitted(gWord, cx, y, kColumnWidth[column], blink, zoom);
-            else
-                DisplayFitted(CellText(cell), cx, y, kColumnWidth[column], 1.0f, zoom);
+            std::string text = CellText(cell);
+            float alpha = 1.0f;
+            if (cell == gCapturing) {
+                text = "PRESS...";
+                alpha = blink;
+            } else if (cell == gWordCell && gWordFrames > 0) {
+                text = gWord;
+                alpha = 0.75f + 0.25f * blink;
+            }
+            DisplayFitted(text, cx, y, kColumnWidth[column], alpha, zoom);
+            DisplayMarks(gItems[cell], text, cx, y, kColumnWidth[column]);
         }
     }
 
