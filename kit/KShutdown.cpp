@@ -36,13 +36,12 @@ void onHangUp(int) { raise(SIGTERM); }
 
 void KShutdown::install() {
     XSetIOErrorHandler(onLostDisplay);
+    XSetErrorHandler(onFailedRequest);
     struct sigaction action = {};
     action.sa_handler = onHangUp;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGHUP, &action, nullptr);
 }
-
-void KShutdown::passOverFailedXRequests() { XSetErrorHandler(onFailedRequest); }
 
 void KShutdown::setSaveHook(SaveHook save) { gSave = save; }

@@ -7,17 +7,16 @@
 // A lost display (the X server gone: logout, a crash, a closed display) leaves
 // no way back into the game: the save hook runs, a line goes to the standard
 // error and the program ends at once with code 1, without another call on the
-// dead connection.
+// dead connection. A failed X request (a message to a window already gone,
+// say) is said on the standard error and passed over, where Xlib's own
+// handler would end the game with code 1 and save nothing.
 class KShutdown {
 public:
     using SaveHook = void (*)();
-    // Installs both; call once, first thing.
+    // Installs all three; call once, first thing, before the window system's
+    // library starts its video: it keeps the handlers it finds, hands its
+    // errors on to them and puts them back when it stops.
     static void install();
-    // A failed X request (a message to a window already gone, say) is said on
-    // the standard error and passed over, where Xlib's own handler would end
-    // the game with code 1 and save nothing. Call once the window system's
-    // library has started its video, which sets a handler of its own.
-    static void passOverFailedXRequests();
     // What a lost display saves on the way out; null saves nothing (before the
     // settings are loaded, saving would write the defaults over the player's own).
     static void setSaveHook(SaveHook save);

@@ -5,7 +5,6 @@
 #include "kit/KInput.h"
 #include "kit/KPad.h"
 #include "kit/KMiscTools.h"
-#include "kit/KShutdown.h"
 
 #include <SDL.h>
 
@@ -183,7 +182,6 @@ bool KWindow::startVideo() {
         return false;
     }
     gVideoStarted = true;
-    KShutdown::passOverFailedXRequests();
     return true;
 }
 

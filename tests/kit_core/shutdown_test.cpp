@@ -1,12 +1,16 @@
 // A failed X request is said and passed over, on an X server of the test's own:
-// Xlib's own handler would end the program with code 1.
+// Xlib's own handler would end the program with code 1. SDL's video keeps the
+// handler it finds and puts it back when it stops, when its last requests
+// (a wake-up message to a window already gone) may still fail.
 #include "kit/KShutdown.h"
 #include "tests/harness/Harness.h"
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <X11/Xlib.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,7 +19,10 @@ namespace {
 TEST(Shutdown, AFailedXRequestIsSaidAndPassedOver) {
     harness::CXvfb x(320, 240);
     ASSERT_TRUE(x.ok());
-    KShutdown::passOverFailedXRequests();
+    KShutdown::install();
+    setenv("DISPLAY", x.display().c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     Display *display = XOpenDisplay(x.display().c_str());
     ASSERT_NE(display, nullptr);
     // A message to a window that is not there (or no longer is): BadWindow.

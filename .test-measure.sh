@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Zimbrel (plain and with AddressSanitizer and
+# UndefinedBehaviorSanitizer), starts Xvfb when there is no display, and runs every test.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+bash scripts/setup.sh
+jobs="$(nproc)"
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZIMBREL_SANITIZE=ON -DZIMBREL_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$jobs"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$jobs"
+
+xvfb_pid=""
+cleanup() { if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
+trap cleanup EXIT
+if [[ -z "${DISPLAY:-}" ]]; then
+    for n in $(seq 90 140); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        break
+    done
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+# The game lowers its own priority to the lowest; the tests run there too, so
+# that the X servers, tools and other tests beside a game do not starve it.
+lowest=(nice -n 19)
+
+# The headless rules and kit tests again under the sanitizers.
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp" \
+    "${lowest[@]}" ctest --test-dir build-asan -L unit --output-on-failure -j"$jobs" || echo "ASAN UNIT FAILURES (going on)"
+# Whole-program tests each run a software renderer with threads of its own, so
+# they fare best on a machine that is not saturated: wait a little for one (at
+# most ZIMBREL_TEST_WAIT seconds, 120 by default), then run anyway. The tests
+# wait for the game's own frames, never for fixed times, so a busy machine
+# makes them slower, not wrong.
+waited=0
+limit="${ZIMBREL_TEST_WAIT:-120}"
+while (( waited < limit )); do
+    load="$(cut -d' ' -f1 /proc/loadavg)"
+    awk -v load="$load" -v jobs="$jobs" 'BEGIN { exit !(load < jobs) }' && break
+    (( waited == 0 )) && echo "test.sh: the machine is busy (load $load on $jobs processors); waiting up to ${limit} s"
+    sleep 10
+    waited=$(( waited + 10 ))
+done
+(( waited >= limit )) && echo "test.sh: still busy after ${limit} s; running the tests anyway"
+# Every test, ending on CTest's summary.
+"${lowest[@]}" ctest --test-dir build --output-on-failure -j"$jobs"
