@@ -70,6 +70,8 @@ protected:
         surf_player[0] = Picture("gfx/you.tga");
         surf_player[1] = Picture("gfx/cpu1.tga");
         critterDistributor.Reset();
+        // The pair the preview shows, made as the match makes it before drawing.
+        critterDistributor.AddCritters(mode);
         for (CPlayer &board : player) {
             board.ResetGame();
             board.setGameMode(mode);
