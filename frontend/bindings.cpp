@@ -133,33 +133,34 @@ sControls DefaultControls() {
 
 int32_t RepeatDelayFrames(int32_t ms) { return ms <= 0 ? 0 : (ms + kFrameMs / 2) / kFrameMs; }
 
+namespace {
+
+// The value becomes the move's only one in places (keys or buttons); another
+// move of the same player holding it gets the move's old first value instead.
+void PlaceAlone(sMoveBinding *moves, uint8_t(sMoveBinding::*places)[kPerMove], ENUM_MOVE move, uint8_t value) {
+    const uint8_t old = (moves[move].*places)[0];
+    for (int m = 0; m < MOVE_COUNT; ++m) {
+        if (m == move) continue;
+        for (uint8_t &p : moves[m].*places)
+            if (p == value) p = old;
+    }
+    (moves[move].*places)[0] = value;
+    (moves[move].*places)[1] = kUnbound;
+}
+
+} // namespace
+
 ENUM_BIND BindKey(sControls &controls, int player, ENUM_MOVE move, EKeyboardLayout key) {
     if (IsReservedKey(key) || key >= kKeyCount) return BIND_RESERVED;
     for (const sMoveBinding &other : controls.players[1 - player])
         if (Holds(other.keys, key)) return BIND_TAKEN;
-    sMoveBinding *moves = controls.players[player];
-    const uint8_t old = moves[move].keys[0];
-    for (int m = 0; m < MOVE_COUNT; ++m) {
-        if (m == move) continue;
-        for (uint8_t &k : moves[m].keys)
-            if (k == key) k = old;
-    }
-    moves[move].keys[0] = key;
-    moves[move].keys[1] = kUnbound;
+    PlaceAlone(controls.players[player], &sMoveBinding::keys, move, key);
     return BIND_DONE;
 }
 
 ENUM_BIND BindButton(sControls &controls, int player, ENUM_MOVE move, EPadButton button) {
     if (IsReservedButton(button) || button >= kPadButtonCount) return BIND_RESERVED;
-    sMoveBinding *moves = controls.players[player];
-    const uint8_t old = moves[move].buttons[0];
-    for (int m = 0; m < MOVE_COUNT; ++m) {
-        if (m == move) continue;
-        for (uint8_t &b : moves[m].buttons)
-            if (b == button) b = old;
-    }
-    moves[move].buttons[0] = button;
-    moves[move].buttons[1] = kUnbound;
+    PlaceAlone(controls.players[player], &sMoveBinding::buttons, move, button);
     return BIND_DONE;
 }
 

@@ -69,7 +69,14 @@ bool Held(SDL_GameController *pad, EPadButton button) {
     case PAD_RIGHT_TRIGGER: return axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > kHalfWay;
     default: break;
     }
-    // The kit's first fifteen buttons are the controller layer's, in its order.
+    const int b = ControllerButtonOf(button);
+    return b >= 0 && SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)) != 0;
+}
+
+} // namespace
+
+// The kit's first fifteen buttons are the controller layer's, in its order.
+int ControllerButtonOf(EPadButton button) {
     static const SDL_GameControllerButton kButtons[] = {
         SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
         SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_GUIDE,
@@ -77,11 +84,8 @@ bool Held(SDL_GameController *pad, EPadButton button) {
         SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP,
         SDL_CONTROLLER_BUTTON_DPAD_DOWN,  SDL_CONTROLLER_BUTTON_DPAD_LEFT,  SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
     };
-    if (button >= sizeof kButtons / sizeof kButtons[0]) return false;
-    return SDL_GameControllerGetButton(pad, kButtons[button]) != 0;
+    return button < sizeof kButtons / sizeof kButtons[0] ? kButtons[button] : -1;
 }
-
-} // namespace
 
 void KPad::update() {
     if (!Start()) return;

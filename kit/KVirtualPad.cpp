@@ -21,15 +21,8 @@ SDL_JoystickID gStickId = -1;
 
 // The controller layer's button for a kit button named as in controls.ini; -1 for none.
 int ControllerButton(const std::string &name) {
-    static const SDL_GameControllerButton kButtons[] = {
-        SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
-        SDL_CONTROLLER_BUTTON_Y,          SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_GUIDE,
-        SDL_CONTROLLER_BUTTON_START,      SDL_CONTROLLER_BUTTON_LEFTSTICK,  SDL_CONTROLLER_BUTTON_RIGHTSTICK,
-        SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP,
-        SDL_CONTROLLER_BUTTON_DPAD_DOWN,  SDL_CONTROLLER_BUTTON_DPAD_LEFT,  SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
-    };
-    for (int b = 0; b < static_cast<int>(sizeof kButtons / sizeof kButtons[0]); ++b)
-        if (name == PadButtonName(static_cast<EPadButton>(b))) return kButtons[b];
+    for (int b = 0; b < kPadButtonCount; ++b)
+        if (name == PadButtonName(static_cast<EPadButton>(b))) return ControllerButtonOf(static_cast<EPadButton>(b));
     return -1;
 }
 

@@ -12,6 +12,12 @@
 //   release BUTTON
 //   stick X Y          the left stick, -32768 to 32767 each way
 // Without the variable nothing is read.
+#include "kit/KPad.h"
+
+// The controller layer's number of a kit button; -1 for the stick's
+// directions and the triggers, which are axes there.
+int ControllerButtonOf(EPadButton button);
+
 class KVirtualPad {
 public:
     // Carries out the commands that have come; called before the pads are read.
