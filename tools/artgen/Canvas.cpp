@@ -471,38 +471,9 @@ double captionSize(cairo_t *cr, const sRect &box, const std::string &text, const
     return st.maxSize > 0 ? std::min(size, st.maxSize) : size;
 }
 
-void drawCaption(cairo_t *cr, const sRect &box, const std::string &text, const sCaptionStyle &st)
+void drawLettering(cairo_t *cr, const std::string &text, double x, double y, double inkTop, double inkBottom,
+                   const sCaptionStyle &st)
 {
-    std::vector<std::string> lines = splitLines(text);
-    if (lines.size() > 1) {
-        int n = int(lines.size());
-        double size = 1e9;
-        for (int i = 0; i < n; ++i) {
-            sRect row{box.x1, box.y1 + box.h() * i / n, box.x2, box.y1 + box.h() * (i + 1) / n};
-            size = std::min(size, captionSize(cr, row, lines[size_t(i)], st));
-        }
-        sCaptionStyle one = st;
-        one.maxSize = size;
-        for (int i = 0; i < n; ++i) {
-            sRect row{box.x1, box.y1 + box.h() * i / n, box.x2, box.y1 + box.h() * (i + 1) / n};
-            drawCaption(cr, row, lines[size_t(i)], one);
-        }
-        return;
-    }
-    cairo_save(cr);
-    double size = captionSize(cr, box, text, st);
-    double margin = st.padding + (st.outlineWidth + st.embolden) / 2;
-    double availW = box.w() - 2 * margin - st.shadow;
-    double availH = box.h() - 2 * margin - st.shadow;
-    useFont(cr, size);
-    cairo_text_extents_t ext;
-    cairo_text_extents(cr, text.c_str(), &ext);
-    double x = box.x1 + margin + (availW - ext.width) / 2 - ext.x_bearing;
-    double y = box.y1 + margin + (availH - ext.height) / 2 - ext.y_bearing;
-    double inkTop = y + ext.y_bearing, inkBottom = inkTop + ext.height;
-
-    cairo_rectangle(cr, box.x1, box.y1, box.w(), box.h());
-    cairo_clip(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     if (st.shadow > 0) {
@@ -537,6 +508,41 @@ void drawCaption(cairo_t *cr, const sRect &box, const std::string &text, const s
         cairo_pattern_destroy(s);
     }
     cairo_new_path(cr);
+}
+
+void drawCaption(cairo_t *cr, const sRect &box, const std::string &text, const sCaptionStyle &st)
+{
+    std::vector<std::string> lines = splitLines(text);
+    if (lines.size() > 1) {
+        int n = int(lines.size());
+        double size = 1e9;
+        for (int i = 0; i < n; ++i) {
+            sRect row{box.x1, box.y1 + box.h() * i / n, box.x2, box.y1 + box.h() * (i + 1) / n};
+            size = std::min(size, captionSize(cr, row, lines[size_t(i)], st));
+        }
+        sCaptionStyle one = st;
+        one.maxSize = size;
+        for (int i = 0; i < n; ++i) {
+            sRect row{box.x1, box.y1 + box.h() * i / n, box.x2, box.y1 + box.h() * (i + 1) / n};
+            drawCaption(cr, row, lines[size_t(i)], one);
+        }
+        return;
+    }
+    cairo_save(cr);
+    double size = captionSize(cr, box, text, st);
+    double margin = st.padding + (st.outlineWidth + st.embolden) / 2;
+    double availW = box.w() - 2 * margin - st.shadow;
+    double availH = box.h() - 2 * margin - st.shadow;
+    useFont(cr, size);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
+    double x = box.x1 + margin + (availW - ext.width) / 2 - ext.x_bearing;
+    double y = box.y1 + margin + (availH - ext.height) / 2 - ext.y_bearing;
+    double inkTop = y + ext.y_bearing, inkBottom = inkTop + ext.height;
+
+    cairo_rectangle(cr, box.x1, box.y1, box.w(), box.h());
+    cairo_clip(cr);
+    drawLettering(cr, text, x, y, inkTop, inkBottom, st);
     cairo_restore(cr);
 }
 

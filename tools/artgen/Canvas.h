@@ -134,6 +134,11 @@ sCaptionStyle goldCaption(double outlineWidth, double embolden, double shadow);
 
 // The font size at which drawCaption draws one line of text in this box.
 double captionSize(cairo_t *cr, const sRect &box, const std::string &text, const sCaptionStyle &style);
+// Letters text with its pen at (x, y) in the current font: drop shadow, outline,
+// fill from `top` at inkTop to `bottom` at inkBottom, gloss on the upper half.
+// Leaves the clip narrowed to the letters: call between cairo_save and cairo_restore.
+void drawLettering(cairo_t *cr, const std::string &text, double x, double y, double inkTop, double inkBottom,
+                   const sCaptionStyle &st);
 // Draws text centred in a box, as large as fits; lines split at '\n' share
 // the box's height and one size.
 void drawCaption(cairo_t *cr, const sRect &box, const std::string &text, const sCaptionStyle &style);

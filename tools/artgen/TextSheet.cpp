@@ -151,38 +151,12 @@ std::vector<sPlacedSize> layout(cairo_t *cr)
 // cream to gold from the capitals' top to the baseline, a gloss on the upper half.
 void drawGlyph(cairo_t *cr, const sPlacedSize &ps, const sPlacedGlyph &g)
 {
-    const sCaptionStyle &st = ps.size.style;
     const std::string text = utf8(g.code);
     cairo_save(cr);
     cairo_rectangle(cr, g.rect.x1, g.rect.y1, g.rect.w(), g.rect.h());
     cairo_clip(cr);
     useFont(cr, ps.fontSize);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_move_to(cr, g.penX + st.shadow, g.baseline + st.shadow);
-    cairo_text_path(cr, text.c_str());
-    setColour(cr, darker(st.outline, 0.3), 0.55);
-    cairo_set_line_width(cr, st.outlineWidth + st.embolden);
-    cairo_stroke_preserve(cr);
-    cairo_fill(cr);
-
-    cairo_move_to(cr, g.penX, g.baseline);
-    cairo_text_path(cr, text.c_str());
-    setColour(cr, st.outline);
-    cairo_stroke_preserve(cr);
-    const double top = g.baseline + ps.capInk, bottom = g.baseline;
-    setVerticalGradient(cr, top, bottom, st.top, st.bottom);
-    cairo_set_line_width(cr, st.embolden);
-    cairo_stroke_preserve(cr);
-    cairo_fill_preserve(cr);
-    cairo_clip(cr);
-    cairo_pattern_t *shine = cairo_pattern_create_linear(0, top, 0, bottom);
-    cairo_pattern_add_color_stop_rgba(shine, 0, 1, 1, 1, st.shine);
-    cairo_pattern_add_color_stop_rgba(shine, 0.48, 1, 1, 1, st.shine * 0.6);
-    cairo_pattern_add_color_stop_rgba(shine, 0.5, 1, 1, 1, 0);
-    cairo_set_source(cr, shine);
-    cairo_paint(cr);
-    cairo_pattern_destroy(shine);
+    drawLettering(cr, text, g.penX, g.baseline, g.baseline + ps.capInk, g.baseline, ps.size.style);
     cairo_restore(cr);
 }
 
