@@ -20,6 +20,6 @@ set off chains that attack the other player with garbage, scissors,
 lightning or rising water.
 .
 Play alone against the computer, which grows faster with every level won,
-or against a friend on one keyboard, in three game modes: blobs, animals
-and food, and water.")
+or against a friend on one keyboard or over the network, in three game
+modes: blobs, animals and food, and water.")
 include(CPack)
