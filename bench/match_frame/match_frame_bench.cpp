@@ -86,6 +86,8 @@ void StageMatch() {
             if (board._lose) board.ResetGame();
         }
     }
+    // The pairs the previews show, made as the match makes them before drawing.
+    for (CPlayer &board : player) critterDistributor.GetCritterAnim(board._gameMode, 0, board._currentPieceInPot);
     for (int side = 0; side < 2; ++side) {
         CPlayer &board = player[side];
         board.AddWater(6 + 4 * side);
