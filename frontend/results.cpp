@@ -98,6 +98,8 @@ bool ParseBestResults(const std::string &text, sBestResults *table) {
 int32_t TakeResult(sBestResults &table, int32_t gameMode, int32_t difficulty, int32_t level, int32_t score,
                    const std::string &date) {
     if (gameMode < 0 || gameMode >= kResultModes || difficulty < 0 || difficulty >= kResultDifficulties) return 0;
+    // A match left on the first level without a point reached nothing to keep.
+    if (level <= 1 && score <= 0) return NEWBEST_NONE;
     sBestEntry &e = table.entries[gameMode][difficulty];
     int32_t news = NEWBEST_NONE;
     if (level <= kHighestLevel && Take(e.level, level, date)) news |= NEWBEST_LEVEL;

@@ -36,7 +36,8 @@ bool ParseBestResults(const std::string &text, sBestResults *table);
 enum ENUM_NEWBEST { NEWBEST_NONE = 0, NEWBEST_LEVEL = 1, NEWBEST_SCORE = 2 };
 // Takes a match's result into the table: the level and the score each replace
 // the kept one when higher. Returns which of them did (NEWBEST_ flags); a game
-// mode or difficulty out of range changes nothing.
+// mode or difficulty out of range changes nothing, and so does a match that
+// ended on the first level without a point.
 int32_t TakeResult(sBestResults &table, int32_t gameMode, int32_t difficulty, int32_t level, int32_t score,
                    const std::string &date);
 

@@ -34,7 +34,8 @@ TEST(BestResults, AResultReplacesOnlyWhatItBeats) {
         {0, 1, 3, 900, NEWBEST_LEVEL},                   // higher level, lower score
         {0, 1, 1, 2000, NEWBEST_SCORE},                  // lower level, higher score
         {0, 2, 1, 10, NEWBEST_LEVEL | NEWBEST_SCORE},    // another difficulty keeps its own
-        {2, 1, 1, 0, NEWBEST_LEVEL},                     // no points is no score
+        {2, 1, 2, 0, NEWBEST_LEVEL},                     // no points is no score
+        {2, 2, 1, 0, NEWBEST_NONE},                      // the first level without a point is nothing
         {3, 1, 9, 9999, NEWBEST_NONE}, {-1, 0, 9, 9999, NEWBEST_NONE}, {0, 3, 9, 9999, NEWBEST_NONE},
     };
     for (const auto &c : cases)
@@ -44,6 +45,7 @@ TEST(BestResults, AResultReplacesOnlyWhatItBeats) {
     EXPECT_EQ(t.entries[0][1].level.date, "2026-12-21");
     EXPECT_EQ(t.entries[0][1].score.value, 2000);
     EXPECT_EQ(t.entries[2][1].score.value, 0);
+    EXPECT_EQ(t.entries[2][2].level.value, 0);
     EXPECT_EQ(t.entries[1][1].level.value, 0);
 }
 
