@@ -294,6 +294,8 @@ private:
 } // namespace
 
 KBackEnd &openGLBackEnd() {
-    static KBackEndGL instance;
-    return instance;
+    // Never destroyed: a window object built before the first drawing
+    // outlives any static made after it, and still detaches at exit.
+    static KBackEndGL *instance = new KBackEndGL;
+    return *instance;
 }

@@ -453,6 +453,8 @@ private:
 } // namespace
 
 KBackEnd &processorBackEnd() {
-    static KBackEndPixman instance;
-    return instance;
+    // Never destroyed: a window object built before the first drawing
+    // outlives any static made after it, and still detaches at exit.
+    static KBackEndPixman *instance = new KBackEndPixman;
+    return *instance;
 }

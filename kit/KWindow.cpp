@@ -121,6 +121,7 @@ KWindow::KWindow() : _fullscreen(false), _sourceScreenDepth(0), _gameScreenDepth
 }
 
 KWindow::~KWindow() {
+    endDriverProbe();
     KPad::shutdown();
     if (gAttached) {
         backEnd().detach();

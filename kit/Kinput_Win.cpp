@@ -86,8 +86,15 @@ bool KInput::isPressed(EKeyboardLayout key) {
     if (key >= kKeyCount) return false;
     const sPlatformKey *platform = platformKeyOf(KeyboardLayout[key].virtualKey);
     if (platform == nullptr) return false;
-    // Pumping brings SDL's key state up to the instant, handled events or not.
-    SDL_PumpEvents();
+    // Pumping brings SDL's key state up to the instant, handled events or not;
+    // once serves every key read in the next moment (a frame reads its keys
+    // in well under a millisecond, and each pump asks the X server).
+    static double pumpedAt = -1.0;
+    const double now = KMiscTools::getPreciseMilliseconds();
+    if (pumpedAt < 0.0 || now < pumpedAt || now - pumpedAt >= 1.0) {
+        SDL_PumpEvents();
+        pumpedAt = now;
+    }
     const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
     // Under the other Num Lock state a keypad key means something else; only its second place counts.
     if ((platform->lock == LOCK_NUM_ON && !numLock) || (platform->lock == LOCK_NUM_OFF && numLock)) {
