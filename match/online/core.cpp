@@ -11,26 +11,22 @@ namespace {
 // Puts the board sounds away for one silent frame and back after it.
 class CBoardSoundsAway {
 public:
-    explicit CBoardSoundsAway(bool away) : _away(away) {
-        if (!_away) return;
-        for (int i = 0; i < 5; ++i) std::swap(_combo[i], snd_combo[i]);
-        std::swap(_black, snd_black);
-        std::swap(_rotate, snd_rotate);
-        std::swap(_cissors, snd_cissors);
-        std::swap(_thunder, snd_thunder);
-    }
-    ~CBoardSoundsAway() {
-        if (!_away) return;
-        for (int i = 0; i < 5; ++i) std::swap(_combo[i], snd_combo[i]);
-        std::swap(_black, snd_black);
-        std::swap(_rotate, snd_rotate);
-        std::swap(_cissors, snd_cissors);
-        std::swap(_thunder, snd_thunder);
-    }
+    explicit CBoardSoundsAway(bool away) : _away(away) { swapAll(); }
+    ~CBoardSoundsAway() { swapAll(); }
     CBoardSoundsAway(const CBoardSoundsAway &) = delete;
     CBoardSoundsAway &operator=(const CBoardSoundsAway &) = delete;
 
 private:
+    // The first swap puts the samples here and leaves nothing to play; the second puts them back.
+    void swapAll() {
+        if (!_away) return;
+        for (int i = 0; i < 5; ++i) std::swap(_combo[i], snd_combo[i]);
+        std::swap(_black, snd_black);
+        std::swap(_rotate, snd_rotate);
+        std::swap(_cissors, snd_cissors);
+        std::swap(_thunder, snd_thunder);
+    }
+
     bool _away;
     KSound *_combo[5] = {};
     KSound *_black = nullptr, *_rotate = nullptr, *_cissors = nullptr, *_thunder = nullptr;

@@ -8,25 +8,16 @@
 #include "match/online/link.h"
 #include "match/online/packet.h"
 #include "match/online/probe.h"
+#include "tests/online/packets.h"
 
 namespace {
-
-sNetPacket Keys(uint32_t first, std::vector<uint8_t> keys, uint32_t received) {
-    sNetPacket p{};
-    p.kind = PACKET_KEYS;
-    p.keys.firstFrame = first;
-    p.keys.received = received;
-    p.keys.count = static_cast<uint8_t>(keys.size());
-    std::copy(keys.begin(), keys.end(), p.keys.keys);
-    return p;
-}
 
 TEST(Packet, EveryKindComesBackAsSent) {
     std::vector<sNetPacket> sent(7);
     sent[0].kind = PACKET_START;
     sent[0].start = {0xDEADBEEF, 2, 1, 5, 3, 4, 16};
-    sent[1] = Keys(70000, {0, 1, 0x1F, 8}, 69990);
-    sent[2] = Keys(12, {}, 0); // an acknowledgement only
+    sent[1] = KeysPacket(70000, {0, 1, 0x1F, 8}, 69990);
+    sent[2] = KeysPacket(12, {}, 0); // an acknowledgement only
     sent[3].kind = PACKET_CHECKSUM;
     sent[3].checksum = {140, 0x01020304};
     sent[4].kind = PACKET_PAUSE;
@@ -41,13 +32,13 @@ TEST(Packet, EveryKindComesBackAsSent) {
         ASSERT_EQ(DecodePacket(bytes.data(), bytes.size(), &back), DECODE_OK) << int(p.kind);
         EXPECT_EQ(EncodePacket(back), bytes) << int(p.kind);
     }
-    const std::vector<uint8_t> full = EncodePacket(Keys(0, std::vector<uint8_t>(NET_MAX_KEYS_PER_PACKET, 3), 0));
+    const std::vector<uint8_t> full = EncodePacket(KeysPacket(0, std::vector<uint8_t>(NET_MAX_KEYS_PER_PACKET, 3), 0));
     sNetPacket back{};
     EXPECT_EQ(DecodePacket(full.data(), full.size(), &back), DECODE_OK);
 }
 
 TEST(Packet, MalformedAndHostilePacketsAreRefused) {
-    const std::vector<uint8_t> keys = EncodePacket(Keys(100, {1, 2, 3}, 90));
+    const std::vector<uint8_t> keys = EncodePacket(KeysPacket(100, {1, 2, 3}, 90));
     std::vector<uint8_t> start;
     {
         sNetPacket p{};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "match/online/rollback.h"
+#include "tests/online/packets.h"
 #include "tests/online/machines.h"
 
 namespace {
@@ -127,15 +128,6 @@ TEST(Rollback, PacketsNoRealMachineSendsAreDroppedAndCounted) {
     const uint32_t played = pipe.a.played();
     const uint32_t confirmed = pipe.a.confirmed();
     const std::vector<uint8_t> known = pipe.a.keysOf(1);
-    auto keys = [](uint32_t first, uint32_t received, std::vector<uint8_t> k) {
-        sNetPacket p{};
-        p.kind = PACKET_KEYS;
-        p.keys.firstFrame = first;
-        p.keys.received = received;
-        p.keys.count = static_cast<uint8_t>(k.size());
-        std::copy(k.begin(), k.end(), p.keys.keys);
-        return p;
-    };
     sNetPacket farSum{};
     farSum.kind = PACKET_CHECKSUM;
     farSum.checksum = {played + NET_FUTURE_LIMIT + 70 - (played + NET_FUTURE_LIMIT) % 70, 1};
@@ -147,10 +139,10 @@ TEST(Rollback, PacketsNoRealMachineSendsAreDroppedAndCounted) {
         sNetPacket packet;
         uint32_t sNetDrops::*counter;
     } cases[] = {
-        {"keys far in the future", keys(played + NET_FUTURE_LIMIT, 0, {1}), &sNetDrops::impossible},
-        {"keys after a gap", keys(static_cast<uint32_t>(known.size()) + 5, 0, {1}), &sNetDrops::impossible},
-        {"an acknowledgement of frames never played", keys(0, played + 1, {}), &sNetDrops::impossible},
-        {"other keys for a known frame", keys(0, 0, {static_cast<uint8_t>(known[0] ^ 1)}), &sNetDrops::conflicting},
+        {"keys far in the future", KeysPacket(played + NET_FUTURE_LIMIT, {1}, 0), &sNetDrops::impossible},
+        {"keys after a gap", KeysPacket(static_cast<uint32_t>(known.size()) + 5, {1}, 0), &sNetDrops::impossible},
+        {"an acknowledgement of frames never played", KeysPacket(0, {}, played + 1), &sNetDrops::impossible},
+        {"other keys for a known frame", KeysPacket(0, {static_cast<uint8_t>(known[0] ^ 1)}, 0), &sNetDrops::conflicting},
         {"a checksum far in the future", farSum, &sNetDrops::impossible},
         {"a checksum between seconds", oddSum, &sNetDrops::impossible},
     };
