@@ -45,10 +45,13 @@ private:
                                     ButtonsHeld(gControls, 0, KPad::isPressed));
     }
     void send(const sNetPacket &packet, bool reliable) { _link.send(EncodePacket(packet), reliable); }
+    // A pause, a goodbye or an answer to the continue prompt: one byte, sent reliably.
     void sendByte(ENUM_PACKET kind, uint8_t value) {
         sNetPacket packet{};
         packet.kind = kind;
-        packet.paused = value; // the one byte of these kinds
+        if (kind == PACKET_PAUSE) packet.paused = value;
+        else if (kind == PACKET_LEAVE) packet.leave = value;
+        else packet.goOn = value;
         send(packet, true);
     }
     void leave(ENUM_LEAVE why) {
