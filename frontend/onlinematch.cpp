@@ -224,6 +224,10 @@ void COnlineMatch::run() {
     _link.close();
     // The match and its replay end on the last frame both machines played.
     _rollback.backToConfirmed();
+    const sNetDrops &drops = _rollback.drops();
+    if (drops.total() > 0)
+        std::fprintf(stderr, "Online match: %u packets dropped (%u undecodable, %u impossible, %u conflicting)\n",
+                     drops.total(), drops.undecodable, drops.impossible, drops.conflicting);
 }
 
 } // namespace
