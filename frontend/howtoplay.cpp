@@ -211,7 +211,8 @@ constexpr int32_t kPageCount = sizeof kPages / sizeof kPages[0];
 
 // The scenery arrows of the options screen turn the pages here.
 constexpr int kPreviousArrow = 6, kNextArrow = 7;
-constexpr int32_t kArrowY = 395, kPreviousX = 200, kNextX = 401;
+// Between the critters on the grass of the background.
+constexpr int32_t kArrowY = 392, kPreviousX = 246, kNextX = 355;
 
 } // namespace
 

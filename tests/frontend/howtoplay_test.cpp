@@ -29,8 +29,8 @@ TEST_F(HowToPlay, KeysAndArrowsTurnThePagesAndEscapeLeaves) {
         held = -1;
         if (step == 1 || step == 2) held = press ? K_VK_RIGHT : held;
         if (step == 3) held = press ? K_VK_LEFT : held;
-        // The next arrow rests at (401, 395); its hot spot is 8 left of and 4 above the pointer.
-        if (step == 4) Mouse(401 + 20 + 8, 395 + 22 + 4, n % 40 < 3);
+        // The next arrow rests at (355, 392); its hot spot is 8 left of and 4 above the pointer.
+        if (step == 4) Mouse(355 + 20 + 8, 392 + 22 + 4, n % 40 < 3);
         if (step == 5) held = press ? K_VK_ESCAPE : held;
         if (n % 40 == 30) turns.push_back(n - 1);
     };
