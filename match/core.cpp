@@ -68,9 +68,17 @@ void StartMatchBoards(const sMatchSetup &setup) {
         board.ResetScore();
         board.SetInput(0);
         board.SetRepeatDelay(setup.repeatDelay);
-        // A turn key held as the last match ended is forgotten, so that every match
-        // starts from the same state and a replay plays it again exactly.
+        // What the last match left on the boards that the next frames read (a turn key
+        // held as it ended, a timer, the hand and the staged garbage) is forgotten, so
+        // that every match starts from the same state and a replay, or the other machine
+        // of an online match, plays it again exactly.
         board.oldSpaceBarState = false;
+        board._sndBlackPlayed = false;
+        board._correctionTimer = 0;
+        board._critterInHand.sineAround = 0;
+        board._critterInHand.sineSpeed = 0;
+        board._critterInHand.critter[0] = board._critterInHand.critter[1] = sCritter{};
+        for (sCritter &staged : board._blackcritters) staged = sCritter{};
     }
     left.setMode(setup.computerOnLeft ? MODE_COMPUTER : MODE_PLAYER);
     right.setMode(setup.nbPlayers == 1 ? MODE_COMPUTER : MODE_PLAYER);

@@ -84,15 +84,4 @@ void StartOnlineMatchBoards(const sNetStart &start, std::function<uint32_t(uint3
         return seen ? seen(next) : next;
     });
     StartMatchBoards(setup);
-    // What a match before this one left on the boards that the next frames read: both
-    // machines must start from the same state, whatever each played before.
-    for (CPlayer &board : player) {
-        board.oldSpaceBarState = false;
-        board._sndBlackPlayed = false;
-        board._correctionTimer = 0;
-        board._critterInHand.sineAround = 0;
-        board._critterInHand.sineSpeed = 0;
-        board._critterInHand.critter[0] = board._critterInHand.critter[1] = sCritter{};
-        for (sCritter &staged : board._blackcritters) staged = sCritter{};
-    }
 }
