@@ -51,6 +51,22 @@ std::string installedDataFolder() {
     return prefix + "/share/games/zimbrel";
 }
 
+// Whether the installed data can be trusted: share, share/games and share/games/zimbrel
+// each belong to the player or to root and no one else may write them. A program
+// copied to /tmp/x would otherwise read its pictures and sounds from a
+// /tmp/share/games/zimbrel that any user can make.
+bool installedDataIsTrusted(const std::string &folder) {
+    std::string path = folder;
+    for (int level = 0; level < 3; ++level) {
+        struct stat s;
+        if (lstat(path.c_str(), &s) != 0 || !S_ISDIR(s.st_mode)) return false;
+        if (s.st_uid != 0 && s.st_uid != geteuid()) return false;
+        if (s.st_mode & (S_IWGRP | S_IWOTH)) return false;
+        path.resize(path.find_last_of('/'));
+    }
+    return true;
+}
+
 // Whether the desktop's opener, xdg-open, is a program on the search path.
 bool openerInstalled() {
     const char *path = std::getenv("PATH");
@@ -125,7 +141,7 @@ const char *KMiscTools::makeFilePath(const char *name) {
 
 bool KMiscTools::dataIsInstalled() {
     if (currentFilePath.empty()) initMiscTools();
-    return !isFolder(currentFilePath + "/data") && isFolder(installedDataFolder());
+    return !isFolder(currentFilePath + "/data") && installedDataIsTrusted(installedDataFolder());
 }
 
 void KMiscTools::messageBox(const char *caption, const char *message) { gMessageBoxHook(caption, message ? message : ""); }

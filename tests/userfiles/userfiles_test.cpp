@@ -158,4 +158,17 @@ TEST_F(PlayerFiles, DataNamesLeadToTheInstalledDataWhenNoneIsBesideTheProgram) {
     EXPECT_FALSE(KMiscTools::dataIsInstalled());
 }
 
+// Installed data that others may write (as under /tmp/share) is not read: the
+// names stay beside the program, where nothing is found.
+TEST_F(PlayerFiles, InstalledDataOthersMayWriteIsPassedOver) {
+    for (const std::string &folder : {installed, root + "/share/games", root + "/share"}) {
+        dataInstalled();
+        fs::permissions(folder, fs::perms::others_write, fs::perm_options::add);
+        EXPECT_FALSE(KMiscTools::dataIsInstalled()) << folder;
+        EXPECT_EQ(KMiscTools::makeFilePath("data\\gfx\\you.tga"), program + "/data/gfx/you.tga") << folder;
+        fs::permissions(folder, fs::perms::others_write, fs::perm_options::remove);
+    }
+    EXPECT_TRUE(KMiscTools::dataIsInstalled());
+}
+
 } // namespace
