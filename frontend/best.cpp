@@ -48,7 +48,8 @@ void DisplayModeCaption(int32_t mode, int32_t x, int32_t y, float alpha) {
 
 void KeepBestResults() {
     gTakeMatchResult = [](int32_t gameType, int32_t level, int32_t score) {
-        TakeMatchResult(gameType, completeSettings.difficulty, level, score);
+        // The day of the match's local date and time.
+        TakeMatchResult(gameType, completeSettings.difficulty, level, score, LocalDate().substr(0, 10));
     };
 }
 
@@ -104,7 +105,7 @@ void AnnounceNewBests() {
     ForgetHeldNavigation();
     PlayScrollSound();
     // A few seconds, or until a click or a key once it has shown for a moment.
-    constexpr int32_t kShortest = 40, kLongest = 420;
+    constexpr int32_t kShortest = 40, kLongest = 280;
     bool wasDown = false;
     for (int32_t frame = 0; frame < kLongest; ++frame) {
         DisplayBackground();

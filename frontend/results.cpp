@@ -6,7 +6,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <iterator>
 
@@ -135,19 +134,10 @@ bool SaveBestResults(const std::string &path, const sBestResults &table) {
     return KUserFiles::saveFileAtomically(path, text.data(), text.size());
 }
 
-std::string TodaysDate() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
-    return text;
-}
-
-void TakeMatchResult(int32_t gameMode, int32_t difficulty, int32_t level, int32_t score) {
+void TakeMatchResult(int32_t gameMode, int32_t difficulty, int32_t level, int32_t score, const std::string &date) {
     const std::string path = BestResultsPath();
     sBestResults table = LoadBestResults(path);
-    const int32_t news = TakeResult(table, gameMode, difficulty, level, score, TodaysDate());
+    const int32_t news = TakeResult(table, gameMode, difficulty, level, score, date);
     if (!news) return;
     SaveBestResults(path, table);
     if (gPending.news && (gPending.gameMode != gameMode || gPending.difficulty != difficulty)) gPending = sNewBests{};

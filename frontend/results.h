@@ -49,14 +49,11 @@ std::string BestResultsPath();
 sBestResults LoadBestResults(const std::string &path);
 bool SaveBestResults(const std::string &path, const sBestResults &table);
 
-// Today's date, "YYYY-MM-DD", in local time.
-std::string TodaysDate();
-
 // The match's side: a result of the human alone against the computer, taken
 // into the file at once (the match calls it at its end, and before the scores
 // are cleared when the player goes on after a lost set). What it beat is kept
-// for the front end to announce.
-void TakeMatchResult(int32_t gameMode, int32_t difficulty, int32_t level, int32_t score);
+// for the front end to announce. `date` is "YYYY-MM-DD".
+void TakeMatchResult(int32_t gameMode, int32_t difficulty, int32_t level, int32_t score, const std::string &date);
 struct sNewBests {
     int32_t news = NEWBEST_NONE; // NEWBEST_ flags of everything this match beat
     int32_t gameMode = 0, difficulty = 0;

@@ -15,6 +15,7 @@ int32_t ChosenSkin() { return 0; }
 void DoTheOnlineGame(CNetLink &, const sNetStart &, int) {}
 
 void (*gTakeMatchResult)(int32_t, int32_t, int32_t) = nullptr;
+std::string LocalDate() { return "2026-12-21 14:05:09"; }
 
 void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     matchCalls.push_back({nbPlayers, gameType, !surf_menu && !surf_elements, snd_openGlass && snd_etoile});
