@@ -51,33 +51,33 @@ constexpr int8_t GAMEMODE_BLOB = 2;
 
 // One cell of the grid, one half of the pair in hand or one staged garbage item.
 struct sCritter {
-    int8_t type;             // critter type code, 0 = empty
-    int32_t color;           // 0 to 4, 5 = black
-    bool animInAction;       // the sprite animation runs from minAnim to maxAnim
-    int32_t timer;           // frames spent on the current animation step
-    int32_t maxtimer;        // frames per animation step
-    int32_t anim;            // current sprite number
+    int8_t type;       // critter type code, 0 = empty
+    int32_t color;     // 0 to 4, 5 = black
+    bool animInAction; // the sprite animation runs from minAnim to maxAnim
+    int32_t timer;     // frames spent on the current animation step
+    int32_t maxtimer;  // frames per animation step
+    int32_t anim;      // current sprite number
     int32_t minAnim;
     int32_t maxAnim;
-    int32_t spongeValue;     // sponge junction shape 0 to 15, added to anim when drawn
-    bool rotationInAction;   // a blob's spin runs
-    float angle;             // spin angle, radians
-    int32_t yFall;           // pixels dropped towards the cell below, 0 at rest
-    bool willDisappear;      // marked by the animals-and-food rule
-    bool willMoxel;          // marked as a group member by the blob and water rules
+    int32_t spongeValue;   // sponge junction shape 0 to 15, added to anim when drawn
+    bool rotationInAction; // a blob's spin runs
+    float angle;           // spin angle, radians
+    int32_t yFall;         // pixels dropped towards the cell below, 0 at rest
+    bool willDisappear;    // marked by the animals-and-food rule
+    bool willMoxel;        // marked as a group member by the blob and water rules
 };
 
 // The falling pair; also the element of the distributor's queue.
 struct sHand {
-    int32_t speedfactor;     // fall multiplier: 1, 12 with the down key, or the computer's speed
-    sCritter critter[2];     // [0] the pivot, [1] turns around it; critter[0].type 0 = empty hand
-    int16_t rotation;        // second critter: 1 above, 2 left, 3 below, 4 right
-    float speedx;            // 0, -4 or +4 pixels per frame
-    float speedy;            // base fall speed; 0 while resting
-    float x, y;              // first critter's cell, pixels inside the well
-    float x2, y2;            // second critter's cell
-    int32_t sineAround;      // drawn angle of the second critter, hundredths of a radian
-    int32_t sineSpeed;       // 1 while the drawn angle still turns
+    int32_t speedfactor; // fall multiplier: 1, 12 with the down key, or the computer's speed
+    sCritter critter[2]; // [0] the pivot, [1] turns around it; critter[0].type 0 = empty hand
+    int16_t rotation;    // second critter: 1 above, 2 left, 3 below, 4 right
+    float speedx;        // 0, -4 or +4 pixels per frame
+    float speedy;        // base fall speed; 0 while resting
+    float x, y;          // first critter's cell, pixels inside the well
+    float x2, y2;        // second critter's cell
+    int32_t sineAround;  // drawn angle of the second critter, hundredths of a radian
+    int32_t sineSpeed;   // 1 while the drawn angle still turns
 };
 
 enum ENUMMODE : uint8_t { MODE_COMPUTER = 0, MODE_PLAYER = 1, MODE_NETWORK = 2 };
@@ -85,20 +85,20 @@ enum ENUMMODE : uint8_t { MODE_COMPUTER = 0, MODE_PLAYER = 1, MODE_NETWORK = 2 }
 // One combo banner's fade.
 struct sCombo {
     float alpha;
-    float speed;             // change of alpha per frame; 0 = banner off
+    float speed; // change of alpha per frame; 0 = banner off
 };
 
 // A running scissors or lightning animation over a blackened cell.
 struct sMalusAnimation {
     bool alive;
-    float x, y;              // the blackened cell, pixels inside the well
-    int32_t timer;           // frames on the current sprite
-    int32_t frame;           // current sprite
+    float x, y;    // the blackened cell, pixels inside the well
+    int32_t timer; // frames on the current sprite
+    int32_t frame; // current sprite
     int32_t maxFrame;
-    int32_t toBlack;         // cell turned black again when the animation ends
+    int32_t toBlack; // cell turned black again when the animation ends
     bool flipx;
-    int32_t speed;           // frames per sprite
-    int32_t sourceMoxel;     // the sprite the critter showed before
+    int32_t speed;       // frames per sprite
+    int32_t sourceMoxel; // the sprite the critter showed before
 };
 
 // A burst of six particles where a critter was destroyed.
@@ -111,7 +111,7 @@ struct sSpark {
     float alpha;
     int32_t type;
     int32_t color;
-    int32_t anim;            // tile drawn for every particle
+    int32_t anim; // tile drawn for every particle
 };
 
 // A sponge shape: which sides join a same-coloured neighbour.
@@ -126,10 +126,10 @@ struct spongeMatrix {
 // What DisplayMaluses draws for one running special: the scissors' overlay sprite
 // (never mirrored) then the special's own sprite, both at one screen position.
 struct sMalusSprite {
-    int32_t x, y;            // screen position of both sprites' top-left corner
-    int32_t overlay;         // -1 for none
+    int32_t x, y;    // screen position of both sprites' top-left corner
+    int32_t overlay; // -1 for none
     int32_t sprite;
-    bool flipx;              // the special's sprite is mirrored left to right
+    bool flipx; // the special's sprite is mirrored left to right
 };
 
 // A computer target: a column, and which critter of the pair matches its top.
@@ -244,36 +244,36 @@ public:
     int32_t _thisRoundScore{};
     int32_t _blacksToSend{};
     int32_t _waterToSend{};
-    int32_t _blacksReceived{};      // garbage units received in all, never reset; nothing reads it
+    int32_t _blacksReceived{}; // garbage units received in all, never reset; nothing reads it
     ENUMMODE _playerMode{};
     bool _sndBlackPlayed{};
     bool oldSpaceBarState{};
     float _rotation{};
-    int32_t _currentPieceInPot{};   // 1-based queue position of the next pair to take
-    int32_t _comboValue{};          // chain step of the current pair
+    int32_t _currentPieceInPot{}; // 1-based queue position of the next pair to take
+    int32_t _comboValue{};        // chain step of the current pair
     sCombo comboText[2]{};
     int8_t _gameMode{};
     sMalusAnimation _maluses[GRID_CELLS]{};
     sCritter _critters[GRID_CELLS]{};
     sSpark _sparks[2 * GRID_CELLS]{};
     sHand _critterInHand{};
-    int32_t _correctionTimer{};     // lock delay, 120 frames when full
+    int32_t _correctionTimer{}; // lock delay, 120 frames when full
     int32_t _difficulty{};
     float _waterLevel{};
     float _sineScroll{};
     float _sineMultiplier{};
     float _destWaterLevel{};
     float _waterSine[GRID_COLUMNS * CELL_WIDTH]{};
-    float _speedLevel{};            // base fall speed, 0.5 to 5.0 pixels per frame
+    float _speedLevel{}; // base fall speed, 0.5 to 5.0 pixels per frame
     float _waveIntensity{};
     float _waveSpeed{};
     int16_t _fallingtimer{};        // frames of the end-of-round drain
     EKeyboardLayout playerKey[5]{}; // rotate, left, right, down, second rotate
     sCritter _blackcritters[GRID_CELLS]{};
-    uint8_t _input{};               // this frame's moves, ENUM_INPUT bits
-    int32_t _keySet{};              // whose keys steer it: 1 the right-hand set A, 0 set B
-    int32_t _repeatDelay{};         // frames before a held sideways key slides on; 0 at once
-    int32_t _leftHeld{};            // frames the left move has been held, this one included
+    uint8_t _input{};       // this frame's moves, ENUM_INPUT bits
+    int32_t _keySet{};      // whose keys steer it: 1 the right-hand set A, 0 set B
+    int32_t _repeatDelay{}; // frames before a held sideways key slides on; 0 at once
+    int32_t _leftHeld{};    // frames the left move has been held, this one included
     int32_t _rightHeld{};
     sSampleOwnership _samples;
 

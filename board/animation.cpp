@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr float kSpinStep = 0.1f;   // radians per frame: one spin takes about 63 frames
+constexpr float kSpinStep = 0.1f; // radians per frame: one spin takes about 63 frames
 constexpr float kFullTurn = 6.28f;
 
 } // namespace

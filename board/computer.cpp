@@ -74,9 +74,7 @@ bool CPlayer::FindTopMatch(sPossibility *possibility) {
         const bool secondOther = second.color == k && second.type != t;
         int32_t which = -1;
         switch (_gameMode) {
-        case GAMEMODE_WATER:
-            which = firstOther ? 0 : secondOther ? 1 : firstKind ? 0 : secondKind ? 1 : -1;
-            break;
+        case GAMEMODE_WATER: which = firstOther ? 0 : secondOther ? 1 : firstKind ? 0 : secondKind ? 1 : -1; break;
         case GAMEMODE_BLOB: which = firstKind ? 0 : secondKind ? 1 : -1; break;
         default: which = firstOther ? 0 : secondOther ? 1 : -1; break;
         }

@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int32_t kFallStep = 8;          // pixels of yFall per frame: 5 frames a row
-constexpr int16_t kDrainInterval = 38;    // IsGameFinished calls between two bottom-row clearings
+constexpr int32_t kFallStep = 8;       // pixels of yFall per frame: 5 frames a row
+constexpr int16_t kDrainInterval = 38; // IsGameFinished calls between two bottom-row clearings
 
 } // namespace
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kAttemptsPerRow = 36;   // 396 attempts in all, then the rest is lost
+constexpr int32_t kAttemptsPerRow = 36; // 396 attempts in all, then the rest is lost
 
 // A black critter's sprites: one still sprite among animals and foods, the sixth
 // blob row elsewhere.
@@ -85,8 +85,7 @@ bool CPlayer::addEclair() { return StartMalus(kLightningFirst, kLightningLast, k
 // It turns black at once and shows one still sprite until its animation ends.
 bool CPlayer::StartMalus(int32_t firstFrame, int32_t lastFrame, int32_t speed, KSound *sound) {
     int32_t victim = 0;
-    while (victim < GRID_CELLS &&
-           (_critters[victim].type == CRITTER_EMPTY || _critters[victim].color == COLOR_BLACK))
+    while (victim < GRID_CELLS && (_critters[victim].type == CRITTER_EMPTY || _critters[victim].color == COLOR_BLACK))
         ++victim;
     if (victim == GRID_CELLS) return false;
 

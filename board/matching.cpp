@@ -151,7 +151,8 @@ void CPlayer::FindWaterMatches(CPlayer *other) {
         // A drop the fill cannot leave (no sponge of its colour beside it) is a group
         // of one, too small: searching would only mark and clear the drop itself.
         const auto fillEnters = [&](int32_t cx, int32_t cy) {
-            return InGrid(cx, cy) && drop.color != COLOR_BLACK && _critters[cy * GRID_COLUMNS + cx].type == CRITTER_SPONGE &&
+            return InGrid(cx, cy) && drop.color != COLOR_BLACK &&
+                   _critters[cy * GRID_COLUMNS + cx].type == CRITTER_SPONGE &&
                    _critters[cy * GRID_COLUMNS + cx].color == drop.color;
         };
         if (completeSettings.moxelWater >= 2 && !fillEnters(x - 1, y) && !fillEnters(x + 1, y) &&

@@ -5,13 +5,13 @@
 
 namespace {
 
-constexpr float kSpawnX = 120.0f;          // column 3
-constexpr float kSlideSpeed = 4.0f;        // one column in 10 frames
-constexpr int32_t kDropFactor = 12;        // fall multiplier with the down key
+constexpr float kSpawnX = 120.0f;   // column 3
+constexpr float kSlideSpeed = 4.0f; // one column in 10 frames
+constexpr int32_t kDropFactor = 12; // fall multiplier with the down key
 constexpr float kLargestFallStep = 8.0f;
 constexpr int32_t kLockDelay = 120;
-constexpr int32_t kDropLockSpeedUp = 20;   // extra lock delay spent per frame with the down key
-constexpr float kLookAhead = 10.0f;        // frames a move is checked ahead
+constexpr int32_t kDropLockSpeedUp = 20; // extra lock delay spent per frame with the down key
+constexpr float kLookAhead = 10.0f;      // frames a move is checked ahead
 constexpr float kRightmostX = 200.0f;
 constexpr float kBottomY = 380.0f;
 // The drawn angle of the second critter around the first, in hundredths of a radian,
@@ -25,8 +25,8 @@ constexpr int32_t kFullTurn = 4 * kQuarterTurn;
 constexpr int32_t kTurnStepsPerFrame = 16; // a quarter turn is drawn in 10 frames
 
 enum { KEY_ROTATE, KEY_LEFT, KEY_RIGHT, KEY_DOWN, KEY_ROTATE_BACK };
-constexpr int32_t kTurnOn = 1;    // above, left, below, right
-constexpr int32_t kTurnBack = -1; // above, right, below, left
+constexpr int32_t kTurnOn = 1;         // above, left, below, right
+constexpr int32_t kTurnBack = -1;      // above, right, below, left
 constexpr int32_t kLongestHeld = 1000; // a held count stops here, well past any delay
 
 int32_t Trunc(float v) { return static_cast<int32_t>(v); }
@@ -233,8 +233,8 @@ bool CPlayer::HitOtherCritter(int32_t sx, int32_t sy) {
         if (_critters[i].type == CRITTER_EMPTY) continue;
         const int32_t left = GetCritterLeft(i);
         const int32_t top = GetCritterTop(i);
-        if (KCollision::RectOverlap(left, top, left + CELL_WIDTH, top + CELL_HEIGHT,
-                                    sx, sy, sx + CELL_WIDTH, sy + CELL_HEIGHT))
+        if (KCollision::RectOverlap(left, top, left + CELL_WIDTH, top + CELL_HEIGHT, sx, sy, sx + CELL_WIDTH,
+                                    sy + CELL_HEIGHT))
             return true;
     }
     return false;
@@ -244,8 +244,7 @@ bool CPlayer::HitOtherCritter(int32_t sx, int32_t sy) {
 // whose cell below is taken; either critter alone can hold the pair up.
 bool CPlayer::HitOtherCritterY() {
     const sHand &hand = _critterInHand;
-    if (HitOtherCritter(Trunc(hand.x), Trunc(hand.y)) || HitOtherCritter(Trunc(hand.x2), Trunc(hand.y2)))
-        return true;
+    if (HitOtherCritter(Trunc(hand.x), Trunc(hand.y)) || HitOtherCritter(Trunc(hand.x2), Trunc(hand.y2))) return true;
     const int32_t below1 = (Trunc(hand.y) / CELL_HEIGHT + 1) * GRID_COLUMNS + Trunc(hand.x) / CELL_WIDTH;
     if (below1 < 0 || below1 >= GRID_CELLS || _critters[below1].type != CRITTER_EMPTY) return true;
     const int32_t below2 = (Trunc(hand.y2) / CELL_HEIGHT + 1) * GRID_COLUMNS + Trunc(hand.x2) / CELL_WIDTH;

@@ -136,8 +136,8 @@ void CPlayer::DisplayCritterInHand(float leftIndex) {
         if (glow >= 0) {
             const float HL = static_cast<float>(GetBlocLeft(glow));
             const float HT = static_cast<float>(GetBlocTop(glow));
-            surf_sprites->blitAlphaRectFx(HL + 1, HT + 1, HL + 41, HT + 39, ScreenCoord(x), ScreenCoord(y), 0.0f,
-                                          1.0f, _fadeGlow);
+            surf_sprites->blitAlphaRectFx(HL + 1, HT + 1, HL + 41, HT + 39, ScreenCoord(x), ScreenCoord(y), 0.0f, 1.0f,
+                                          _fadeGlow);
         }
     }
 

@@ -11,8 +11,7 @@ const ssprite spriteFood[5] = {
 
 // Row 5 is the black critter.
 const ssprite spriteTableBoules[6] = {
-    {0, 0, 104, 109}, {1, 0, 110, 115}, {2, 0, 117, 122},
-    {3, 0, 123, 128}, {4, 0, 130, 135}, {5, 0, 136, 144},
+    {0, 0, 104, 109}, {1, 0, 110, 115}, {2, 0, 117, 122}, {3, 0, 123, 128}, {4, 0, 130, 135}, {5, 0, 136, 144},
 };
 
 // A sponge shows its base tile plus its shape 0 to 15, so each row needs 16 free

@@ -12,7 +12,7 @@ namespace {
 constexpr float kNoWater = 100.0f;
 constexpr float kHighestWater = 10.0f;
 constexpr float kFullTurn = 6.28f;
-constexpr float kWaveSpeed = 0.05f;     // a splash rises for 40 frames and falls for 40
+constexpr float kWaveSpeed = 0.05f; // a splash rises for 40 frames and falls for 40
 constexpr float kWaveTop = 2.0f;
 // The drawing shows a cell only when its top row position lies within the screen.
 constexpr int32_t kWellTop = 23, kLowestDrawnTop = 478;

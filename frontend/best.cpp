@@ -63,8 +63,14 @@ void DoTheBestResults() {
         FollowPointer(focus);
         bool back = false;
         switch (ReadNavigation()) {
-        case NAV_LEFT: mode = (mode + kResultModes - 1) % kResultModes; PlayClickSound(); break;
-        case NAV_RIGHT: mode = (mode + 1) % kResultModes; PlayClickSound(); break;
+        case NAV_LEFT:
+            mode = (mode + kResultModes - 1) % kResultModes;
+            PlayClickSound();
+            break;
+        case NAV_RIGHT:
+            mode = (mode + 1) % kResultModes;
+            PlayClickSound();
+            break;
         case NAV_UP:
         case NAV_DOWN: StepFocus(focus, 1, 1); break;
         case NAV_CHOOSE: back = IsFocused(focus, 0); break;

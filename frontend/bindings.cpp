@@ -22,6 +22,7 @@ constexpr int32_t kLongestDelayMs = 1000;
 const char *const kSections[2] = {"player1", "player2"};
 const char *const kMoveNames[MOVE_COUNT] = {"turn", "left", "right", "down", "turn_back"};
 
+// clang-format off
 const char *const kKeyNames[kKeyCount] = {
     "LEFT", "UP", "DOWN", "RIGHT", "SPACE", "L_SHIFT", "R_SHIFT", "RETURN", "R_CONTROL", "L_CONTROL",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
@@ -35,6 +36,7 @@ const char *const kKeyNames[kKeyCount] = {
     "OEM_1", "OEM_PLUS", "OEM_COMMA", "OEM_MINUS", "OEM_PERIOD", "OEM_2", "OEM_3", "OEM_4", "OEM_5", "OEM_6",
     "OEM_7",
 };
+// clang-format on
 
 sMoveBinding Move(std::initializer_list<uint8_t> keys, std::initializer_list<uint8_t> buttons) {
     sMoveBinding m{{kUnbound, kUnbound}, {kUnbound, kUnbound}};
@@ -137,7 +139,7 @@ namespace {
 
 // The value becomes the move's only one in places (keys or buttons); another
 // move of the same player holding it gets the move's old first value instead.
-void PlaceAlone(sMoveBinding *moves, uint8_t(sMoveBinding::*places)[kPerMove], ENUM_MOVE move, uint8_t value) {
+void PlaceAlone(sMoveBinding *moves, uint8_t (sMoveBinding::*places)[kPerMove], ENUM_MOVE move, uint8_t value) {
     const uint8_t old = (moves[move].*places)[0];
     for (int m = 0; m < MOVE_COUNT; ++m) {
         if (m == move) continue;
@@ -168,7 +170,8 @@ uint8_t KeysHeld(const sControls &controls, int player, const std::function<bool
     uint8_t mask = 0;
     for (int m = 0; m < MOVE_COUNT; ++m)
         for (uint8_t k : controls.players[player][m].keys)
-            if (k != kUnbound && keyDown(static_cast<EKeyboardLayout>(k))) mask = static_cast<uint8_t>(mask | (1u << m));
+            if (k != kUnbound && keyDown(static_cast<EKeyboardLayout>(k)))
+                mask = static_cast<uint8_t>(mask | (1u << m));
     return mask;
 }
 
@@ -176,7 +179,8 @@ uint8_t ButtonsHeld(const sControls &controls, int pad, const std::function<bool
     uint8_t mask = 0;
     for (int m = 0; m < MOVE_COUNT; ++m)
         for (uint8_t b : controls.players[pad][m].buttons)
-            if (b != kUnbound && buttonDown(pad, static_cast<EPadButton>(b))) mask = static_cast<uint8_t>(mask | (1u << m));
+            if (b != kUnbound && buttonDown(pad, static_cast<EPadButton>(b)))
+                mask = static_cast<uint8_t>(mask | (1u << m));
     return mask;
 }
 
@@ -220,11 +224,12 @@ sControls ParseControls(const std::string &text, const std::function<void(const 
             const std::string padName = std::string("pad_") + kMoveNames[m];
             if (reader.HasValue(kSections[p], keyName) &&
                 !ParsePlaces(reader.Get(kSections[p], keyName, ""), c.players[p][m].keys, KeyByName))
-                report(std::string("[") + kSections[p] + "] " + keyName + " = " + reader.Get(kSections[p], keyName, "") +
-                       ": not one or two key names; the default is used");
+                report(std::string("[") + kSections[p] + "] " + keyName + " = " +
+                       reader.Get(kSections[p], keyName, "") + ": not one or two key names; the default is used");
             if (reader.HasValue(kSections[p], padName) &&
                 !ParsePlaces(reader.Get(kSections[p], padName, ""), c.players[p][m].buttons, ButtonByName))
-                report(std::string("[") + kSections[p] + "] " + padName + " = " + reader.Get(kSections[p], padName, "") +
+                report(std::string("[") + kSections[p] + "] " + padName + " = " +
+                       reader.Get(kSections[p], padName, "") +
                        ": not one or two pad button names; the default is used");
         }
     }

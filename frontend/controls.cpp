@@ -67,8 +67,8 @@ void LayOutItems() {
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {
             const int32_t w = kColumnWidth[column];
-            gItems[row * kColumns + column] = {0, 0, 0, w, kCellHeight, kColumnCentre[column] - w / 2,
-                                               kFirstRowY + row * kRowStep - 3, 0.0f};
+            gItems[row * kColumns + column] = {
+                0, 0, 0, w, kCellHeight, kColumnCentre[column] - w / 2, kFirstRowY + row * kRowStep - 3, 0.0f};
         }
     gItems[kDelayItem] = {0, 0, 0, 200, kCellHeight, 230, kDelayY - 3, 0.0f};
     gItems[kDefaultsItem] = {0, 0, 0, 160, kCellHeight + 6, 240, kDefaultsY - 3, 0.0f};
@@ -115,7 +115,8 @@ std::string CellText(int cell) {
     for (uint8_t p : pad ? b.buttons : b.keys) {
         if (p == kUnbound) continue;
         if (!out.empty()) out += " / ";
-        out += pad ? ButtonLabel(static_cast<EPadButton>(p), move) : KInput::getKeyName(static_cast<EKeyboardLayout>(p));
+        out +=
+            pad ? ButtonLabel(static_cast<EPadButton>(p), move) : KInput::getKeyName(static_cast<EKeyboardLayout>(p));
     }
     return out.empty() ? "-" : out;
 }
@@ -140,8 +141,8 @@ void StartCapture(int cell) {
     const int pad = PlayerOf(cell % kColumns);
     for (int b = 0; b < kPadButtonCount; ++b) gButtonWasDown[b] = KPad::isPressed(pad, static_cast<EPadButton>(b));
     const bool padCell = IsPadColumn(cell % kColumns);
-    gMessage = CellTitle(cell) + (padCell ? ": PRESS A BUTTON ON PAD " + std::to_string(pad + 1)
-                                          : ": PRESS A KEY") + ", ESCAPE CANCELS";
+    gMessage = CellTitle(cell) + (padCell ? ": PRESS A BUTTON ON PAD " + std::to_string(pad + 1) : ": PRESS A KEY") +
+               ", ESCAPE CANCELS";
     if (padCell && !KPad::isConnected(pad)) gMessage = "PLUG IN PAD " + std::to_string(pad + 1) + ", ESCAPE CANCELS";
 }
 
@@ -180,9 +181,7 @@ void ReadCapture() {
         const std::string name = KInput::getKeyName(k);
         switch (BindKey(gControls, player, move, k)) {
         case BIND_DONE: gMessage.clear(); break;
-        case BIND_TAKEN:
-            ShowWord(cell, "TAKEN", name + " IS PLAYER " + std::to_string(2 - player) + "'S KEY");
-            break;
+        case BIND_TAKEN: ShowWord(cell, "TAKEN", name + " IS PLAYER " + std::to_string(2 - player) + "'S KEY"); break;
         case BIND_RESERVED: ShowWord(cell, "KEPT", "ESCAPE AND P BELONG TO THE MATCH"); break;
         }
         EndCapture();
@@ -204,21 +203,30 @@ void MoveFocus(ENUM_NAV nav) {
     const bool inCells = i < kCells;
     switch (nav) {
     case NAV_UP:
-        if (inCells) i = i >= kColumns ? i - kColumns : kBackItem;
-        else if (i == kDelayItem) i = kCells - kColumns;
-        else i -= 1;
+        if (inCells)
+            i = i >= kColumns ? i - kColumns : kBackItem;
+        else if (i == kDelayItem)
+            i = kCells - kColumns;
+        else
+            i -= 1;
         break;
     case NAV_DOWN:
-        if (inCells) i = i + kColumns < kCells ? i + kColumns : kDelayItem;
-        else if (i == kBackItem) i = 0;
-        else i += 1;
+        if (inCells)
+            i = i + kColumns < kCells ? i + kColumns : kDelayItem;
+        else if (i == kBackItem)
+            i = 0;
+        else
+            i += 1;
         break;
     case NAV_LEFT:
     case NAV_RIGHT: {
         const int step = nav == NAV_LEFT ? -1 : 1;
-        if (inCells) i = i / kColumns * kColumns + (i % kColumns + step + kColumns) % kColumns;
-        else if (i == kDelayItem) StepDelay(step);
-        else i = i == kDefaultsItem ? kBackItem : kDefaultsItem;
+        if (inCells)
+            i = i / kColumns * kColumns + (i % kColumns + step + kColumns) % kColumns;
+        else if (i == kDelayItem)
+            StepDelay(step);
+        else
+            i = i == kDefaultsItem ? kBackItem : kDefaultsItem;
         break;
     }
     default: break;
@@ -240,14 +248,17 @@ bool ReadKeys() {
     case NAV_LEFT:
     case NAV_RIGHT: MoveFocus(nav); break;
     case NAV_CHOOSE:
-        if (gFocus.index == kNoFocus) MoveFocus(nav);
-        else if (gFocus.index < kCells) StartCapture(gFocus.index);
+        if (gFocus.index == kNoFocus)
+            MoveFocus(nav);
+        else if (gFocus.index < kCells)
+            StartCapture(gFocus.index);
         else if (gFocus.index == kDefaultsItem) {
             const int32_t delay = gControls.repeatDelayMs;
             gControls = DefaultControls();
             gControls.repeatDelayMs = delay;
             PlayClickSound();
-        } else if (gFocus.index == kBackItem) return true;
+        } else if (gFocus.index == kBackItem)
+            return true;
         break;
     case NAV_BACK: return true;
     default: break;

@@ -73,7 +73,8 @@ void PageGoal(int32_t s) {
                                "gap, and every new match this sets off is one more step of a chain. Chains score and "
                                "attack your opponent.",
                                kLeft + s, 168, kWidth);
-    y = DisplayWrapped("A pair that comes to rest above the top of your well loses the round.", kLeft + s, y + 6, kWidth);
+    y = DisplayWrapped("A pair that comes to rest above the top of your well loses the round.", kLeft + s, y + 6,
+                       kWidth);
     y = DisplayWrapped("Every colour wears its own mark, so you never need colour alone:", kLeft + s, y + 6, kWidth);
     static const char *const marks[5] = {"HEART", "STAR", "LEAF", "DIAMOND", "MOON"};
     for (int c = 0; c < 5; ++c) {
@@ -121,8 +122,8 @@ void PageFood(int32_t s) {
     }
     y += 66;
     DrawTile(kSpikyBlack, kLeft + s, y);
-    DisplayWrapped("Chains send garbage only on Hard. It vanishes when a critter next to it vanishes.",
-                   kLeft + 60 + s, y + 2, kWidth - 60);
+    DisplayWrapped("Chains send garbage only on Hard. It vanishes when a critter next to it vanishes.", kLeft + 60 + s,
+                   y + 2, kWidth - 60);
 }
 
 void PageWater(int32_t s) {
@@ -132,9 +133,10 @@ void PageWater(int32_t s) {
     DrawTile(kSponges[3] + kJoinBoth, x + 40, y);
     DrawTile(kSponges[3] + kJoinLeft, x + 80, y);
     DrawTile(kDrops[3], x + 124, y);
-    const int32_t below = DisplayWrapped("Sponges soak up drops of their colour. A drop and the sponges of its colour joined "
-                                   "to it vanish once the group reaches the chosen size (2 to 5).",
-                                   x + 180, y, kWidth - 180);
+    const int32_t below =
+        DisplayWrapped("Sponges soak up drops of their colour. A drop and the sponges of its colour joined "
+                       "to it vanish once the group reaches the chosen size (2 to 5).",
+                       x + 180, y, kWidth - 180);
     DisplayWrapped("Chains pour water into your opponent's well: their whole stack floats up, and a critter "
                    "that floats out of the top of the screen loses the round. Your own chains let some of your "
                    "water drain away. No garbage falls in this game.",
@@ -159,9 +161,9 @@ void PageRounds(int32_t s) {
 std::string KeyName(uint8_t key) {
     static const struct {
         const char *file, *shown;
-    } names[] = {{"LEFT", "\xE2\x86\x90"},  {"RIGHT", "\xE2\x86\x92"},    {"UP", "\xE2\x86\x91"},
-                 {"DOWN", "\xE2\x86\x93"},  {"L_SHIFT", "L SHIFT"},        {"R_SHIFT", "R SHIFT"},
-                 {"L_CONTROL", "L CTRL"}, {"R_CONTROL", "R CTRL"},        {"RETURN", "ENTER"}};
+    } names[] = {{"LEFT", "\xE2\x86\x90"}, {"RIGHT", "\xE2\x86\x92"}, {"UP", "\xE2\x86\x91"},
+                 {"DOWN", "\xE2\x86\x93"}, {"L_SHIFT", "L SHIFT"},    {"R_SHIFT", "R SHIFT"},
+                 {"L_CONTROL", "L CTRL"},  {"R_CONTROL", "R CTRL"},   {"RETURN", "ENTER"}};
     const char *file = KeyFileName(static_cast<EKeyboardLayout>(key));
     if (!file) return "?";
     for (const auto &n : names)

@@ -74,8 +74,7 @@ void DoActionMenu(long action) {
         PlayClickSound();
         DoTheOptions();
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -122,8 +121,7 @@ void DoTheMenu() {
             ResetZ();
             ForgetHeldNavigation();
             break;
-        default:
-            break;
+        default: break;
         }
 
         DisplayMouse();

@@ -1,9 +1,9 @@
 #include "frontend/online.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <arpa/inet.h>
 
 #include <algorithm>
 #include <memory>
@@ -186,8 +186,7 @@ bool COnlineScreen::waitForStart(CNetLink &link) {
         std::vector<uint8_t> bytes;
         while (link.receive(&bytes)) {
             sNetPacket packet;
-            if (DecodePacket(bytes.data(), bytes.size(), &packet) != DECODE_OK || packet.kind != PACKET_START)
-                continue;
+            if (DecodePacket(bytes.data(), bytes.size(), &packet) != DECODE_OK || packet.kind != PACKET_START) continue;
             FreeGraphics();
             DoTheOnlineGame(link, packet.start, 1);
             LoadGraphics();
@@ -265,8 +264,10 @@ bool COnlineScreen::run() {
         case NAV_UP: StepFocus(_focus, count, -1); break;
         case NAV_DOWN: StepFocus(_focus, count, 1); break;
         case NAV_CHOOSE:
-            if (_focus.index == kNoFocus) StepFocus(_focus, count, 0);
-            else chosen = _focus.index;
+            if (_focus.index == kNoFocus)
+                StepFocus(_focus, count, 0);
+            else
+                chosen = _focus.index;
             break;
         case NAV_BACK: back = true; break;
         default: break;
@@ -275,8 +276,7 @@ bool COnlineScreen::run() {
 
         const std::string portLine = "ON PORT  " + _port + (_editing == ONLINE_PORT ? "_" : "");
         const std::string addressLine = "ADDRESS  " + _address + (_editing == ONLINE_ADDRESS ? "_" : "");
-        const std::string searchLine =
-            _probing ? "LOOKING FOR GAMES ON THIS NETWORK" : "GAMES ON THIS NETWORK";
+        const std::string searchLine = _probing ? "LOOKING FOR GAMES ON THIS NETWORK" : "GAMES ON THIS NETWORK";
         PlaceItem(_items[ONLINE_HOST], "HOST A GAME", kCentre, 150, TEXT_LARGE);
         PlaceItem(_items[ONLINE_PORT], portLine, kCentre, 186, TEXT_SMALL);
         PlaceItem(_items[ONLINE_JOIN], "JOIN A GAME", kCentre, 224, TEXT_LARGE);
@@ -300,8 +300,7 @@ bool COnlineScreen::run() {
         for (int32_t i = 0; i < ONLINE_GAME0; ++i) DrawItem(_items[i], texts[i], IsFocused(_focus, i));
         for (int32_t i = ONLINE_GAME0; i < count; ++i)
             DrawItem(_items[i], gameLines[i - ONLINE_GAME0], IsFocused(_focus, i));
-        if (_probed && games.empty())
-            DisplayTextCentred("NONE FOUND", kCentre + gDecaloScroll, 332, TEXT_SMALL, 0.7f);
+        if (_probed && games.empty()) DisplayTextCentred("NONE FOUND", kCentre + gDecaloScroll, 332, TEXT_SMALL, 0.7f);
         // Above the critters on the grass, right of the back button.
         if (!_message.empty()) DisplayTextCentred(_message.c_str(), kCentre + gDecaloScroll, 396, TEXT_SMALL);
 

@@ -49,9 +49,12 @@ private:
     void sendByte(ENUM_PACKET kind, uint8_t value) {
         sNetPacket packet{};
         packet.kind = kind;
-        if (kind == PACKET_PAUSE) packet.paused = value;
-        else if (kind == PACKET_LEAVE) packet.leave = value;
-        else packet.goOn = value;
+        if (kind == PACKET_PAUSE)
+            packet.paused = value;
+        else if (kind == PACKET_LEAVE)
+            packet.leave = value;
+        else
+            packet.goOn = value;
         send(packet, true);
     }
     void leave(ENUM_LEAVE why) {
@@ -79,7 +82,7 @@ private:
     int _side;
     ENUM_OUTCOME _outcome = OUTCOME_PLAYING;
     std::string _message;
-    bool _paused = false;      // both machines hold still
+    bool _paused = false; // both machines hold still
     bool _pausedByUs = false;
     bool _pWasDown = true;
     int _theirAnswer = -1; // the other player's answer to the continue prompt

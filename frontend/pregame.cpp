@@ -30,8 +30,8 @@ bool playLaunched = false;
 
 namespace {
 
-constexpr int kCaptionRow = 8;   // rows 8 to 10: the game mode captions
-constexpr int kPictureRow = 17;  // rows 17 to 19: the game mode pictures
+constexpr int kCaptionRow = 8;  // rows 8 to 10: the game mode captions
+constexpr int kPictureRow = 17; // rows 17 to 19: the game mode pictures
 constexpr int kDifficultyRow = 11;
 constexpr int kHeadingRow = 15;
 constexpr int32_t kGroupSizeId = 23;
@@ -62,7 +62,13 @@ int32_t ValidGroupSize(int32_t size) { return size >= 2 && size <= 5 ? size : 2;
 // The rows the keys move through, top to bottom; the group size is skipped in
 // the mode that has none. Each row's chosen item swells while it has the focus.
 enum ENUM_PREGAMEROW {
-    PREGAME_MODE, PREGAME_GROUP, PREGAME_DIFFICULTY, PREGAME_PLAY, PREGAME_ONLINE, PREGAME_BACK, PREGAME_ROWS
+    PREGAME_MODE,
+    PREGAME_GROUP,
+    PREGAME_DIFFICULTY,
+    PREGAME_PLAY,
+    PREGAME_ONLINE,
+    PREGAME_BACK,
+    PREGAME_ROWS
 };
 sFocus gPreGameFocus;
 smenus gRowSwell[PREGAME_ROWS] = {};
@@ -85,9 +91,7 @@ void MoveRowFocus(int32_t step) {
 // Left and right on a row: the next or previous mode, difficulty or group size.
 void StepChoice(int32_t row, int32_t step) {
     switch (row) {
-    case PREGAME_MODE:
-        gGameMode = (gGameMode + step + 3) % 3;
-        break;
+    case PREGAME_MODE: gGameMode = (gGameMode + step + 3) % 3; break;
     case PREGAME_DIFFICULTY:
         if (completeSettings.difficulty + step < 0 || completeSettings.difficulty + step > 2) return;
         completeSettings.difficulty += step;

@@ -121,8 +121,10 @@ sBestResults LoadBestResults(const std::string &path) {
         read = !file.bad() && ParseBestResults(text, &table);
     }
     if (!read) {
-        std::fprintf(stderr, "zimbrel: %s cannot be read as best results; the table starts empty and the file "
-                             "is written again whole\n", path.c_str());
+        std::fprintf(stderr,
+                     "zimbrel: %s cannot be read as best results; the table starts empty and the file "
+                     "is written again whole\n",
+                     path.c_str());
         table = sBestResults{};
         SaveBestResults(path, table);
     }

@@ -13,8 +13,8 @@ constexpr int kResultModes = 3;        // the front end's game modes: blobs, foo
 constexpr int kResultDifficulties = 3; // easy, medium, hard
 
 struct sBest {
-    int32_t value = 0;  // 0: nothing yet
-    std::string date;   // "YYYY-MM-DD"
+    int32_t value = 0; // 0: nothing yet
+    std::string date;  // "YYYY-MM-DD"
 };
 
 struct sBestEntry {

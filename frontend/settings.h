@@ -6,13 +6,13 @@
 // The player's choices, stored as they are in "prefs.raw": seven little-endian
 // signed 32-bit integers, 28 bytes.
 struct sGameSettings {
-    int32_t volSfx;      // sound effects 0 to 14
-    int32_t volZik;      // music 0 to 14
-    int32_t moxelWater;  // smallest matching group in water mode, 2 to 5
-    int32_t moxelMoxel;  // smallest matching group in blob mode, 2 to 5
-    int32_t skin;        // scenery 0 to 5, 6 = a random one per match
-    int32_t gameMode;    // front-end game mode 0 blob, 1 animals-and-food, 2 water
-    int32_t difficulty;  // 0 to 2
+    int32_t volSfx;     // sound effects 0 to 14
+    int32_t volZik;     // music 0 to 14
+    int32_t moxelWater; // smallest matching group in water mode, 2 to 5
+    int32_t moxelMoxel; // smallest matching group in blob mode, 2 to 5
+    int32_t skin;       // scenery 0 to 5, 6 = a random one per match
+    int32_t gameMode;   // front-end game mode 0 blob, 1 animals-and-food, 2 water
+    int32_t difficulty; // 0 to 2
 };
 
 extern sGameSettings completeSettings;

@@ -28,7 +28,8 @@ PFNGLDELETERENDERBUFFERSPROC pglDeleteRenderbuffers;
 PFNGLBINDRENDERBUFFERPROC pglBindRenderbuffer;
 PFNGLRENDERBUFFERSTORAGEPROC pglRenderbufferStorage;
 
-template <typename T> bool fetch(T &entry, const char *name) {
+template <typename T>
+bool fetch(T &entry, const char *name) {
     entry = reinterpret_cast<T>(SDL_GL_GetProcAddress(name));
     return entry != nullptr;
 }
@@ -130,8 +131,8 @@ public:
         // Whole multiples stay sharp; other scales are smoothed.
         const bool exact = view.w % _width == 0 && view.h % _height == 0;
         const int bottom = dh - view.y - view.h;
-        pglBlitFramebuffer(0, 0, _width, _height, view.x, bottom, view.x + view.w, bottom + view.h,
-                           GL_COLOR_BUFFER_BIT, exact ? GL_NEAREST : GL_LINEAR);
+        pglBlitFramebuffer(0, 0, _width, _height, view.x, bottom, view.x + view.w, bottom + view.h, GL_COLOR_BUFFER_BIT,
+                           exact ? GL_NEAREST : GL_LINEAR);
         if (scissor) glEnable(GL_SCISSOR_TEST);
         glFinish();
     }

@@ -51,8 +51,8 @@ struct sPicture {
 // sampled, which pixels it covers, how it combines.
 struct sPass {
     pixman_image_t *source;
-    int x0, y0, x1, y1;     // the covered pixel box
-    pixman_image_t *shape;  // the pixels a turned quad covers (a1), null when it is the whole box
+    int x0, y0, x1, y1;    // the covered pixel box
+    pixman_image_t *shape; // the pixels a turned quad covers (a1), null when it is the whole box
 };
 
 class KBackEndPixman final : public KBackEnd {
@@ -89,17 +89,17 @@ public:
                                             pixman_double_to_fixed(double(_height) / view.h));
                 pixman_image_set_transform(_frame.get(), &scale);
                 const bool exact = view.w % _width == 0 && view.h % _height == 0;
-                pixman_image_set_filter(_frame.get(), exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR,
-                                        nullptr, 0);
+                pixman_image_set_filter(_frame.get(), exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr,
+                                        0);
             }
             pixman_image_composite32(PIXMAN_OP_SRC, _frame.get(), nullptr, target.get(), 0, 0, 0, 0, view.x, view.y,
                                      view.w, view.h);
             if (scaled) pixman_image_set_transform(_frame.get(), nullptr);
         } else {
             // A desktop of another pixel layout: SDL converts.
-            SDL_Surface *frame = SDL_CreateRGBSurfaceWithFormatFrom(pixman_image_get_data(_frame.get()), _width,
-                                                                    _height, 32, pixman_image_get_stride(_frame.get()),
-                                                                    SDL_PIXELFORMAT_RGB888);
+            SDL_Surface *frame =
+                SDL_CreateRGBSurfaceWithFormatFrom(pixman_image_get_data(_frame.get()), _width, _height, 32,
+                                                   pixman_image_get_stride(_frame.get()), SDL_PIXELFORMAT_RGB888);
             if (frame) {
                 SDL_FillRect(_surface, nullptr, SDL_MapRGB(_surface->format, 0, 0, 0));
                 SDL_Rect place{view.x, view.y, view.w, view.h};
@@ -193,8 +193,11 @@ public:
         // The pixels whose centres lie inside, left and top edges included.
         const double minX = *std::min_element(X, X + 4), maxX = *std::max_element(X, X + 4);
         const double minY = *std::min_element(Y, Y + 4), maxY = *std::max_element(Y, Y + 4);
-        sPass pass{nullptr, std::max(0, int(std::ceil(minX - 0.5))), std::max(0, int(std::ceil(minY - 0.5))),
-                   std::min(_width, int(std::ceil(maxX - 0.5))), std::min(_height, int(std::ceil(maxY - 0.5))),
+        sPass pass{nullptr,
+                   std::max(0, int(std::ceil(minX - 0.5))),
+                   std::max(0, int(std::ceil(minY - 0.5))),
+                   std::min(_width, int(std::ceil(maxX - 0.5))),
+                   std::min(_height, int(std::ceil(maxY - 0.5))),
                    nullptr};
         if (pass.x0 >= pass.x1 || pass.y0 >= pass.y1) return;
         tImage shape;
@@ -208,8 +211,8 @@ public:
         pass.source = opaqueBlit ? straight(*p) : p->image.get();
         if (!pass.source) return;
         // Whole-pixel moves composite untransformed, on pixman's fastest paths.
-        const bool identity = std::fabs(a - 1) < 1e-6 && std::fabs(b) < 1e-6 && std::fabs(c) < 1e-6 &&
-                              std::fabs(d - 1) < 1e-6;
+        const bool identity =
+            std::fabs(a - 1) < 1e-6 && std::fabs(b) < 1e-6 && std::fabs(c) < 1e-6 && std::fabs(d - 1) < 1e-6;
         int offsetX = 0, offsetY = 0;
         if (identity && std::fabs(tx - std::round(tx)) < 1e-4 && std::fabs(ty - std::round(ty)) < 1e-4) {
             offsetX = int(std::lround(tx));
@@ -251,8 +254,8 @@ public:
                                                 std::max(height, 1), nullptr, 0));
         if (!opaque) {
             // Premultiplying loses what an opaque blit of a translucent texel shows.
-            p->straight.reset(pixman_image_create_bits(PIXMAN_x8r8g8b8, std::max(width, 1), std::max(height, 1),
-                                                       nullptr, 0));
+            p->straight.reset(
+                pixman_image_create_bits(PIXMAN_x8r8g8b8, std::max(width, 1), std::max(height, 1), nullptr, 0));
         }
         if (!p->image || (!opaque && !p->straight)) return false;
         uint32_t *bits = pixman_image_get_data(p->image.get());
@@ -369,14 +372,13 @@ private:
         const double al = alphaCounts ? _colour[3] : 1.0;
         const bool plain = !tinted && al >= 1.0;
         if (plain && !pass.shape) return nullptr;
-        tImage colour = tinted ? solid(_colour[0] * al, _colour[1] * al, _colour[2] * al, al)
-                               : solid(al, al, al, al);
+        tImage colour = tinted ? solid(_colour[0] * al, _colour[1] * al, _colour[2] * al, al) : solid(al, al, al, al);
         if (!pass.shape) {
             if (tinted) pixman_image_set_component_alpha(colour.get(), 1);
             return colour;
         }
-        tImage mask(pixman_image_create_bits(tinted ? PIXMAN_a8r8g8b8 : PIXMAN_a8, pass.x1 - pass.x0,
-                                             pass.y1 - pass.y0, nullptr, 0));
+        tImage mask(pixman_image_create_bits(tinted ? PIXMAN_a8r8g8b8 : PIXMAN_a8, pass.x1 - pass.x0, pass.y1 - pass.y0,
+                                             nullptr, 0));
         if (!mask) return mask;
         pixman_image_composite32(PIXMAN_OP_SRC, colour.get(), pass.shape, mask.get(), 0, 0, 0, 0, 0, 0,
                                  pass.x1 - pass.x0, pass.y1 - pass.y0);

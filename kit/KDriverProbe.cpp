@@ -5,9 +5,9 @@
 // window with a context, writes what the driver calls itself and ends.
 #include "kit/KBackEnd.h"
 
+#include <GL/glx.h>
 #include <SDL.h>
 #include <SDL_opengl.h>
-#include <GL/glx.h>
 #include <X11/Xlib.h>
 
 #include <fcntl.h>
@@ -52,8 +52,8 @@ bool probeGLX(int fd) {
     const ::Window root = RootWindow(display, visual->screen);
     XSetWindowAttributes settings{};
     settings.colormap = XCreateColormap(display, root, visual->visual, AllocNone);
-    const ::Window window = XCreateWindow(display, root, 0, 0, 1, 1, 0, visual->depth, InputOutput, visual->visual,
-                                          CWColormap, &settings);
+    const ::Window window =
+        XCreateWindow(display, root, 0, 0, 1, 1, 0, visual->depth, InputOutput, visual->visual, CWColormap, &settings);
     GLXContext context = glXCreateContext(display, visual, nullptr, True);
     if (context && glXMakeCurrent(display, window, context)) answer(fd, true);
     return true;

@@ -14,8 +14,8 @@
 #include <csetjmp>
 
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -179,7 +179,8 @@ bool jpegSize(const unsigned char *bytes, size_t size, uint32_t &width, uint32_t
 
 // A PNG file states its size in its first chunk, IHDR, at a fixed place.
 bool pngSize(const unsigned char *bytes, size_t size, uint32_t &width, uint32_t &height) {
-    static const unsigned char start[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    static const unsigned char start[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     if (size < 24 || std::memcmp(bytes, start, sizeof start) != 0) return false;
     const auto bigEndian = [](const unsigned char *b) { return uint32_t(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]; };
     width = bigEndian(bytes + 16);
@@ -231,11 +232,11 @@ sPictureBuffer LoadGeneric(const char *path) {
     return buffer;
 }
 
-}  // namespace
+} // namespace
 
 KGraphic::KGraphic()
-    : texture(0), filename{}, _pixels(nullptr), _sourceAlpha(0), _destAlpha(0), _ftextureWIDTH(0),
-      _ftextureHEIGHT(0), fimageWidth(0), fimageHeight(0) {
+    : texture(0), filename{}, _pixels(nullptr), _sourceAlpha(0), _destAlpha(0), _ftextureWIDTH(0), _ftextureHEIGHT(0),
+      fimageWidth(0), fimageHeight(0) {
     if (screenWidth == 0) {
         KMiscTools::messageBox("Screen Dimensions not specified, you will not see anything",
                                "KGraphic::SetScreenSize Not Called!");
@@ -332,8 +333,8 @@ void KGraphic::setGraphicQuality(bool quality) {
 }
 
 void getGLERR(unsigned int code, const char *place) {
-    static const char *const names[] = {"GL_INVALID_ENUM",     "GL_INVALID_VALUE",   "GL_INVALID_OPERATION",
-                                        "GL_STACK_OVERFLOW",   "GL_STACK_UNDERFLOW", "GL_OUT_OF_MEMORY"};
+    static const char *const names[] = {"GL_INVALID_ENUM",   "GL_INVALID_VALUE",   "GL_INVALID_OPERATION",
+                                        "GL_STACK_OVERFLOW", "GL_STACK_UNDERFLOW", "GL_OUT_OF_MEMORY"};
     if (code >= GL_INVALID_ENUM && code <= GL_OUT_OF_MEMORY) {
         KMiscTools::messageBox(names[code - GL_INVALID_ENUM], place);
     }
@@ -373,8 +374,7 @@ void KGraphic::blitRect(float x1, float y1, float x2, float y2, int16_t dx, int1
     GenericBlit(x1, y1, x2, y2, dx, int16_t(screenHeight - dy), flipH, flipV);
 }
 
-void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipH,
-                             bool flipV) {
+void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipH, bool flipV) {
     if (texture == 0) return;
     if (dx > screenWidth || dy > screenHeight || dx + (x2 - x1) < 0 || dy + (y2 - y1) < 0) return;
     backEnd().setBlend(true, _sourceAlpha, _destAlpha);
@@ -394,23 +394,24 @@ void setSource(sQuad &quad, float x1, float y1, float x2, float y2, bool flipH, 
     std::copy(vs, vs + 4, quad.vs);
 }
 
-}  // namespace
+} // namespace
 
 // Leaves the matrix alone, so the callers need not save it: a matrix change
 // would end the batch of quads that the driver gathers.
-void KGraphic::GenericBlit(float x1, float y1, float x2, float y2, int16_t dx, int16_t dyUp, bool flipH,
-                           bool flipV) {
+void KGraphic::GenericBlit(float x1, float y1, float x2, float y2, int16_t dx, int16_t dyUp, bool flipH, bool flipV) {
     backEnd().bind(*this, true);
     const int w = int16_t(x2 - x1);
     const int h = int16_t(y2 - y1);
     sQuad quad{{float(dx), float(dx), float(dx + w), float(dx + w)},
-               {float(dyUp), float(dyUp - h), float(dyUp - h), float(dyUp)}, {}, {}};
+               {float(dyUp), float(dyUp - h), float(dyUp - h), float(dyUp)},
+               {},
+               {}};
     setSource(quad, x1, y1, x2, y2, flipH, flipV);
     backEnd().drawQuad(quad, _ftextureWIDTH, _ftextureHEIGHT);
 }
 
-void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, float angle,
-                               float zoom, float alpha, bool flipH, bool flipV) {
+void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, float angle, float zoom,
+                               float alpha, bool flipH, bool flipV) {
     if (texture == 0 || zoom == 0 || alpha <= 0) return;
     const float hw = (x2 - x1) / 2;
     const float hh = (y2 - y1) / 2;
@@ -438,15 +439,13 @@ void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t d
     backEnd().setColor(1, 1, 1, 1);
 }
 
-void KGraphic::stretchAlphaRect(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2,
-                                float dy2) {
+void KGraphic::stretchAlphaRect(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2, float dy2) {
     if (texture == 0) return;
     backEnd().setBlend(true, _sourceAlpha, _destAlpha);
     genericStretchBlit(x1, y1, x2, y2, dx1, screenHeight - dy1, dx2, screenHeight - dy2);
 }
 
-void KGraphic::genericStretchBlit(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2,
-                                  float dy2) {
+void KGraphic::genericStretchBlit(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2, float dy2) {
     if (texture == 0) return;
     backEnd().bind(*this, false);
     // Truncated toward zero, after the y conversion.

@@ -54,23 +54,20 @@ public:
     void setAlphaMode(bool ordinary);
 
     // Opaque 1:1 copy of a source rectangle to top-left corner (dx, dy).
-    void blitRect(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy,
-                  bool flipH = false, bool flipV = false);
+    void blitRect(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipH = false,
+                  bool flipV = false);
     // The same, blended; skipped when it cannot touch the screen.
-    void blitAlphaRect(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy,
-                       bool flipH = false, bool flipV = false);
+    void blitAlphaRect(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, bool flipH = false,
+                       bool flipV = false);
     // Blended copy turned by angle and zoomed about the rectangle's centre;
     // (dx, dy) is where its top-left corner lies at angle 0, zoom 1.
-    void blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy,
-                         float angle, float zoom, float alpha,
-                         bool flipH = false, bool flipV = false);
+    void blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, float angle, float zoom,
+                         float alpha, bool flipH = false, bool flipV = false);
     // Blended copy stretched onto the screen rectangle (dx1, dy1)-(dx2, dy2);
     // swapped corners mirror.
-    void stretchAlphaRect(float x1, float y1, float x2, float y2,
-                          float dx1, float dy1, float dx2, float dy2);
+    void stretchAlphaRect(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2, float dy2);
     // The quad of stretchAlphaRect, destination already y-up.
-    void genericStretchBlit(float x1, float y1, float x2, float y2,
-                            float dx1, float dy1, float dx2, float dy2);
+    void genericStretchBlit(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2, float dy2);
 
     // Makes this empty surface an opaque copy of the frame drawn so far.
     // false (surface left empty) when memory runs out. Resets the current
@@ -102,8 +99,7 @@ public:
     static int16_t screenDepth;
 
 private:
-    void GenericBlit(float x1, float y1, float x2, float y2, int16_t dx, int16_t dyUp,
-                     bool flipH, bool flipV);
+    void GenericBlit(float x1, float y1, float x2, float y2, int16_t dx, int16_t dyUp, bool flipH, bool flipV);
     // Sizes the texture for a picture of width by height and chooses _glEnum.
     void ChooseTextureSize(int32_t width, int32_t height);
 };

@@ -3,6 +3,7 @@
 #include <SDL_keycode.h>
 #include <SDL_scancode.h>
 
+// clang-format off
 const KeyStroke KeyboardLayout[kKeyCount] = {
     {K_VK_LEFT, 0x25},
     {K_VK_UP, 0x26},
@@ -98,6 +99,7 @@ const KeyStroke KeyboardLayout[kKeyCount] = {
     {K_VK_OEM_6, 0xDD},
     {K_VK_OEM_7, 0xDE},
 };
+// clang-format on
 
 namespace {
 
@@ -201,7 +203,7 @@ const sPlatformKey kPlatformKeys[kKeyCount] = {
     {SDLK_QUOTE, 0, 0, LOCK_ANY},
 };
 
-}  // namespace
+} // namespace
 
 const sPlatformKey *platformKeyOf(int16_t virtualKey) {
     for (int k = 0; k < kKeyCount; ++k) {

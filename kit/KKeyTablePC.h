@@ -4,6 +4,7 @@
 #include <cstdint>
 
 // The kit's keys, 0 to 92, in the order of KeyboardLayout.
+// clang-format off
 enum EKeyboardLayout : uint8_t {
     K_VK_LEFT, K_VK_UP, K_VK_DOWN, K_VK_RIGHT, K_VK_SPACE,
     K_VK_L_SHIFT, K_VK_R_SHIFT, K_VK_RETURN, K_VK_R_CONTROL, K_VK_L_CONTROL,
@@ -21,6 +22,7 @@ enum EKeyboardLayout : uint8_t {
     K_VK_OEM_1, K_VK_OEM_PLUS, K_VK_OEM_COMMA, K_VK_OEM_MINUS, K_VK_OEM_PERIOD,
     K_VK_OEM_2, K_VK_OEM_3, K_VK_OEM_4, K_VK_OEM_5, K_VK_OEM_6, K_VK_OEM_7,
 };
+// clang-format on
 
 constexpr int kKeyCount = 93;
 
@@ -43,7 +45,7 @@ struct sPlatformKey {
     int32_t keycode;
     int32_t scancode;
     int32_t also;
-    ENUMLOCK lock;  // the Num Lock state under which a keypad key means this one
+    ENUMLOCK lock; // the Num Lock state under which a keypad key means this one
 };
 
 // Null for a code that is not in KeyboardLayout.

@@ -1,7 +1,9 @@
 #include "kit/KLog.h"
 
 namespace {
-FILE *openChannel(KLogFileType kind, const char *name) { return kind == K_LOG_TEXTFILES ? std::fopen(name, "wt") : nullptr; }
+FILE *openChannel(KLogFileType kind, const char *name) {
+    return kind == K_LOG_TEXTFILES ? std::fopen(name, "wt") : nullptr;
+}
 void closeChannel(FILE *file) {
     if (file) std::fclose(file);
 }

@@ -144,14 +144,17 @@ bool KMiscTools::dataIsInstalled() {
     return !isFolder(currentFilePath + "/data") && installedDataIsTrusted(installedDataFolder());
 }
 
-void KMiscTools::messageBox(const char *caption, const char *message) { gMessageBoxHook(caption, message ? message : ""); }
+void KMiscTools::messageBox(const char *caption, const char *message) {
+    gMessageBoxHook(caption, message ? message : "");
+}
 
 void KMiscTools::setMessageBoxHook(MessageBoxHook hook) { gMessageBoxHook = hook ? hook : showSdlBox; }
 
 uint32_t KMiscTools::getTheTicks() {
     timespec now;
     if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
-    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }
 
 int32_t KMiscTools::getYear() {

@@ -11,6 +11,7 @@
 
 // The kit's pad buttons. The left stick's four directions count as buttons,
 // pushed past half way; so do the triggers.
+// clang-format off
 enum EPadButton : uint8_t {
     PAD_A, PAD_B, PAD_X, PAD_Y,
     PAD_BACK, PAD_GUIDE, PAD_START,
@@ -19,6 +20,7 @@ enum EPadButton : uint8_t {
     PAD_STICK_UP, PAD_STICK_DOWN, PAD_STICK_LEFT, PAD_STICK_RIGHT,
     PAD_LEFT_TRIGGER, PAD_RIGHT_TRIGGER,
 };
+// clang-format on
 constexpr int kPadButtonCount = PAD_RIGHT_TRIGGER + 1;
 constexpr int kPadSlots = 2;
 

@@ -9,14 +9,14 @@
 #include <dirent.h>
 
 #include <algorithm>
-#include <cstring>
-#include <string>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 // The audio back end: SDL2_mixer owns the device and mixes the samples on its
@@ -29,12 +29,12 @@ namespace {
 
 // The numbers that "Error : %d\n" reports.
 enum : int {
-    kErrorNoDevice = 1,     // the audio device could not be opened
-    kErrorNotStarted = 2,   // the audio was never started, so nothing loads
-    kErrorFileOpen = 3,     // the file is missing or unreadable
-    kErrorFileFormat = 4,   // the file is not a module or sample we can decode
-    kErrorTooLarge = 5,     // the file is larger, or its sample longer, than a game's sound can be
-    kErrorRate = 6,         // the sample's rate is outside what a sound card plays
+    kErrorNoDevice = 1,   // the audio device could not be opened
+    kErrorNotStarted = 2, // the audio was never started, so nothing loads
+    kErrorFileOpen = 3,   // the file is missing or unreadable
+    kErrorFileFormat = 4, // the file is not a module or sample we can decode
+    kErrorTooLarge = 5,   // the file is larger, or its sample longer, than a game's sound can be
+    kErrorRate = 6,       // the sample's rate is outside what a sound card plays
 };
 
 // Limits that keep a small or odd file from swamping the game: the game's
@@ -73,7 +73,7 @@ std::map<uint32_t, sLoadedSample> &Samples() {
     static std::map<uint32_t, sLoadedSample> samples;
     return samples;
 }
-uint32_t gChannelPlayback[kMixChannels];  // the handle of each channel's latest playback
+uint32_t gChannelPlayback[kMixChannels]; // the handle of each channel's latest playback
 // The music hook renders under this lock, so moving a module never races the mix.
 // Never call into the mixer while holding it: the mixer holds its own lock around the hook.
 std::mutex gModuleLock;
@@ -239,10 +239,9 @@ void playModuleFrom(openmpt_module *module, int32_t order, int32_t row) {
     if (!isHooked(module)) Mix_HookMusic(renderModule, module);
 }
 
-}  // namespace
+} // namespace
 
-KSound::KSound()
-    : _module(0), _sample(0), _stream(0), _initDone(false), _musicPaused(false), _channel(0xFFFFFFFFu) {
+KSound::KSound() : _module(0), _sample(0), _stream(0), _initDone(false), _musicPaused(false), _channel(0xFFFFFFFFu) {
     _error[0] = '\0';
     if (++_instanceCount == 1) init();
 }
@@ -275,13 +274,13 @@ bool KSound::loadModule(const char *path) {
     std::vector<unsigned char> bytes;
     int error = gAudioOpen ? readSoundFile(path, kMaxModuleBytes, bytes) : kErrorNotStarted;
     if (error == 0) {
-        openmpt_module *module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
-                                                                    nullptr, openmpt_error_func_ignore, nullptr,
-                                                                    nullptr, nullptr, nullptr);
+        openmpt_module *module =
+            openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent, nullptr,
+                                               openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
         if (module == nullptr) {
             error = kErrorFileFormat;
         } else {
-            openmpt_module_set_repeat_count(module, -1);  // loop for ever
+            openmpt_module_set_repeat_count(module, -1); // loop for ever
             _module = gNextHandle++;
             Modules()[_module] = module;
         }

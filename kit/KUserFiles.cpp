@@ -77,7 +77,7 @@ std::string homeFolder() {
 
 // Makes the folder and those above it that are missing, private to the player.
 void makeFolders(const std::string &path) {
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return;
         if (slash == std::string::npos) return;
@@ -115,7 +115,8 @@ bool KUserFiles::saveFileAtomically(const std::string &path, const void *data, s
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(&temporary[0], O_CLOEXEC);
     if (fd < 0) {
-        if (!folderNotWritable(errno)) std::fprintf(stderr, "Could not save %s: %s\n", path.c_str(), std::strerror(errno));
+        if (!folderNotWritable(errno))
+            std::fprintf(stderr, "Could not save %s: %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
     const char *failed = nullptr;

@@ -13,9 +13,9 @@
 
 namespace {
 
-int gCommands = -1;      // the opened command file, -1 before
-bool gOpened = false;    // tried already
-std::string gPartial;    // a line not yet ended
+int gCommands = -1;   // the opened command file, -1 before
+bool gOpened = false; // tried already
+std::string gPartial; // a line not yet ended
 SDL_Joystick *gStick = nullptr;
 SDL_JoystickID gStickId = -1;
 
@@ -45,9 +45,11 @@ void Plug() {
     char guid[64];
     SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), guid, sizeof guid);
     char *mapping = SDL_GameControllerMappingForDeviceIndex(device);
-    std::fprintf(stderr, "zimbrel: test pad plugged in: device %d, game controller %s, name \"%s\", guid %s, mapping %s\n",
-                 device, SDL_IsGameController(device) ? "yes" : "no", SDL_GameControllerNameForIndex(device)
-                     ? SDL_GameControllerNameForIndex(device) : "(none)", guid, mapping ? mapping : "(none)");
+    std::fprintf(stderr,
+                 "zimbrel: test pad plugged in: device %d, game controller %s, name \"%s\", guid %s, mapping %s\n",
+                 device, SDL_IsGameController(device) ? "yes" : "no",
+                 SDL_GameControllerNameForIndex(device) ? SDL_GameControllerNameForIndex(device) : "(none)", guid,
+                 mapping ? mapping : "(none)");
     SDL_free(mapping);
 }
 

@@ -3,8 +3,8 @@
 #include "kit/KBackEnd.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
-#include "kit/KPad.h"
 #include "kit/KMiscTools.h"
+#include "kit/KPad.h"
 
 #include <SDL.h>
 
@@ -47,14 +47,9 @@ void dispatch(const SDL_Event &event) {
         // Closing only asks the game's loops to end; the window stays until then.
         KWindow::_quit = true;
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        gHasFocus = true;
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        gHasFocus = false;
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: gHasFocus = true; break;
+    case SDL_WINDOWEVENT_FOCUS_LOST: gHasFocus = false; break;
+    default: break;
     }
 }
 
@@ -106,7 +101,7 @@ ENUM_RENDERER chooseRenderer(const sDriver &driver) {
     if (forced && SDL_strcasecmp(forced, "opengl") == 0) return RENDERER_OPENGL;
     if (forced && SDL_strcasecmp(forced, "processor") == 0) return RENDERER_PROCESSOR;
     return driver.found && !isSoftwareDriver(driver.vendor.c_str(), driver.renderer.c_str()) ? RENDERER_OPENGL
-                                                                                              : RENDERER_PROCESSOR;
+                                                                                             : RENDERER_PROCESSOR;
 }
 } // namespace
 
@@ -197,7 +192,8 @@ bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, boo
     // its own resolution and the game space is scaled into it, so there is
     // nothing to give back at exit.
     SDL_DisplayMode desktop;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) _sourceScreenDepth = static_cast<int16_t>(SDL_BITSPERPIXEL(desktop.format));
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        _sourceScreenDepth = static_cast<int16_t>(SDL_BITSPERPIXEL(desktop.format));
 
     const sDriver driver = driverProbeResult();
     gRenderer = chooseRenderer(driver);
@@ -212,7 +208,9 @@ bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, boo
     SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
     if (!windowed && SDL_GetDisplayBounds(0, &place) != 0) place = SDL_Rect{0, 0, width, height};
     Uint32 style = windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-    auto open = [&](Uint32 flags) { return SDL_CreateWindow(title, place.x, place.y, place.w, place.h, style | flags); };
+    auto open = [&](Uint32 flags) {
+        return SDL_CreateWindow(title, place.x, place.y, place.w, place.h, style | flags);
+    };
     bool visualFound = true;
     if (gRenderer == RENDERER_PROCESSOR) {
         gWindow = open(0);
@@ -365,4 +363,3 @@ void KWindow::windowToGame(int wx, int wy, int &gx, int &gy) {
 const char *KWindow::getLastError() { return gLastError.c_str(); }
 
 ENUM_RENDERER KWindow::getRenderer() { return gRenderer; }
-

@@ -5,8 +5,8 @@
 
 #include <SDL.h>
 
-#include <cctype>
 #include <SDL_syswm.h>
+#include <cctype>
 
 void *KInput::_hwnd = nullptr;
 
@@ -67,7 +67,7 @@ bool isDown(const Uint8 *state, int32_t scancode) {
     return scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES && state[scancode] != 0;
 }
 
-}  // namespace
+} // namespace
 
 void KInput::initInput(void *window) { _hwnd = window; }
 
@@ -122,7 +122,8 @@ const char *KInput::getKeyName(EKeyboardLayout key) {
     const char *sdlName = SDL_GetKeyName(code);
     if (sdlName == nullptr || *sdlName == '\0') return "?";
     size_t i = 0;
-    for (; sdlName[i] && i + 1 < sizeof name; ++i) name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(sdlName[i])));
+    for (; sdlName[i] && i + 1 < sizeof name; ++i)
+        name[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(sdlName[i])));
     name[i] = '\0';
     return name;
 }

@@ -11,7 +11,8 @@ namespace {
 // FNV-1a, fed field by field so that padding never counts.
 class CHash {
 public:
-    template <typename T> CHash &Add(const T &value) {
+    template <typename T>
+    CHash &Add(const T &value) {
         unsigned char bytes[sizeof value];
         std::memcpy(bytes, &value, sizeof value);
         for (unsigned char b : bytes) _h = (_h ^ b) * 16777619u;

@@ -113,8 +113,8 @@ bool DisplayContinueYesNo() {
             if (surf_bitmapMain)
                 surf_bitmapMain->blitAlphaRectFx(static_cast<float>(button.x1), static_cast<float>(button.y1),
                                                  static_cast<float>(button.x2), static_cast<float>(button.y2),
-                                                 static_cast<int16_t>(button.dx), static_cast<int16_t>(button.dy),
-                                                 0.0f, HoverZoom(button), 1.0f);
+                                                 static_cast<int16_t>(button.dx), static_cast<int16_t>(button.dy), 0.0f,
+                                                 HoverZoom(button), 1.0f);
         }
         if (down || chosen != kNoFocus) break;
         if (surf_sprites)

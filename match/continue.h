@@ -13,5 +13,4 @@ bool DoTheContinueStuff();
 // Runs the prompt over the frozen last frame; true when the player clicked yes.
 bool DisplayContinueYesNo();
 
-
 #endif

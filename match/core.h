@@ -21,10 +21,10 @@ extern int32_t gnbPlayers;
 extern int32_t gRoundsWon[2];
 
 struct sMatchSetup {
-    int32_t nbPlayers = 1;          // humans: 1 (the right board is the computer) or 2
-    int8_t boardMode = 2;           // board game mode (GAMEMODE_...)
-    bool computerOnLeft = false;    // the left board is the computer too (the simulator)
-    int32_t repeatDelay = 0;        // frames before a held sideways move slides on; 0 at once
+    int32_t nbPlayers = 1;       // humans: 1 (the right board is the computer) or 2
+    int8_t boardMode = 2;        // board game mode (GAMEMODE_...)
+    bool computerOnLeft = false; // the left board is the computer too (the simulator)
+    int32_t repeatDelay = 0;     // frames before a held sideways move slides on; 0 at once
 };
 
 // The front end numbers its game modes blob 0, animals-and-food 1, water 2; the boards

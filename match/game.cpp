@@ -65,7 +65,6 @@ CReplayFeed *gFeed = nullptr;
 bool gFast = false;
 bool gFastKeyWasDown = false;
 
-
 // F switches a replay between four times faster and normal speed.
 int32_t FramesThisPass() {
     if (!gFeed) return 1;

@@ -4,6 +4,4 @@
 #include "frontend/bindings.h"
 #include "kit/KInput.h"
 
-uint8_t ReadLiveInput(const CPlayer &board) {
-    return KeysHeld(gControls, board._keySet, KInput::isPressed);
-}
+uint8_t ReadLiveInput(const CPlayer &board) { return KeysHeld(gControls, board._keySet, KInput::isPressed); }

@@ -10,14 +10,14 @@
 #include <vector>
 
 struct sReplayEntry {
-    std::string path;        // the file, to hand to DoTheReplay
-    std::string date;        // local time the match started, "2026-12-21 14:05:09"
-    int32_t gameType = 0;    // the menu's numbering: 0 blob, 1 animals-and-food, 2 water
-    int32_t nbPlayers = 1;   // 1 (against the computer) or 2
-    int32_t roundsWon[2] = {};  // left, right, over the whole match
-    int32_t score[2] = {};      // left, right, at the end
-    int32_t level = 1;          // the level reached (one player)
-    int64_t frames = 0;         // frames of play; at 14 ms a frame, frames * 14 / 1000 seconds
+    std::string path;          // the file, to hand to DoTheReplay
+    std::string date;          // local time the match started, "2026-12-21 14:05:09"
+    int32_t gameType = 0;      // the menu's numbering: 0 blob, 1 animals-and-food, 2 water
+    int32_t nbPlayers = 1;     // 1 (against the computer) or 2
+    int32_t roundsWon[2] = {}; // left, right, over the whole match
+    int32_t score[2] = {};     // left, right, at the end
+    int32_t level = 1;         // the level reached (one player)
+    int64_t frames = 0;        // frames of play; at 14 ms a frame, frames * 14 / 1000 seconds
 };
 
 // The saved replays this game can play, newest first. Files it cannot play are left out.

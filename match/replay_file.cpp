@@ -89,7 +89,8 @@ public:
         return true;
     }
 
-    template <typename T> bool Int(const char *section, const char *name, int64_t low, int64_t high, T *value) {
+    template <typename T>
+    bool Int(const char *section, const char *name, int64_t low, int64_t high, T *value) {
         int64_t v = 0;
         if (!Int(section, name, low, high, &v)) return false;
         *value = static_cast<T>(v);
@@ -213,7 +214,8 @@ bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *err
         if (mode == kModeNames[i]) r.gameType = i;
     if (r.gameType < 0) return read.Fail("its game mode is unknown");
     if (!read.Int("match", "players", 1, 2, &r.nbPlayers) || !read.Int("match", "difficulty", 0, 2, &r.difficulty) ||
-        !read.Int("match", "group_water", 2, 5, &r.groupWater) || !read.Int("match", "group_blob", 2, 5, &r.groupBlob) ||
+        !read.Int("match", "group_water", 2, 5, &r.groupWater) ||
+        !read.Int("match", "group_blob", 2, 5, &r.groupBlob) ||
         !read.Int("match", "repeat_delay", 0, REPLAY_MAX_REPEAT_DELAY, &r.repeatDelay) ||
         !read.Int("match", "skin", 0, 5, &r.skin))
         return false;

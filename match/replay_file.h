@@ -37,20 +37,20 @@ struct sReplayRun {
 
 struct sReplay {
     int32_t format = REPLAY_FORMAT;
-    std::string game;               // the game's version that recorded it
-    std::string date;               // local time the match started, "2026-12-21 14:05:09"
+    std::string game; // the game's version that recorded it
+    std::string date; // local time the match started, "2026-12-21 14:05:09"
     int32_t nbPlayers = 1;
-    int32_t gameType = 0;           // the menu's numbering: 0 blob, 1 animals-and-food, 2 water
+    int32_t gameType = 0; // the menu's numbering: 0 blob, 1 animals-and-food, 2 water
     int32_t difficulty = 0;
     int32_t groupWater = 4;
     int32_t groupBlob = 4;
-    int32_t skin = 0;               // the scenery shown, 0 to 5
-    int32_t repeatDelay = 0;        // frames before a held sideways move slides on
+    int32_t skin = 0;        // the scenery shown, 0 to 5
+    int32_t repeatDelay = 0; // frames before a held sideways move slides on
     std::vector<uint32_t> seeds;
     std::vector<sReplayRun> input[2];
-    std::vector<uint32_t> checks;   // after frames REPLAY_CHECK_EVERY, 2 x that, ...
-    uint32_t finalCheck = 0;        // after the last frame
-    int64_t frames = 0;             // frames of play
+    std::vector<uint32_t> checks; // after frames REPLAY_CHECK_EVERY, 2 x that, ...
+    uint32_t finalCheck = 0;      // after the last frame
+    int64_t frames = 0;           // frames of play
     int32_t roundsWon[2] = {};
     int32_t score[2] = {};
     int32_t level = 1;

@@ -89,8 +89,8 @@ bool CReplayFeed::CheckFrame() {
     const uint32_t now = MatchChecksum();
     const uint32_t recorded = _replay.checks[static_cast<size_t>(_frame / REPLAY_CHECK_EVERY - 1)];
     if (now == recorded) return true;
-    return Fail("The replay no longer plays the recorded match: frame " + std::to_string(_frame) +
-                " gives the wells " + Hex(now) + " where the recording has " + Hex(recorded) + ".");
+    return Fail("The replay no longer plays the recorded match: frame " + std::to_string(_frame) + " gives the wells " +
+                Hex(now) + " where the recording has " + Hex(recorded) + ".");
 }
 
 bool CReplayFeed::CheckEnd(const int32_t roundsWon[2]) {

@@ -66,10 +66,10 @@ void ApplyReplaySettings(const sReplay &replay);
 
 struct sReplayVerdict {
     bool ok = false;
-    int64_t frames = 0;      // frames of play replayed
-    size_t checks = 0;       // checksums compared, the final one included
-    double seconds = 0.0;    // time taken
-    std::string message;     // what went wrong, for the player
+    int64_t frames = 0;   // frames of play replayed
+    size_t checks = 0;    // checksums compared, the final one included
+    double seconds = 0.0; // time taken
+    std::string message;  // what went wrong, for the player
 };
 // Plays the replay's whole match headless and compares every checksum; the program
 // provides the boards and a kit without devices.

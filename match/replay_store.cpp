@@ -56,7 +56,8 @@ std::vector<std::string> SavedReplayPaths() {
         const int count = dash == std::string::npos ? 1 : std::atoi(stem.c_str() + dash + 1);
         return std::make_pair(stem.substr(0, dash), count);
     };
-    std::sort(names.begin(), names.end(), [&key](const std::string &a, const std::string &b) { return key(a) < key(b); });
+    std::sort(names.begin(), names.end(),
+              [&key](const std::string &a, const std::string &b) { return key(a) < key(b); });
     std::vector<std::string> paths;
     for (const std::string &name : names) paths.push_back(KUserFiles::inFolder(folder, name.c_str()));
     return paths;

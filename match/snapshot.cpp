@@ -5,8 +5,9 @@
 #include "match/core.h"
 
 sMatchSnapshot TakeMatchSnapshot() {
-    return sMatchSnapshot{{player[0], player[1]}, critterDistributor.blocInPot, GetRandomState(), gCurrentLevel,
-                          gnbPlayers, {gRoundsWon[0], gRoundsWon[1]}};
+    return sMatchSnapshot{
+        {player[0], player[1]},        critterDistributor.blocInPot, GetRandomState(), gCurrentLevel, gnbPlayers,
+        {gRoundsWon[0], gRoundsWon[1]}};
 }
 
 void RestoreMatchSnapshot(const sMatchSnapshot &snapshot) {

@@ -1,8 +1,8 @@
 // The entry point: the start-up dialog, the game window, the music and the
 // settings, then the main menu, which runs the whole game.
 #include "board/random.h"
-#include "frontend/menu.h"
 #include "frontend/bindings.h"
+#include "frontend/menu.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
@@ -33,19 +33,17 @@ int main(int argc, char **argv) {
         isWindowed = line.windowed;
     } else {
         switch (ShowWelcomeDialog()) {
-        case WELCOME_QUIT:
-            return 0;
-        case WELCOME_UNAVAILABLE:
-            return 1;
-        case WELCOME_PLAY:
-            break;
+        case WELCOME_QUIT: return 0;
+        case WELCOME_UNAVAILABLE: return 1;
+        case WELCOME_PLAY: break;
         }
     }
 
     KWindow::setWindowIcon(gWindowIcon.width, gWindowIcon.height, gWindowIcon.rgba);
     if (!theWindow.createGameWindow(640, 480, 16, isWindowed, "Zimbrel")) {
         // Without OpenGL the kit has already said which step failed.
-        if (!KWindow::getWindowHandle()) KMiscTools::messageBox("Could not create the game window", KWindow::getLastError());
+        if (!KWindow::getWindowHandle())
+            KMiscTools::messageBox("Could not create the game window", KWindow::getLastError());
         return 1;
     }
     KWindow::setTitle("Zimbrel");

@@ -34,8 +34,8 @@ void DrawFocusedNotice(KGraphic *page, const sFocus &focus) {
         if (button.sine == 0.0f) continue;
         page->blitAlphaRectFx(static_cast<float>(button.x1), static_cast<float>(button.y1),
                               static_cast<float>(button.x2), static_cast<float>(button.y2),
-                              static_cast<int16_t>(button.dx), static_cast<int16_t>(button.dy), 0.0f,
-                              HoverZoom(button), 1.0f);
+                              static_cast<int16_t>(button.dx), static_cast<int16_t>(button.dy), 0.0f, HoverZoom(button),
+                              1.0f);
     }
     KWindow::flipBackBuffer(true);
 }
@@ -83,7 +83,8 @@ bool NoAcceleration() {
     }
     delete page;
 
-    const bool web = chosen != kNoFocus ? chosen == NOTICE_WEB : IsOnDriverHelpButton(KInput::getMouseX(), KInput::getMouseY());
+    const bool web =
+        chosen != kNoFocus ? chosen == NOTICE_WEB : IsOnDriverHelpButton(KInput::getMouseX(), KInput::getMouseY());
     if (!web) return false;
     KMiscTools::launchURL(kDriverHelpURL);
     return true;

@@ -61,10 +61,10 @@ public:
     SDL_Renderer *_renderer = nullptr;
     SDL_Texture *_picture = nullptr;
     bool _checked = false;
-    int _focus = 0;         // index of the control with the keyboard focus
-    int _mouseHeld = -1;    // control the left button went down on, -1 for none
+    int _focus = 0;      // index of the control with the keyboard focus
+    int _mouseHeld = -1; // control the left button went down on, -1 for none
     bool _mouseInside = false;
-    int _spaceHeld = -1;    // control the space bar went down on
+    int _spaceHeld = -1; // control the space bar went down on
     bool _done = false;
     EWelcomeChoice _choice = WELCOME_QUIT;
 
@@ -122,22 +122,15 @@ public:
             _choice = WELCOME_QUIT;
             _done = true;
             break;
-        case IDC_HELP:
-            ShowHelp();
-            break;
-        case IDC_FULLSCREEN:
-            _checked = !_checked;
-            break;
-        default:
-            break;
+        case IDC_HELP: ShowHelp(); break;
+        case IDC_FULLSCREEN: _checked = !_checked; break;
+        default: break;
         }
     }
 
     void handle(const SDL_Event &e) {
         switch (e.type) {
-        case SDL_QUIT:
-            command(IDC_QUIT);
-            break;
+        case SDL_QUIT: command(IDC_QUIT); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) command(IDC_QUIT);
             break;
@@ -176,8 +169,7 @@ public:
                 command(_controls[held].id);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
 
@@ -198,7 +190,9 @@ public:
         SDL_RenderDrawLine(_renderer, r.x + r.w - 1, r.y, r.x + r.w - 1, r.y + r.h - 1);
     }
 
-    static SDL_Rect inset(const SDL_Rect &r, int by) { return SDL_Rect{r.x + by, r.y + by, r.w - 2 * by, r.h - 2 * by}; }
+    static SDL_Rect inset(const SDL_Rect &r, int by) {
+        return SDL_Rect{r.x + by, r.y + by, r.w - 2 * by, r.h - 2 * by};
+    }
 
     void dottedFrame(const SDL_Rect &r) {
         colour(kBlack);

@@ -106,7 +106,8 @@ std::vector<sCost> medianFrameCosts(const std::vector<std::function<void(int)>> 
             kinds[k](round);
             glFinish();
             cpu[k].push_back(processCpuMs() - cpuStart);
-            wall[k].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            wall[k].push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
     std::vector<sCost> costs;
@@ -114,12 +115,11 @@ std::vector<sCost> medianFrameCosts(const std::vector<std::function<void(int)>> 
     return costs;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char **argv) {
-    KMiscTools::setMessageBoxHook([](const char *caption, const char *message) {
-        std::fprintf(stderr, "box: %s: %s\n", caption, message);
-    });
+    KMiscTools::setMessageBoxHook(
+        [](const char *caption, const char *message) { std::fprintf(stderr, "box: %s: %s\n", caption, message); });
     // OpenGL unless ZIMBREL_RENDERER says otherwise (glFinish does nothing then).
     setenv("ZIMBREL_RENDERER", "opengl", 0);
     KWindow window;
@@ -127,8 +127,9 @@ int main(int argc, char **argv) {
     KGraphic::setGraphicQuality(false);
     char pattern[] = "/tmp/zimbrel_draw_bench_XXXXXX";
     const std::string folder = mkdtemp(pattern);
-    gBackground = load(folder, "background.tga", 640, 480, 24,
-                       [](int x, int y) { return sRGBA{uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255}; });
+    gBackground = load(folder, "background.tga", 640, 480, 24, [](int x, int y) {
+        return sRGBA{uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255};
+    });
     gSprites = load(folder, "megaplanche.tga", 1024, 1024, 32, sheetPixel);
     gPanel = load(folder, "panel1.tga", 1024, 1024, 32, sheetPixel);
     std::filesystem::remove_all(folder);
@@ -136,17 +137,16 @@ int main(int argc, char **argv) {
     // Presenting is timed without the 14 ms pacing.
     KWindow::_maxFrameRate = 0;
     const int rounds = std::max(argc > 1 ? std::atoi(argv[1]) : 400, 1);
-    const std::vector<sCost> cost = medianFrameCosts(
-        {[](int) {
-             KGraphic::setDefaultWorldView();
-             drawBaseline();
-         },
-         drawMatchFrame,
-         [](int frame) {
-             drawMatchFrame(frame);
-             KWindow::flipBackBuffer(false);
-         }},
-        rounds);
+    const std::vector<sCost> cost = medianFrameCosts({[](int) {
+                                                          KGraphic::setDefaultWorldView();
+                                                          drawBaseline();
+                                                      },
+                                                      drawMatchFrame,
+                                                      [](int frame) {
+                                                          drawMatchFrame(frame);
+                                                          KWindow::flipBackBuffer(false);
+                                                      }},
+                                                     rounds);
     std::printf("median of %d frames each            elapsed   processor\n", rounds);
     const char *const names[] = {"one full-screen quad", "match frame", "match frame and present"};
     for (size_t k = 0; k < cost.size(); ++k) {

@@ -154,15 +154,21 @@ int main(int argc, char **argv) {
     const int rounds = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
 
     std::vector<sKind> kinds = {
-        {"one full-screen quad", [] {
+        {"one full-screen quad",
+         [] {
              KGraphic::setDefaultWorldView();
              surf_renderedBackground->blitRect(0, 0, 640, 480, 0, 0);
              KWindow::flipBackBuffer(true);
-         }, {}, {}},
-        {"typical match frame", [] {
+         },
+         {},
+         {}},
+        {"typical match frame",
+         [] {
              RenderGame();
              CheckStillPlaying();
-         }, {}, {}},
+         },
+         {},
+         {}},
     };
     for (int round = 0; round < rounds + 10; ++round) {
         for (sKind &kind : kinds) {
@@ -172,7 +178,8 @@ int main(int argc, char **argv) {
             // The first frames warm the caches and the rasteriser's threads up.
             if (round < 10) continue;
             kind.cpu.push_back(ProcessCpuMs() - cpuStart);
-            kind.wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            kind.wall.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     }
     if (argc > 2) {

@@ -134,13 +134,13 @@ void PrintCpu(const char *name, const sProgram &game, const sProgram &bare, cons
         bareSum += bare.cpuPercent[i];
     }
     const double ratio = gameSum / bareSum;
-    std::printf("| processor, %s | %.1f%% of a core (%.1f-%.1f) | %.1f%% (%.1f-%.1f) | %.2fx (%.2f-%.2f) | %.1f%% (%.1f-%.1f) "
-                "| <= %.1fx %s |\n",
-                name, Percentile(game.cpuPercent, 0.5), Percentile(game.cpuPercent, 0), Percentile(game.cpuPercent, 1),
-                Percentile(bare.cpuPercent, 0.5), Percentile(bare.cpuPercent, 0), Percentile(bare.cpuPercent, 1), ratio,
-                Percentile(ratios, 0), Percentile(ratios, 1), Percentile(bareGL.cpuPercent, 0.5),
-                Percentile(bareGL.cpuPercent, 0), Percentile(bareGL.cpuPercent, 1), target,
-                ratio <= target ? "met" : "MISSED");
+    std::printf(
+        "| processor, %s | %.1f%% of a core (%.1f-%.1f) | %.1f%% (%.1f-%.1f) | %.2fx (%.2f-%.2f) | %.1f%% (%.1f-%.1f) "
+        "| <= %.1fx %s |\n",
+        name, Percentile(game.cpuPercent, 0.5), Percentile(game.cpuPercent, 0), Percentile(game.cpuPercent, 1),
+        Percentile(bare.cpuPercent, 0.5), Percentile(bare.cpuPercent, 0), Percentile(bare.cpuPercent, 1), ratio,
+        Percentile(ratios, 0), Percentile(ratios, 1), Percentile(bareGL.cpuPercent, 0.5),
+        Percentile(bareGL.cpuPercent, 0), Percentile(bareGL.cpuPercent, 1), target, ratio <= target ? "met" : "MISSED");
 }
 
 std::string Intervals(const sProgram &p) {
@@ -194,7 +194,12 @@ sStart ToTheMenu(const CXvfb &x, const CGame &game, const std::string &probe, bo
     if (dialog.empty() || !x.geometry(dialog, d)) Fail("no start-up dialog", game);
     // The dialog takes clicks once it has drawn its grey face.
     const harness::sRect okFace{d.x + 274, d.y + 176, 20, 16};
-    if (!WaitFor(x, [&](const sImage &s) { return s.shareNear(okFace, {212, 208, 200}) > 0.9; }, 5000))
+    if (!WaitFor(
+            x,
+            [&](const sImage &s) {
+                return s.shareNear(okFace, {212, 208, 200}) > 0.9;
+            },
+            5000))
         Fail("the dialog was not drawn", game);
     if (fullScreen) {
         x.click(dialog, 200, 149);
@@ -260,7 +265,8 @@ void FullScreen(const std::string &folder) {
         if (frame >= start) frames.push_back(frame);
     }
     for (size_t i = 1; i < frames.size(); ++i) menu.intervalsMs.push_back(double(frames[i] - frames[i - 1]) / 1e6);
-    const double fps = frames.size() > 1 ? double(frames.size() - 1) / (double(frames.back() - frames.front()) / 1e9) : 0;
+    const double fps =
+        frames.size() > 1 ? double(frames.size() - 1) / (double(frames.back() - frames.front()) / 1e9) : 0;
     std::printf("| full screen scaled to 1920x1080, idle main menu | %.1f frames/s, %s | %.1f%% of a core | | | >= 71 "
                 "frames/s %s |\n",
                 fps, Intervals(menu).c_str(), cpu, fps >= 70.5 ? "met" : "MISSED");

@@ -32,7 +32,7 @@ public:
 private:
     struct sRoute {
         sockaddr_in6 machine;
-        int local;           // the loopback socket standing for it
+        int local; // the loopback socket standing for it
         uint16_t localPort;
         sockaddr_in library; // where the library's socket is, once known
         bool libraryKnown;

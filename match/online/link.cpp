@@ -248,8 +248,8 @@ void CNetLink::run() {
     if (!_hosting) {
         ENetAddress address;
         address.port = _bridgePort ? _bridgePort : _joinPort;
-        const ENUM_LOOKUP found = _bridgePort ? (enet_address_set_host_ip(&address, "127.0.0.1"), LOOKUP_FOUND)
-                                              : lookUp(&address.host);
+        const ENUM_LOOKUP found =
+            _bridgePort ? (enet_address_set_host_ip(&address, "127.0.0.1"), LOOKUP_FOUND) : lookUp(&address.host);
         switch (found) {
         case LOOKUP_FOUND:
             _peer = enet_host_connect(_host, &address, 2, NetHelloWord());
@@ -308,9 +308,9 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
         std::lock_guard<std::mutex> guard(_lock);
         while (!_outgoing.empty() && _peer && _state == LINK_CONNECTED) {
             const sOutgoing &out = _outgoing.front();
-            ENetPacket *packet = enet_packet_create(out.bytes.data(), out.bytes.size(),
-                                                    out.reliable ? ENET_PACKET_FLAG_RELIABLE
-                                                                 : ENET_PACKET_FLAG_UNSEQUENCED);
+            ENetPacket *packet =
+                enet_packet_create(out.bytes.data(), out.bytes.size(),
+                                   out.reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED);
             if (packet && enet_peer_send(_peer, out.reliable ? kReliableChannel : kFastChannel, packet) != 0)
                 enet_packet_destroy(packet);
             _outgoing.pop_front();

@@ -27,10 +27,10 @@ struct _ENetPeer;
 
 enum ENUM_LINKSTATE {
     LINK_IDLE = 0,
-    LINK_LISTENING,    // hosting, nobody joined yet
-    LINK_CONNECTING,   // joining, no answer yet
+    LINK_LISTENING,  // hosting, nobody joined yet
+    LINK_CONNECTING, // joining, no answer yet
     LINK_CONNECTED,
-    LINK_CLOSED,       // over; message() says why
+    LINK_CLOSED, // over; message() says why
 };
 
 // Silence, in milliseconds, after which a connection counts as lost, and the longest a
@@ -107,10 +107,10 @@ private:
     uint16_t _port = 0;
     uint32_t _joinStarted = 0;
     CIpv6Bridge _bridge;
-    uint16_t _bridgePort = 0;  // joining an IPv6 machine: the loopback port that stands for it
-    std::string _joinShown;    // the joined address as the player reads it
-    uint32_t _lastHeard = 0;   // the last datagram from the other machine
-    uint32_t _lastBeat = 0;    // the last sign of life sent
+    uint16_t _bridgePort = 0; // joining an IPv6 machine: the loopback port that stands for it
+    std::string _joinShown;   // the joined address as the player reads it
+    uint32_t _lastHeard = 0;  // the last datagram from the other machine
+    uint32_t _lastBeat = 0;   // the last sign of life sent
     bool _heardAnything = false;
 };
 

@@ -101,9 +101,12 @@ ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out) {
     case PACKET_LEAVE:
         if (bodySize != 1) return DECODE_BAD_SIZE;
         if (packet.kind == PACKET_LEAVE ? body[0] > LEAVE_LAST : body[0] > 1) return DECODE_BAD_VALUE;
-        if (packet.kind == PACKET_PAUSE) packet.paused = body[0];
-        else if (packet.kind == PACKET_LEAVE) packet.leave = body[0];
-        else packet.goOn = body[0];
+        if (packet.kind == PACKET_PAUSE)
+            packet.paused = body[0];
+        else if (packet.kind == PACKET_LEAVE)
+            packet.leave = body[0];
+        else
+            packet.goOn = body[0];
         break;
     }
     *out = packet;

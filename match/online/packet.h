@@ -19,45 +19,45 @@ constexpr uint8_t NET_KEY_BITS = 0x1F;
 constexpr int32_t NET_MAX_KEYS_PER_PACKET = 120;
 
 enum ENUM_PACKET : uint8_t {
-    PACKET_START = 1,     // the host's choices that decide the match
-    PACKET_KEYS = 2,      // a run of the sender's key masks, and what it has received
-    PACKET_CHECKSUM = 3,  // the sum of both wells after a frame
-    PACKET_PAUSE = 4,     // the sender's player paused or resumed
-    PACKET_LEAVE = 5,     // the sender leaves the match
-    PACKET_CONTINUE = 6,  // the sender's answer to the continue prompt
+    PACKET_START = 1,    // the host's choices that decide the match
+    PACKET_KEYS = 2,     // a run of the sender's key masks, and what it has received
+    PACKET_CHECKSUM = 3, // the sum of both wells after a frame
+    PACKET_PAUSE = 4,    // the sender's player paused or resumed
+    PACKET_LEAVE = 5,    // the sender leaves the match
+    PACKET_CONTINUE = 6, // the sender's answer to the continue prompt
 };
 
 enum ENUM_LEAVE : uint8_t {
-    LEAVE_ESCAPE = 0,     // the player went back to the menu
-    LEAVE_CLOSED = 1,     // the window was closed
-    LEAVE_MISMATCH = 2,   // the two machines' wells differed
-    LEAVE_DECLINED = 3,   // the player declined the continue prompt
+    LEAVE_ESCAPE = 0,   // the player went back to the menu
+    LEAVE_CLOSED = 1,   // the window was closed
+    LEAVE_MISMATCH = 2, // the two machines' wells differed
+    LEAVE_DECLINED = 3, // the player declined the continue prompt
     LEAVE_LAST = LEAVE_DECLINED,
 };
 
 enum ENUM_DECODE {
     DECODE_OK = 0,
-    DECODE_BAD_HEADER,    // too short for a header, or not our letters
+    DECODE_BAD_HEADER, // too short for a header, or not our letters
     DECODE_BAD_VERSION,
     DECODE_BAD_KIND,
-    DECODE_BAD_SIZE,      // the size does not match the kind (or the run it announces)
-    DECODE_BAD_VALUE,     // a field outside its range (an impossible key, an unknown mode)
+    DECODE_BAD_SIZE,  // the size does not match the kind (or the run it announces)
+    DECODE_BAD_VALUE, // a field outside its range (an impossible key, an unknown mode)
 };
 
 struct sNetStart {
-    uint32_t seed;        // every random draw of the match follows from it
-    uint8_t gameMode;     // the menu's numbering: 0 blob, 1 animals-and-food, 2 water
-    uint8_t difficulty;   // 0 to 2
-    uint8_t moxelMoxel;   // group sizes, 2 to 5
+    uint32_t seed;      // every random draw of the match follows from it
+    uint8_t gameMode;   // the menu's numbering: 0 blob, 1 animals-and-food, 2 water
+    uint8_t difficulty; // 0 to 2
+    uint8_t moxelMoxel; // group sizes, 2 to 5
     uint8_t moxelWater;
-    uint8_t skin;         // the scenery, 0 to 5
-    uint8_t repeatDelay;  // frames a sideways key is held before the pair slides on, 0 to 60
+    uint8_t skin;        // the scenery, 0 to 5
+    uint8_t repeatDelay; // frames a sideways key is held before the pair slides on, 0 to 60
 };
 
 // Sent every frame, also with no keys (count 0), as acknowledgement and heartbeat.
 struct sNetKeys {
-    uint32_t firstFrame;  // frame of keys[0]
-    uint32_t received;    // frames of the receiver's keys the sender holds, all of them up to this one
+    uint32_t firstFrame; // frame of keys[0]
+    uint32_t received;   // frames of the receiver's keys the sender holds, all of them up to this one
     uint8_t count;
     uint8_t keys[NET_MAX_KEYS_PER_PACKET];
 };
@@ -73,9 +73,9 @@ struct sNetPacket {
         sNetStart start;
         sNetKeys keys;
         sNetChecksum checksum;
-        uint8_t paused;       // PACKET_PAUSE: 1 paused, 0 resumed
-        uint8_t leave;        // PACKET_LEAVE: an ENUM_LEAVE
-        uint8_t goOn;         // PACKET_CONTINUE: 1 the player goes on, 0 declines
+        uint8_t paused; // PACKET_PAUSE: 1 paused, 0 resumed
+        uint8_t leave;  // PACKET_LEAVE: an ENUM_LEAVE
+        uint8_t goOn;   // PACKET_CONTINUE: 1 the player goes on, 0 declines
     };
 };
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 struct sFoundGame {
-    std::string address;   // the host's IPv4 address, dotted
+    std::string address; // the host's IPv4 address, dotted
     uint16_t port;
-    uint8_t version;       // its protocol version
-    std::string name;      // its machine's name, printable ASCII only
+    uint8_t version;  // its protocol version
+    std::string name; // its machine's name, printable ASCII only
 };
 
 // The probe and the answer: "ZNPROBE" then the asker's protocol version; "ZNHERE", the

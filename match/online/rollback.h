@@ -35,9 +35,9 @@ constexpr uint32_t NET_PREDICTION_LIMIT = 24;
 constexpr uint32_t NET_FUTURE_LIMIT = 600;
 
 struct sNetDrops {
-    uint32_t undecodable = 0;   // bad header, version, kind, size or value
-    uint32_t impossible = 0;    // frames far ahead, gaps, acknowledgements of frames never sent
-    uint32_t conflicting = 0;   // keys for a known frame that differ from the first ones
+    uint32_t undecodable = 0; // bad header, version, kind, size or value
+    uint32_t impossible = 0;  // frames far ahead, gaps, acknowledgements of frames never sent
+    uint32_t conflicting = 0; // keys for a known frame that differ from the first ones
     uint32_t total() const { return undecodable + impossible + conflicting; }
 };
 
@@ -181,7 +181,7 @@ private:
 
     uint8_t keysAt(const std::vector<uint8_t> &keys, uint32_t frame) const {
         if (frame < keys.size()) return keys[frame];
-        return keys.empty() ? 0 : keys.back();  // not known yet: the keys last held
+        return keys.empty() ? 0 : keys.back(); // not known yet: the keys last held
     }
 
     // Plays every frame not yet played in this line of events, then moves the
@@ -191,8 +191,8 @@ private:
             const uint32_t frame = simulated();
             const uint8_t local = _local[frame];
             const uint8_t remote = keysAt(_remote, frame);
-            const bool over = _core.step(_localSide == 0 ? local : remote, _localSide == 0 ? remote : local,
-                                         frame < _firstUnplayed);
+            const bool over =
+                _core.step(_localSide == 0 ? local : remote, _localSide == 0 ? remote : local, frame < _firstUnplayed);
             _usedRemote.push_back(remote);
             _states.push_back(_core.save());
             if ((frame + 1) % NET_CHECKSUM_FRAMES == 0 || _everySum) _pendingSums[frame + 1] = _core.checksum();
@@ -235,8 +235,10 @@ private:
             auto ours = _ourSums.find(it->first);
             if (ours == _ourSums.end()) {
                 // Too old to compare any more, or not confirmed here yet.
-                if (it->first <= _confirmed) it = _theirSums.erase(it);
-                else ++it;
+                if (it->first <= _confirmed)
+                    it = _theirSums.erase(it);
+                else
+                    ++it;
                 continue;
             }
             if (ours->second != it->second && _mismatch < 0) _mismatch = it->first;
@@ -249,17 +251,17 @@ private:
     Core &_core;
     int _localSide;
     uint32_t _limit;
-    std::deque<Snapshot> _states;     // [0] the confirmed state, then after each frame simulated
-    std::deque<uint8_t> _usedRemote;  // the other board's keys each unconfirmed frame was played with
+    std::deque<Snapshot> _states;    // [0] the confirmed state, then after each frame simulated
+    std::deque<uint8_t> _usedRemote; // the other board's keys each unconfirmed frame was played with
     uint32_t _confirmed = 0;
-    uint32_t _firstUnplayed = 0;      // frames below were played (and sounded) already
-    uint32_t _overAt = 0;             // the frame after which the round is over here, or 0
-    uint32_t _reported = 0;           // frames told to the core as final
+    uint32_t _firstUnplayed = 0; // frames below were played (and sounded) already
+    uint32_t _overAt = 0;        // the frame after which the round is over here, or 0
+    uint32_t _reported = 0;      // frames told to the core as final
     std::vector<uint8_t> _local;
     std::vector<uint8_t> _remote;
-    uint32_t _remoteHasOurs = 0;      // frames of our keys the other machine acknowledged
-    uint32_t _remoteLatest = 0;       // the furthest frame of its keys seen
-    std::map<uint32_t, uint32_t> _pendingSums;  // sums of frames played but not confirmed
+    uint32_t _remoteHasOurs = 0;               // frames of our keys the other machine acknowledged
+    uint32_t _remoteLatest = 0;                // the furthest frame of its keys seen
+    std::map<uint32_t, uint32_t> _pendingSums; // sums of frames played but not confirmed
     std::map<uint32_t, uint32_t> _ourSums;
     std::map<uint32_t, uint32_t> _theirSums;
     uint32_t _lastSumSent = 0;

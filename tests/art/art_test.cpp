@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <jpeglib.h>
-#include <algorithm>
-#include <cmath>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
@@ -115,13 +115,26 @@ TEST(Pictures, HaveTheSizeAndFormatTheGameNeeds)
     };
     // 32 bits where the picture has see-through parts, 24 where it is opaque.
     const sCase cases[] = {
-        {"megaplanche.tga", 1024, 1024, 32}, {"crops.tga", 1024, 1024, 32}, {"mainscreen.tga", 640, 480, 24},
-        {"panel1.tga", 1024, 1024, 32},      {"panel2.tga", 1024, 1024, 32}, {"panel3.tga", 1024, 1024, 32},
-        {"tile1.tga", 64, 64, 24},           {"tile2.tga", 64, 64, 24},      {"tile3.tga", 64, 64, 24},
-        {"tile4.tga", 64, 64, 24},           {"tile5.tga", 64, 64, 24},      {"tile6.tga", 64, 64, 24},
-        {"you.tga", 105, 95, 24},            {"you2.tga", 105, 95, 24},      {"cpu1.tga", 105, 95, 24},
-        {"cpu2.tga", 105, 95, 24},           {"cpu3.tga", 105, 95, 24},      {"cpu4.tga", 105, 95, 24},
-        {"cpu5.tga", 105, 95, 24},           {"text.tga", 1024, 512, 32},
+        {"megaplanche.tga", 1024, 1024, 32},
+        {"crops.tga", 1024, 1024, 32},
+        {"mainscreen.tga", 640, 480, 24},
+        {"panel1.tga", 1024, 1024, 32},
+        {"panel2.tga", 1024, 1024, 32},
+        {"panel3.tga", 1024, 1024, 32},
+        {"tile1.tga", 64, 64, 24},
+        {"tile2.tga", 64, 64, 24},
+        {"tile3.tga", 64, 64, 24},
+        {"tile4.tga", 64, 64, 24},
+        {"tile5.tga", 64, 64, 24},
+        {"tile6.tga", 64, 64, 24},
+        {"you.tga", 105, 95, 24},
+        {"you2.tga", 105, 95, 24},
+        {"cpu1.tga", 105, 95, 24},
+        {"cpu2.tga", 105, 95, 24},
+        {"cpu3.tga", 105, 95, 24},
+        {"cpu4.tga", 105, 95, 24},
+        {"cpu5.tga", 105, 95, 24},
+        {"text.tga", 1024, 512, 32},
     };
     for (const sCase &c : cases) {
         sPicture t = loadTga(c.name);
@@ -220,7 +233,8 @@ TEST(SpriteSheet, SpongesJoinAcrossTheirOpenSides)
                 int length = (k % 2) ? 38 : 40;
                 int seen = visiblePixels(t, edge[k]);
                 if (sides[s][k])
-                    EXPECT_GE(seen, length - 2 * 2) << "sponge tile " << b << " side " << k << " should run to the edge";
+                    EXPECT_GE(seen, length - 2 * 2)
+                        << "sponge tile " << b << " side " << k << " should run to the edge";
                 else
                     EXPECT_EQ(seen, 0) << "sponge tile " << b << " side " << k << " should be closed";
             }
@@ -235,16 +249,14 @@ TEST(MenuSheet, EveryRectangleTheFrontEndDrawsHoldsAPicture)
     sPicture t = loadTga("crops.tga");
     ASSERT_EQ(t.width, 1024);
     std::vector<sBox> boxes = {
-        {1, 1, 280, 71},      {280, 1, 590, 71},    {592, 1, 667, 14},    {706, 0, 747, 46},
-        {1, 219, 352, 246},   {1, 250, 224, 278},   {671, 177, 826, 204}, {829, 177, 921, 204},
-        {924, 177, 1020, 202}, {750, 1, 789, 45},   {792, 1, 831, 45},    {230, 281, 382, 308},
-        {387, 281, 485, 307}, {490, 281, 613, 308}, {2, 440, 149, 538},   {153, 440, 301, 538},
-        {305, 440, 454, 538}, {616, 280, 825, 309}, {1, 342, 340, 371},   {340, 342, 700, 371},
-        {2, 281, 225, 308},   {1, 311, 104, 340},   {105, 311, 257, 340}, {258, 311, 364, 340},
-        {774, 210, 800, 235}, {815, 210, 841, 235}, {853, 210, 879, 235}, {893, 210, 920, 235},
-        {392, 176, 528, 233}, {531, 176, 667, 234}, {227, 250, 340, 278}, {344, 250, 419, 278},
-        {197, 177, 388, 215}, {671, 208, 764, 236}, {829, 239, 976, 337}, {2, 374, 302, 432},
-        {333, 374, 537, 432}, {582, 374, 783, 432},
+        {1, 1, 280, 71},      {280, 1, 590, 71},    {592, 1, 667, 14},    {706, 0, 747, 46},     {1, 219, 352, 246},
+        {1, 250, 224, 278},   {671, 177, 826, 204}, {829, 177, 921, 204}, {924, 177, 1020, 202}, {750, 1, 789, 45},
+        {792, 1, 831, 45},    {230, 281, 382, 308}, {387, 281, 485, 307}, {490, 281, 613, 308},  {2, 440, 149, 538},
+        {153, 440, 301, 538}, {305, 440, 454, 538}, {616, 280, 825, 309}, {1, 342, 340, 371},    {340, 342, 700, 371},
+        {2, 281, 225, 308},   {1, 311, 104, 340},   {105, 311, 257, 340}, {258, 311, 364, 340},  {774, 210, 800, 235},
+        {815, 210, 841, 235}, {853, 210, 879, 235}, {893, 210, 920, 235}, {392, 176, 528, 233},  {531, 176, 667, 234},
+        {227, 250, 340, 278}, {344, 250, 419, 278}, {197, 177, 388, 215}, {671, 208, 764, 236},  {829, 239, 976, 337},
+        {2, 374, 302, 432},   {333, 374, 537, 432}, {582, 374, 783, 432},
     };
     const int digits[11] = {592, 604, 612, 624, 636, 646, 658, 669, 679, 690, 701};
     for (int d = 0; d < 10; ++d)
@@ -303,11 +315,11 @@ TEST(TextSheet, EveryCharacterHoldsItsLetterAndNoOtherOnesPixels)
 TEST(Panels, WellsAndFaceHolesAreSeeThroughAndEveryPieceIsThere)
 {
     const std::vector<sBox> pieces = {
-        {641, 0, 882, 421},   {641, 422, 879, 581}, {645, 585, 834, 641}, {844, 585, 1022, 651},
-        {652, 828, 879, 905}, {888, 847, 1010, 894}, {889, 444, 1020, 512}, {889, 510, 1020, 578},
-        {660, 655, 730, 758}, {750, 655, 823, 758}, {837, 656, 907, 758}, {649, 904, 819, 1012},
-        {657, 772, 763, 797}, {778, 772, 888, 797}, {903, 772, 969, 797}, {981, 774, 1016, 794},
-        {654, 803, 738, 829}, {981, 813, 1007, 837}, {827, 916, 1020, 965}, {838, 973, 918, 1012},
+        {641, 0, 882, 421},    {641, 422, 879, 581},  {645, 585, 834, 641},  {844, 585, 1022, 651},
+        {652, 828, 879, 905},  {888, 847, 1010, 894}, {889, 444, 1020, 512}, {889, 510, 1020, 578},
+        {660, 655, 730, 758},  {750, 655, 823, 758},  {837, 656, 907, 758},  {649, 904, 819, 1012},
+        {657, 772, 763, 797},  {778, 772, 888, 797},  {903, 772, 969, 797},  {981, 774, 1016, 794},
+        {654, 803, 738, 829},  {981, 813, 1007, 837}, {827, 916, 1020, 965}, {838, 973, 918, 1012},
         {940, 974, 998, 1012},
     };
     const int digits[10][2] = {{749, 768}, {771, 786}, {789, 805}, {810, 828}, {831, 848},
@@ -406,7 +418,8 @@ std::vector<bool> markOf(const sPicture &t, int tile, const sBox &place, int vis
             uint8_t r = p[0], g = p[1], b = p[2];
             simulateVision(vision, r, g, b);
             const int lo = std::min({r, g, b}), hi = std::max({r, g, b});
-            mask[size_t(y - place.y1) * (place.x2 - place.x1) + (x - place.x1)] = p[3] >= 128 && lo >= 215 && hi - lo <= 30;
+            mask[size_t(y - place.y1) * (place.x2 - place.x1) + (x - place.x1)] =
+                p[3] >= 128 && lo >= 215 && hi - lo <= 30;
         }
     return mask;
 }
@@ -500,7 +513,9 @@ TEST(SpriteSheet, GarbageStandsOutOnEveryScenery)
         for (int b : garbage) {
             // As the well shows it: tile columns 2-41, rows 1-38, over the backdrop.
             const int l = (b % 24) * 42 + 2, top = (b / 24) * 39 + 1, w = 40, h = 38;
-            auto solid = [&](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h && t.alpha(l + x, top + y) >= 128; };
+            auto solid = [&](int x, int y) {
+                return x >= 0 && y >= 0 && x < w && y < h && t.alpha(l + x, top + y) >= 128;
+            };
             std::vector<int> ring(size_t(w) * h, 0); // 1 the outermost ring, 2 the one inside it
             for (int pass = 1; pass <= 2; ++pass)
                 for (int y = 0; y < h; ++y)
@@ -531,8 +546,7 @@ TEST(SpriteSheet, GarbageStandsOutOnEveryScenery)
                 }
             ASSERT_GT(count[1], 0);
             ASSERT_GT(count[2], 0);
-            const double edge =
-                std::max(std::abs(mean[1] / count[1] - ground), std::abs(mean[2] / count[2] - ground));
+            const double edge = std::max(std::abs(mean[1] / count[1] - ground), std::abs(mean[2] / count[2] - ground));
             EXPECT_GE(edge, 0.3) << "tile " << b << " on scenery " << s << " has no edge that shows";
         }
     }
@@ -567,9 +581,12 @@ TEST(Embedded, PicturesHaveTheirSizesAndShowSomething)
         int w, h;
     };
     const sCase cases[] = {
-        {"welcome", gWelcomePicture, 240, 195}, {"icon", gWindowIcon, 64, 64},
-        {"Play Full Screen", gLabelPlayFullScreen, 126, 24}, {"Ok", gLabelOk, 75, 26},
-        {"Quit", gLabelQuit, 75, 26}, {"Help", gLabelHelp, 75, 26},
+        {"welcome", gWelcomePicture, 240, 195},
+        {"icon", gWindowIcon, 64, 64},
+        {"Play Full Screen", gLabelPlayFullScreen, 126, 24},
+        {"Ok", gLabelOk, 75, 26},
+        {"Quit", gLabelQuit, 75, 26},
+        {"Help", gLabelHelp, 75, 26},
     };
     for (const sCase &c : cases) {
         EXPECT_EQ(c.pic.width, c.w) << c.name;

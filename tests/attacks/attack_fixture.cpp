@@ -25,8 +25,8 @@ void AttackTest::Start(int8_t mode, int32_t difficulty) {
 }
 
 void AttackTest::Put(CPlayer &board, int32_t column, int32_t row, int8_t type, int32_t color) {
-    static const ssprite *const kTables[] = {nullptr, spriteAnimo, spriteFood, spriteTableBoules, spriteTableEponges,
-                                             spriteTableGouttes};
+    static const ssprite *const kTables[] = {nullptr,           spriteAnimo,        spriteFood,
+                                             spriteTableBoules, spriteTableEponges, spriteTableGouttes};
     sCritter &cell = board._critters[row * GRID_COLUMNS + column];
     cell = sCritter{};
     cell.type = type;

@@ -160,7 +160,8 @@ TEST_F(ComputerTest, TheComputerLocksOnTouchDown) {
         // Column 3 is the lowest, two rows below its right neighbour: the computer wants
         // the pair upright right where it is.
         for (int32_t column = 0; column < GRID_COLUMNS; ++column)
-            Stack(me, column, column == 3 ? std::initializer_list<int32_t>{3} : std::initializer_list<int32_t>{0, 4, 0});
+            Stack(me, column,
+                  column == 3 ? std::initializer_list<int32_t>{3} : std::initializer_list<int32_t>{0, 4, 0});
         QueueBlobs(1, 2);
         me.Animate(&other);
         Hand().y = 9 * 38.0f;

@@ -120,8 +120,7 @@ TEST_F(WaterTest, ACritterWhoseFloatingTopReachesZeroLoses) {
         bool loses;
     };
     for (const Case &c : {Case{0, 0, 414.0f, true}, Case{0, 0, 414.5f, false}, Case{2, 10, 328.0f, true},
-                          Case{2, 10, 329.0f, false}, Case{10, 0, 34.0f, true},
-                          Case{10, 0, 35.0f, false}}) {
+                          Case{2, 10, 329.0f, false}, Case{10, 0, 34.0f, true}, Case{10, 0, 35.0f, false}}) {
         SCOPED_TRACE(testing::Message() << c.row << " " << c.yFall << " " << c.surface);
         Start(GAMEMODE_WATER);
         Put(me, 3, c.row, CRITTER_DROP, 0);

@@ -8,8 +8,8 @@
 
 // The files the generator writes into the audio folder.
 inline const std::vector<std::string> &sampleNames() {
-    static const std::vector<std::string> names = {"combo0", "combo1",  "combo2",   "combo3",     "combo4",
-                                                   "blacks", "rotate",  "thunder",  "scissors",   "scrollmenu",
+    static const std::vector<std::string> names = {"combo0",   "combo1",    "combo2",  "combo3",   "combo4",
+                                                   "blacks",   "rotate",    "thunder", "scissors", "scrollmenu",
                                                    "rollover", "openglass", "etoile"};
     return names;
 }

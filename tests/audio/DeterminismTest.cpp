@@ -21,8 +21,7 @@ std::string generate() {
         _exit(127);
     }
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "";
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return "";
     return folder;
 }
 
@@ -31,7 +30,7 @@ void removeFolder(const std::string &folder, const std::vector<std::string> &fil
     rmdir(folder.c_str());
 }
 
-}  // namespace
+} // namespace
 
 TEST(Generator, TwoRunsAndTheBuildAgreeByteForByte) {
     std::vector<std::string> files = {"zimbrel.xm"};

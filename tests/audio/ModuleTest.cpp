@@ -22,7 +22,7 @@ struct TuneCase {
     const char *name;
     int first;             // the order the game starts it at
     int last;              // -1: the module's last order
-    double minLoopSeconds;  // the shortest time before it repeats
+    double minLoopSeconds; // the shortest time before it repeats
     double maxLoopSeconds;
 };
 
@@ -37,7 +37,7 @@ const TuneCase kTunes[] = {
     {"continue", 74, -1, 5, 30},
 };
 
-}  // namespace
+} // namespace
 
 TEST(Module, LoadsWithEnoughOrders) {
     const auto module = loadModule();
@@ -49,7 +49,7 @@ TEST(Module, LoadsWithEnoughOrders) {
         EXPECT_LT(pattern, module->get_num_patterns()) << "order " << order;
         EXPECT_GT(module->get_pattern_num_rows(pattern), 0) << "order " << order;
     }
-    EXPECT_GE(module->get_num_instruments(), 4);  // at least bass, lead, pad and drums
+    EXPECT_GE(module->get_num_instruments(), 4); // at least bass, lead, pad and drums
 }
 
 class TuneTest : public ::testing::TestWithParam<TuneCase> {};
@@ -62,7 +62,7 @@ TEST_P(TuneTest, ThreeMinutesStayInItsOrdersLoopAndSoundWithoutClipping) {
     module->set_position_order_row(tune.first, 0);
 
     constexpr int kChunk = 1024;
-    constexpr int kWindow = 2 * kRate;  // loudness is judged over two-second windows
+    constexpr int kWindow = 2 * kRate; // loudness is judged over two-second windows
     std::vector<float> frames(2 * kChunk);
     double windowEnergy = 0, quietestWindowDb = 0;
     int windowFrames = 0, previousOrder = tune.first;

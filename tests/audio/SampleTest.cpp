@@ -31,7 +31,7 @@ double peakOf(const int16_t *begin, const int16_t *end) {
     return top / 32768.0;
 }
 
-}  // namespace
+} // namespace
 
 TEST_P(SampleTest, LoadsAndIsAShortCleanClip) {
     const std::string path = audioPath(GetParam() + ".wav");

@@ -30,8 +30,8 @@ sCritter MakeCritter(const std::string &code) {
         critter.type = static_cast<int8_t>(kinds.find(code[0]));
         critter.color = code[1] - '0';
     }
-    static const ssprite *const kTables[] = {nullptr, spriteAnimo, spriteFood, spriteTableBoules,
-                                             spriteTableEponges, spriteTableGouttes};
+    static const ssprite *const kTables[] = {nullptr,           spriteAnimo,        spriteFood,
+                                             spriteTableBoules, spriteTableEponges, spriteTableGouttes};
     const ssprite &row = kTables[critter.type][critter.color];
     critter.anim = critter.minAnim = row.minAnim;
     critter.maxAnim = row.maxAnim;

@@ -5,7 +5,11 @@
 namespace {
 
 TEST(RectOverlap, NeedsAPositiveAreaInCommon) {
-    const struct { const char *name; int32_t b[4]; bool overlap; } cases[] = {
+    const struct {
+        const char *name;
+        int32_t b[4];
+        bool overlap;
+    } cases[] = {
         {"same box", {0, 0, 40, 38}, true},
         {"one pixel into the right edge", {39, 0, 79, 38}, true},
         {"sharing the right edge", {40, 0, 80, 38}, false},

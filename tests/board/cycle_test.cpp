@@ -21,11 +21,18 @@ TEST_F(BoardTest, CritterFallsEightPixelsAFrameAndOneRowEveryFiveFrames) {
 
 // The first critter falls from row 8 onto a critter; the second from row 9 onto the floor.
 TEST_F(BoardTest, LandingWobblesTheNeighboursOnlyOnACritter) {
-    const struct { const char *name; std::initializer_list<const char *> rows; int neighbour; bool wobbled; } cases[] = {
+    const struct {
+        const char *name;
+        std::initializer_list<const char *> rows;
+        int neighbour;
+        bool wobbled;
+    } cases[] = {
         {"on a critter", {"B0 .. .. .. .. ..", ".. B2 .. .. .. ..", "B1 B3 .. .. .. .."}, 9 * GRID_COLUMNS + 1, true},
         {"on the floor", {"B0 .. .. .. .. ..", ".. B2 .. .. .. .."}, 10 * GRID_COLUMNS + 1, false},
-        {"passing a row on the way down", {"B0 .. .. .. .. ..", ".. B2 .. .. .. ..", ".. B3 .. .. .. ..",
-                                           ".. B4 .. .. .. .."}, 8 * GRID_COLUMNS + 1, false},
+        {"passing a row on the way down",
+         {"B0 .. .. .. .. ..", ".. B2 .. .. .. ..", ".. B3 .. .. .. ..", ".. B4 .. .. .. .."},
+         8 * GRID_COLUMNS + 1,
+         false},
     };
     for (const auto &c : cases) {
         StartRound(GAMEMODE_BLOB);
@@ -36,8 +43,8 @@ TEST_F(BoardTest, LandingWobblesTheNeighboursOnlyOnACritter) {
 }
 
 TEST_F(BoardTest, NoPairIsDealtWhileAnythingFalls) {
-    Lay(left, {"B0 .. .. .. .. ..", ".. .. .. .. .. ..", ".. .. .. .. .. ..", ".. .. .. .. .. ..",
-               ".. .. .. .. .. ..", ".. .. .. .. .. .."});
+    Lay(left, {"B0 .. .. .. .. ..", ".. .. .. .. .. ..", ".. .. .. .. .. ..", ".. .. .. .. .. ..", ".. .. .. .. .. ..",
+               ".. .. .. .. .. .."});
     for (int frame = 1; frame < 25; ++frame) {
         EXPECT_FALSE(left.Animate(&right)) << "frame " << frame;
         EXPECT_EQ(left._critterInHand.critter[0].type, CRITTER_EMPTY);
@@ -142,7 +149,8 @@ TEST_F(BoardTest, LockWobblesTheNeighbourhoodInItsOrderWithOneDrawPerCell) {
         EXPECT_EQ(cell.animInAction, restarts) << "neighbour " << i;
         EXPECT_EQ(cell.rotationInAction, !restarts) << "neighbour " << i;
     }
-    EXPECT_FALSE(left._critters[8 * GRID_COLUMNS + 2].animInAction || left._critters[8 * GRID_COLUMNS + 2].rotationInAction);
+    EXPECT_FALSE(left._critters[8 * GRID_COLUMNS + 2].animInAction ||
+                 left._critters[8 * GRID_COLUMNS + 2].rotationInAction);
     EXPECT_EQ(EffectRandomNext(), draws[7]);
     EXPECT_EQ(GetRandomState().rules, 4u);
 

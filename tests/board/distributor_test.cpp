@@ -73,7 +73,10 @@ TEST_F(DistributorTest, PairFollowsTheDrawsAndTheSpriteTables) {
 }
 
 TEST_F(DistributorTest, EachModeDealsItsOwnKindsInEveryCombination) {
-    const struct { int8_t mode; std::set<std::string> kinds; } cases[] = {
+    const struct {
+        int8_t mode;
+        std::set<std::string> kinds;
+    } cases[] = {
         {GAMEMODE_ANIMALS, {"AA", "AF", "FA", "FF"}},
         {GAMEMODE_WATER, {"SS", "SD", "DS", "DD"}},
         {GAMEMODE_BLOB, {"BB"}},

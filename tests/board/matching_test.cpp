@@ -7,9 +7,9 @@ namespace {
 
 struct MatchCase {
     const char *name;
-    int groupSize;          // moxelMoxel or moxelWater
+    int groupSize; // moxelMoxel or moxelWater
     std::initializer_list<const char *> before;
-    std::vector<std::string> after;  // rows from 11 - after.size() down to 10, one frame later
+    std::vector<std::string> after; // rows from 11 - after.size() down to 10, one frame later
     int32_t score;
 };
 
@@ -34,43 +34,63 @@ protected:
 };
 
 TEST_F(MatchingTest, AnimalsVanishWithTheFoodOfTheirColourTheyTouch) {
-    RunCases(GAMEMODE_ANIMALS, {
-        {"animal between two foods", 0, {"F0 A0 F0 .. .. .."}, {".. .. .. .. .. .."}, 3},
-        {"animal on its food", 0, {".. A1 .. .. .. ..", ".. F1 .. .. .. .."},
-         {".. .. .. .. .. ..", ".. .. .. .. .. .."}, 2},
-        {"animal on an animal", 0, {"A0 .. .. .. .. ..", "A0 .. .. .. .. .."},
-         {"A0 .. .. .. .. ..", "A0 .. .. .. .. .."}, 0},
-        {"two foods", 0, {"F3 F3 .. .. .. .."}, {"F3 F3 .. .. .. .."}, 0},
-        {"animal and food of other colours", 0, {"A0 F1 .. .. .. .."}, {"A0 F1 .. .. .. .."}, 0},
-        {"black beside a match goes uncounted", 0, {"XX A2 F2 XX XX .."}, {".. .. .. .. XX .."}, 2},
-    });
+    RunCases(GAMEMODE_ANIMALS,
+             {
+                 {"animal between two foods", 0, {"F0 A0 F0 .. .. .."}, {".. .. .. .. .. .."}, 3},
+                 {"animal on its food",
+                  0,
+                  {".. A1 .. .. .. ..", ".. F1 .. .. .. .."},
+                  {".. .. .. .. .. ..", ".. .. .. .. .. .."},
+                  2},
+                 {"animal on an animal",
+                  0,
+                  {"A0 .. .. .. .. ..", "A0 .. .. .. .. .."},
+                  {"A0 .. .. .. .. ..", "A0 .. .. .. .. .."},
+                  0},
+                 {"two foods", 0, {"F3 F3 .. .. .. .."}, {"F3 F3 .. .. .. .."}, 0},
+                 {"animal and food of other colours", 0, {"A0 F1 .. .. .. .."}, {"A0 F1 .. .. .. .."}, 0},
+                 {"black beside a match goes uncounted", 0, {"XX A2 F2 XX XX .."}, {".. .. .. .. XX .."}, 2},
+             });
 }
 
 TEST_F(MatchingTest, BlobsVanishInGroupsOfTheChosenSize) {
-    RunCases(GAMEMODE_BLOB, {
-        {"three of four", 4, {"B1 B1 B1 .. .. .."}, {"B1 B1 B1 .. .. .."}, 0},
-        {"four, with a black neighbour uncounted", 4, {"B1 B1 B1 B1 XX .."}, {".. .. .. .. .. .."}, 4},
-        {"blacks on all four sides go uncounted", 4,
-         {".. XX .. .. .. ..", "XX B1 B1 B1 B1 XX", "B0 XX B2 B3 B0 B2"},
-         {".. .. .. .. .. ..", ".. .. .. .. .. ..", "B0 .. B2 B3 B0 B2"}, 4},
-        {"four around a corner", 4, {"B2 .. .. .. .. ..", "B2 B2 B2 B0 .. .."},
-         {".. .. .. .. .. ..", ".. .. .. B0 .. .."}, 4},
-        {"diagonals do not join", 4, {"B1 B1 B3 .. .. ..", "B4 B3 B1 B1 .. .."},
-         {"B1 B1 B3 .. .. ..", "B4 B3 B1 B1 .. .."}, 0},
-        {"a pair when two are enough", 2, {"B0 B0 B1 .. .. .."}, {".. .. B1 .. .. .."}, 2},
-        {"blacks never group", 2, {"XX XX .. .. .. .."}, {"XX XX .. .. .. .."}, 0},
-    });
+    RunCases(GAMEMODE_BLOB,
+             {
+                 {"three of four", 4, {"B1 B1 B1 .. .. .."}, {"B1 B1 B1 .. .. .."}, 0},
+                 {"four, with a black neighbour uncounted", 4, {"B1 B1 B1 B1 XX .."}, {".. .. .. .. .. .."}, 4},
+                 {"blacks on all four sides go uncounted",
+                  4,
+                  {".. XX .. .. .. ..", "XX B1 B1 B1 B1 XX", "B0 XX B2 B3 B0 B2"},
+                  {".. .. .. .. .. ..", ".. .. .. .. .. ..", "B0 .. B2 B3 B0 B2"},
+                  4},
+                 {"four around a corner",
+                  4,
+                  {"B2 .. .. .. .. ..", "B2 B2 B2 B0 .. .."},
+                  {".. .. .. .. .. ..", ".. .. .. B0 .. .."},
+                  4},
+                 {"diagonals do not join",
+                  4,
+                  {"B1 B1 B3 .. .. ..", "B4 B3 B1 B1 .. .."},
+                  {"B1 B1 B3 .. .. ..", "B4 B3 B1 B1 .. .."},
+                  0},
+                 {"a pair when two are enough", 2, {"B0 B0 B1 .. .. .."}, {".. .. B1 .. .. .."}, 2},
+                 {"blacks never group", 2, {"XX XX .. .. .. .."}, {"XX XX .. .. .. .."}, 0},
+             });
 }
 
 TEST_F(MatchingTest, DropsVanishWithTheSpongesOfTheirColourJoinedToThem) {
-    RunCases(GAMEMODE_WATER, {
-        {"drop and one sponge of three", 3, {"D0 S0 .. .. .. .."}, {"D0 S0 .. .. .. .."}, 0},
-        {"drop and two sponges, touching drops taken along", 3,
-         {".. D0 .. D0 .. ..", "D0 S0 S0 D0 D1 .."}, {".. .. .. D0 .. ..", ".. .. .. .. D1 .."}, 5},
-        {"the fill does not pass through a drop", 3, {"D0 D0 S0 .. .. .."}, {"D0 D0 S0 .. .. .."}, 0},
-        {"drop and one sponge of two", 2, {"D0 S0 S1 .. .. .."}, {".. .. S1 .. .. .."}, 2},
-        {"sponges without a drop", 2, {"S0 S0 S0 S0 .. .."}, {"S0 S0 S0 S0 .. .."}, 0},
-    });
+    RunCases(GAMEMODE_WATER,
+             {
+                 {"drop and one sponge of three", 3, {"D0 S0 .. .. .. .."}, {"D0 S0 .. .. .. .."}, 0},
+                 {"drop and two sponges, touching drops taken along",
+                  3,
+                  {".. D0 .. D0 .. ..", "D0 S0 S0 D0 D1 .."},
+                  {".. .. .. D0 .. ..", ".. .. .. .. D1 .."},
+                  5},
+                 {"the fill does not pass through a drop", 3, {"D0 D0 S0 .. .. .."}, {"D0 D0 S0 .. .. .."}, 0},
+                 {"drop and one sponge of two", 2, {"D0 S0 S1 .. .. .."}, {".. .. S1 .. .. .."}, 2},
+                 {"sponges without a drop", 2, {"S0 S0 S0 S0 .. .."}, {"S0 S0 S0 S0 .. .."}, 0},
+             });
 }
 
 TEST_F(MatchingTest, WaterStepRaisesTheOpponentsWaterByTwiceTheStep) {
@@ -112,14 +132,15 @@ TEST_F(MatchingTest, TwoGroupsCompletedByOnePairGoOneAfterTheOther) {
 }
 
 TEST_F(MatchingTest, FirstFiveStepsHaveTheirSoundAndLaterStepsBringTheBanners) {
-    const struct { float banner0, banner1; } banners[] = {
-        {0.0f, 0.0f}, {0.02f, 0.0f}, {-0.05f, 0.02f}, {-0.05f, 0.02f}, {-0.05f, 0.02f}, {-0.05f, 0.02f}};
+    const struct {
+        float banner0, banner1;
+    } banners[] = {{0.0f, 0.0f}, {0.02f, 0.0f}, {-0.05f, 0.02f}, {-0.05f, 0.02f}, {-0.05f, 0.02f}, {-0.05f, 0.02f}};
     for (int v = 1; v <= 6; ++v) {
         SoundCalls().clear();
         EXPECT_EQ(CPlayerTestAccess::ChainStep(left), v);
         const std::vector<headless::sSoundCall> expected =
             v <= 5 ? std::vector<headless::sSoundCall>{{"combo" + std::to_string(v - 1) + ".wav", "play", 0},
-                                                     {"combo" + std::to_string(v - 1) + ".wav", "volume", 49}}
+                                                       {"combo" + std::to_string(v - 1) + ".wav", "volume", 49}}
                    : std::vector<headless::sSoundCall>{};
         EXPECT_EQ(SoundCalls(), expected) << "step " << v;
         EXPECT_EQ(left.comboText[0].speed, banners[v - 1].banner0) << "step " << v;
@@ -138,7 +159,11 @@ TEST_F(MatchingTest, SixthStepIsSilentButScoresAndSends) {
 }
 
 TEST_F(MatchingTest, SpongeShapeJoinsSameColouredSpongesOnFourSides) {
-    const struct { const char *name; std::initializer_list<const char *> rows; int32_t shape; } cases[] = {
+    const struct {
+        const char *name;
+        std::initializer_list<const char *> rows;
+        int32_t shape;
+    } cases[] = {
         {"alone", {".. .. S0 .. .. ..", ".. .. S1 .. .. .."}, 0},
         {"all four sides", {".. .. S0 .. .. ..", ".. S0 S0 S0 .. ..", ".. .. S0 .. .. .."}, 7},
         {"above and left", {".. .. S0 .. .. ..", ".. S0 S0 .. .. ..", ".. .. S1 .. .. .."}, 9},

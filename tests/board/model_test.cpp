@@ -51,8 +51,10 @@ TEST_F(BoardTest, EachPairHandedOutRaisesTheFallSpeedUpToFive) {
 TEST_F(BoardTest, KeySetsDependOnTheIdAndTheNumberOfHumans) {
     const EKeyboardLayout setA[5] = {K_VK_SPACE, K_VK_LEFT, K_VK_RIGHT, K_VK_DOWN, K_VK_R_CONTROL};
     const EKeyboardLayout setB[5] = {K_VK_L_CONTROL, K_VK_Z, K_VK_C, K_VK_X, K_VK_L_SHIFT};
-    const struct { int32_t id, humans; const EKeyboardLayout *keys; } cases[] = {
-        {1, 1, setB}, {2, 1, setA}, {1, 2, setA}, {2, 2, setB}};
+    const struct {
+        int32_t id, humans;
+        const EKeyboardLayout *keys;
+    } cases[] = {{1, 1, setB}, {2, 1, setA}, {1, 2, setA}, {2, 2, setB}};
     for (const auto &c : cases) {
         left.SetPlayerInput(c.id, c.humans);
         for (int i = 0; i < 5; ++i)
@@ -101,7 +103,7 @@ TEST_F(BoardTest, ResetDrawsATimerAndAColourForEveryCell) {
 // The first board loads every shared sample; the second finds them loaded. The first
 // destructor deletes each one, the second finds nothing left.
 TEST(SharedSamples, LoadedOnceAndDeletedOnceForBothBoards) {
-    const char *files[] = {"combo0.wav", "combo1.wav", "combo2.wav", "combo3.wav", "combo4.wav",
+    const char *files[] = {"combo0.wav", "combo1.wav", "combo2.wav",  "combo3.wav",  "combo4.wav",
                            "blacks.wav", "rotate.wav", "thunder.wav", "scissors.wav"};
     {
         CPlayer holdsTheStaticOnes; // takes over the samples the static boards loaded

@@ -1,6 +1,5 @@
 #include "tests/board/board_fixture.h"
 
-
 namespace {
 
 class PieceTest : public BoardTest {
@@ -53,7 +52,12 @@ TEST_F(PieceTest, HeldLeftSlidesOneColumnEveryTenFramesAndStopsAtTheWall) {
 }
 
 TEST_F(PieceTest, SlideIsRefusedWhereThePairWouldHitACritterWithinTenFrames) {
-    const struct { const char *name; int stackTop; bool dropFirst; float x; } cases[] = {
+    const struct {
+        const char *name;
+        int stackTop;
+        bool dropFirst;
+        float x;
+    } cases[] = {
         {"stack reaching row 1 is in the way", 1, false, 120.0f},
         {"stack reaching row 2 is clear at the normal fall", 2, false, 116.0f},
         {"stack reaching row 2 is in the way at the dropping fall", 2, true, 120.0f},
@@ -75,7 +79,11 @@ TEST_F(PieceTest, SlideIsRefusedWhereThePairWouldHitACritterWithinTenFrames) {
 }
 
 TEST_F(PieceTest, FallStepIsTheSpeedTimesTheFactorCappedAtEight) {
-    const struct { float speedLevel; bool down; float step; } cases[] = {
+    const struct {
+        float speedLevel;
+        bool down;
+        float step;
+    } cases[] = {
         {0.5f, false, 0.5f}, {0.5f, true, 6.0f}, {0.66f, true, 7.92f}, {0.67f, true, 8.0f}, {5.0f, false, 5.0f},
     };
     for (const auto &c : cases) {
@@ -83,7 +91,10 @@ TEST_F(PieceTest, FallStepIsTheSpeedTimesTheFactorCappedAtEight) {
         Spawn();
         left._speedLevel = c.speedLevel;
         Hand().speedy = c.speedLevel;
-        if (c.down) Hold({K_VK_DOWN}); else ReleaseKeys();
+        if (c.down)
+            Hold({K_VK_DOWN});
+        else
+            ReleaseKeys();
         left.DoInputCritterInHand();
         EXPECT_FLOAT_EQ(Hand().y, c.step) << "speed " << c.speedLevel << (c.down ? " with" : " without") << " down";
     }
@@ -124,8 +135,10 @@ TEST_F(PieceTest, RotationTurnsOnlyWhereTheSecondCritterSweepsAndFitsFreely) {
         {"back: right to below on the floor", 120, 380, 4, {}, 4, -1},
         {"back: left to above on the floor", 120, 380, 2, {}, 1, -1},
     };
-    const std::vector<headless::sSoundCall> turnSounds = {
-        {"rotate.wav", "play", 0}, {"rotate.wav", "volume", 49}, {"rotate.wav", "play", 0}, {"rotate.wav", "volume", 14}};
+    const std::vector<headless::sSoundCall> turnSounds = {{"rotate.wav", "play", 0},
+                                                          {"rotate.wav", "volume", 49},
+                                                          {"rotate.wav", "play", 0},
+                                                          {"rotate.wav", "volume", 14}};
     for (const RotationCase &c : cases) {
         StartRound(GAMEMODE_BLOB);
         Spawn();
@@ -146,7 +159,10 @@ TEST_F(PieceTest, RotateKeyTurnsOncePerPressAndNotWhileTheTurnIsDrawn) {
     EXPECT_EQ(Hand().rotation, 2);
     for (int frame = 2; frame <= 10; ++frame) {
         // Pressed again on every other frame, released in between.
-        if (frame % 2) Hold({K_VK_R_CONTROL}); else ReleaseKeys();
+        if (frame % 2)
+            Hold({K_VK_R_CONTROL});
+        else
+            ReleaseKeys();
         left.DoInputCritterInHand();
         EXPECT_EQ(Hand().rotation, 2) << "frame " << frame;
     }
@@ -164,7 +180,10 @@ TEST_F(PieceTest, RotateKeyTurnsOncePerPressAndNotWhileTheTurnIsDrawn) {
 TEST_F(PieceTest, DrawnAngleFollowsEveryQuarterTurn) {
     Spawn();
     PlaceHand(120, 100, 1);
-    const struct { int16_t rotation; int32_t angle; } turns[] = {{2, 314}, {3, 157}, {4, 0}, {1, 471}};
+    const struct {
+        int16_t rotation;
+        int32_t angle;
+    } turns[] = {{2, 314}, {3, 157}, {4, 0}, {1, 471}};
     for (const auto &turn : turns) {
         Hold({K_VK_SPACE});
         left.DoInputCritterInHand();
@@ -186,8 +205,8 @@ TEST_F(PieceTest, TurnBackIsDrawnTheOtherWay) {
         EKeyboardLayout key;
         int16_t rotation;
         int32_t first, angle;
-    } turns[] = {{K_VK_UP, 4, 487, 628}, {K_VK_UP, 3, 15, 157},    {K_VK_SPACE, 4, 141, 0}, {K_VK_UP, 3, 16, 157},
-                 {K_VK_UP, 2, 173, 314}, {K_VK_UP, 1, 330, 471},   {K_VK_UP, 4, 487, 628},  {K_VK_SPACE, 1, 612, 471}};
+    } turns[] = {{K_VK_UP, 4, 487, 628}, {K_VK_UP, 3, 15, 157},  {K_VK_SPACE, 4, 141, 0}, {K_VK_UP, 3, 16, 157},
+                 {K_VK_UP, 2, 173, 314}, {K_VK_UP, 1, 330, 471}, {K_VK_UP, 4, 487, 628},  {K_VK_SPACE, 1, 612, 471}};
     for (const auto &turn : turns) {
         Hold({turn.key});
         left.DoInputCritterInHand();
@@ -218,8 +237,10 @@ TEST_F(PieceTest, TurnKeysShareOnePressAndTheTurnOfOldWins) {
     Hold({K_VK_UP});
     left.DoInputCritterInHand();
     EXPECT_EQ(Hand().rotation, 1);
-    const std::vector<headless::sSoundCall> turnSounds = {
-        {"rotate.wav", "play", 0}, {"rotate.wav", "volume", 49}, {"rotate.wav", "play", 0}, {"rotate.wav", "volume", 14}};
+    const std::vector<headless::sSoundCall> turnSounds = {{"rotate.wav", "play", 0},
+                                                          {"rotate.wav", "volume", 49},
+                                                          {"rotate.wav", "play", 0},
+                                                          {"rotate.wav", "volume", 14}};
     EXPECT_EQ(CallsOf("rotate.wav"), turnSounds);
 }
 
@@ -272,12 +293,19 @@ TEST_F(PieceTest, RepeatDelayHoldsTheSlideUntilTheKeyIsHeldLongerThanIt) {
 
 TEST_F(PieceTest, RestingPairLocksAfter120FramesOrOnTheSixthWithDownHeld) {
     // Each frame of rest spends 1 of the delay, 21 with the down key.
-    const struct { bool down; int32_t afterFirstFrame; int frames; } cases[] = {{false, 119, 120}, {true, 99, 6}};
+    const struct {
+        bool down;
+        int32_t afterFirstFrame;
+        int frames;
+    } cases[] = {{false, 119, 120}, {true, 99, 6}};
     for (const auto &c : cases) {
         StartRound(GAMEMODE_BLOB);
         Spawn();
         PlaceHand(120, 380, 1);
-        if (c.down) Hold({K_VK_DOWN}); else ReleaseKeys();
+        if (c.down)
+            Hold({K_VK_DOWN});
+        else
+            ReleaseKeys();
         left.DoInputCritterInHand();
         EXPECT_EQ(left._correctionTimer, c.afterFirstFrame);
         EXPECT_EQ(1 + FramesUntilLocked(), c.frames) << (c.down ? "with" : "without") << " down";

@@ -35,11 +35,10 @@ TEST(Bindings, DefaultsAreTheGamesKeySetsWithTheNewTurnApart) {
         EKeyboardLayout key;
         uint8_t player1, player2;
     } cases[] = {
-        {K_VK_SPACE, 0, kTurn},       {K_VK_R_CONTROL, 0, kTurn},  {K_VK_LEFT, 0, kLeft},
-        {K_VK_RIGHT, 0, kRight},      {K_VK_DOWN, 0, kDown},       {K_VK_UP, 0, kTurnBack},
-        {K_VK_L_CONTROL, kTurn, 0},   {K_VK_L_SHIFT, kTurn, 0},    {K_VK_Z, kLeft, 0},
-        {K_VK_C, kRight, 0},          {K_VK_X, kDown, 0},          {K_VK_S, kTurnBack, 0},
-        {K_VK_P, 0, 0},               {K_VK_RETURN, 0, 0},         {K_VK_ESCAPE, 0, 0},
+        {K_VK_SPACE, 0, kTurn}, {K_VK_R_CONTROL, 0, kTurn}, {K_VK_LEFT, 0, kLeft},      {K_VK_RIGHT, 0, kRight},
+        {K_VK_DOWN, 0, kDown},  {K_VK_UP, 0, kTurnBack},    {K_VK_L_CONTROL, kTurn, 0}, {K_VK_L_SHIFT, kTurn, 0},
+        {K_VK_Z, kLeft, 0},     {K_VK_C, kRight, 0},        {K_VK_X, kDown, 0},         {K_VK_S, kTurnBack, 0},
+        {K_VK_P, 0, 0},         {K_VK_RETURN, 0, 0},        {K_VK_ESCAPE, 0, 0},
     };
     for (const auto &k : cases) {
         EXPECT_EQ(MaskFor(c, 0, k.key), k.player1) << KeyFileName(k.key);
@@ -49,11 +48,13 @@ TEST(Bindings, DefaultsAreTheGamesKeySetsWithTheNewTurnApart) {
     // Each pad: A turns, B turns back, the d-pad and the left stick slide and drop.
     for (int pad = 0; pad < 2; ++pad) {
         const std::pair<EPadButton, uint8_t> buttons[] = {
-            {PAD_A, kTurn},          {PAD_B, kTurnBack},       {PAD_DPAD_LEFT, kLeft}, {PAD_STICK_LEFT, kLeft},
-            {PAD_DPAD_RIGHT, kRight}, {PAD_STICK_RIGHT, kRight}, {PAD_DPAD_DOWN, kDown}, {PAD_STICK_DOWN, kDown},
-            {PAD_START, 0},          {PAD_BACK, 0},            {PAD_DPAD_UP, 0},
+            {PAD_A, kTurn},          {PAD_B, kTurnBack},       {PAD_DPAD_LEFT, kLeft},
+            {PAD_STICK_LEFT, kLeft}, {PAD_DPAD_RIGHT, kRight}, {PAD_STICK_RIGHT, kRight},
+            {PAD_DPAD_DOWN, kDown},  {PAD_STICK_DOWN, kDown},  {PAD_START, 0},
+            {PAD_BACK, 0},           {PAD_DPAD_UP, 0},
         };
-        for (const auto &[button, mask] : buttons) EXPECT_EQ(MaskForButton(c, pad, button), mask) << PadButtonName(button);
+        for (const auto &[button, mask] : buttons)
+            EXPECT_EQ(MaskForButton(c, pad, button), mask) << PadButtonName(button);
         EXPECT_EQ(ButtonsHeld(c, pad, [pad](int p, EPadButton b) { return p != pad && b == PAD_A; }), 0);
     }
 }

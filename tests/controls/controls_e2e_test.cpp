@@ -82,7 +82,7 @@ TEST_F(NoMouseE2E, KeyboardAloneFromTheDialogThroughAMatchToQuit) {
     harness::pause(200);
     x.pressKey("Return"); // the notice: Enter plays on
     ASSERT_TRUE(window.waitMainMenu()) << game.log();
-    x.pressKey("Down");   // the focus wakes on 1 PLAYER
+    x.pressKey("Down"); // the focus wakes on 1 PLAYER
     x.pressKey("Return");
     ASSERT_TRUE(WaitPreGame()) << game.log();
     x.waitFrames(5);

@@ -41,7 +41,8 @@ protected:
     // level held; the checksum after it.
     static uint32_t Frame(uint32_t frame) {
         uint32_t h = frame * 2654435761u;
-        const uint8_t input[2] = {static_cast<uint8_t>((h >> 7) & INPUT_ALL), static_cast<uint8_t>((h >> 17) & INPUT_ALL)};
+        const uint8_t input[2] = {static_cast<uint8_t>((h >> 7) & INPUT_ALL),
+                                  static_cast<uint8_t>((h >> 17) & INPUT_ALL)};
         MatchFrame(input);
         if (RoundIsOver()) {
             sRoundEndRules rules;
@@ -85,10 +86,18 @@ TEST_F(CoreTest, LiveKeysBecomeTheBoardsInputMask) {
         EKeyboardLayout key;
         uint8_t left, right;
     } cases[] = {
-        {K_VK_L_CONTROL, INPUT_TURN, 0}, {K_VK_Z, INPUT_LEFT, 0},         {K_VK_C, INPUT_RIGHT, 0},
-        {K_VK_X, INPUT_DOWN, 0},         {K_VK_L_SHIFT, INPUT_TURN, 0},   {K_VK_S, INPUT_TURN_BACK, 0},
-        {K_VK_SPACE, 0, INPUT_TURN},     {K_VK_LEFT, 0, INPUT_LEFT},      {K_VK_RIGHT, 0, INPUT_RIGHT},
-        {K_VK_DOWN, 0, INPUT_DOWN},      {K_VK_R_CONTROL, 0, INPUT_TURN}, {K_VK_UP, 0, INPUT_TURN_BACK},
+        {K_VK_L_CONTROL, INPUT_TURN, 0},
+        {K_VK_Z, INPUT_LEFT, 0},
+        {K_VK_C, INPUT_RIGHT, 0},
+        {K_VK_X, INPUT_DOWN, 0},
+        {K_VK_L_SHIFT, INPUT_TURN, 0},
+        {K_VK_S, INPUT_TURN_BACK, 0},
+        {K_VK_SPACE, 0, INPUT_TURN},
+        {K_VK_LEFT, 0, INPUT_LEFT},
+        {K_VK_RIGHT, 0, INPUT_RIGHT},
+        {K_VK_DOWN, 0, INPUT_DOWN},
+        {K_VK_R_CONTROL, 0, INPUT_TURN},
+        {K_VK_UP, 0, INPUT_TURN_BACK},
         {K_VK_A, 0, 0},
     };
     for (const auto &c : cases) {

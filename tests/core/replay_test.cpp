@@ -39,7 +39,8 @@ sReplay RecordMatch(int32_t nbPlayers, int32_t gameType, int64_t frames, uint32_
     rules.goOnAfterSet = [] { return true; };
     for (int64_t frame = 0; frame < frames; ++frame) {
         const uint32_t h = static_cast<uint32_t>(frame / 9) * 2654435761u;
-        const uint8_t input[2] = {static_cast<uint8_t>((h >> 9) & INPUT_ALL), static_cast<uint8_t>((h >> 19) & INPUT_ALL)};
+        const uint8_t input[2] = {static_cast<uint8_t>((h >> 9) & INPUT_ALL),
+                                  static_cast<uint8_t>((h >> 19) & INPUT_ALL)};
         recorder.Input(input);
         MatchFrame(input);
         if (RoundIsOver()) PlayRoundEnd(rules);
@@ -108,7 +109,7 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
     const struct {
         const char *what;
         std::string text;
-        std::string said;  // part of the message
+        std::string said; // part of the message
     } cases[] = {
         {"empty", "", "not a Zimbrel replay"},
         {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff[[[=", 16), "not a Zimbrel replay"},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+// clang-format off
 inline const std::set<std::string> kBoxCaptions = {
     "Animation out of bounds!", "Could not create openGL Context", "Could not create the game window",
     "Could not initialize openGL", "Could not make  openGL Context", "Could not open file", "Could not open the page",
@@ -17,6 +18,7 @@ inline const std::set<std::string> kBoxCaptions = {
     "Non supported Format", "Out of data to read", "Out of memory",
     "Screen Dimensions not specified, you will not see anything", "error", "file is 0 byte", "file is corrupt",
     "file not found", "out of memory", "out of memory (tmpBitmapBits)", "Problem receiving vbl information"};
+// clang-format on
 
 // The captions of the boxes printed in a game's output; a caption that starts with
 // pathPrefix (a file's path, as loadPicture names its box) counts too.

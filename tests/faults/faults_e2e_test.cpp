@@ -70,7 +70,7 @@ std::string Garbage(size_t size, unsigned seed) {
 
 // Where the game is along the road; Play(n) is n frames after the click on Play.
 enum EStage { DIALOG, NOTICE, MENU, OPTIONS, PREGAME, PLAY, PAUSE, BACK_TO_MENU, END };
-const char *const kStageNames[] = {"dialog",   "notice", "main menu",    "options", "pre-game",
+const char *const kStageNames[] = {"dialog",    "notice", "main menu",    "options", "pre-game",
                                    "the match", "pause",  "back to menu", "the end"};
 
 // A window of the test's own that takes the focus from the game.
@@ -280,8 +280,7 @@ private:
             Close();
             _stage = END;
             return true;
-        case END:
-            return false;
+        case END: return false;
         }
         return false;
     }
@@ -300,7 +299,8 @@ private:
 std::vector<std::string> DataFiles(const std::string &folder, const std::set<std::string> &extensions) {
     std::vector<std::string> files;
     for (const auto &entry : fs::recursive_directory_iterator(folder + "/data"))
-        if (entry.is_regular_file() && extensions.count(entry.path().extension().string())) files.push_back(entry.path());
+        if (entry.is_regular_file() && extensions.count(entry.path().extension().string()))
+            files.push_back(entry.path());
     return files;
 }
 
@@ -339,7 +339,7 @@ struct sDataCase {
 const std::set<std::string> kTargaCaptions = {"Could not open file", "file is 0 byte", "Out of data to read",
                                               "Out of memory", "Non supported Format"};
 const std::set<std::string> kGenericCaptions = {"file not found", "file is corrupt", "File is corrupted",
-                                                "out of memory", "error", "Non supported Format"};
+                                                "out of memory",  "error",           "Non supported Format"};
 
 std::vector<sDataCase> DataCases() {
     std::vector<sDataCase> cases;
@@ -374,7 +374,8 @@ TEST_P(DataFault, StatedBoxesOrSilenceAndNoCrash) {
         return;
     }
     if (c.refused) {
-        const bool pathShown = std::any_of(boxes.begin(), boxes.end(), [&](const std::string &b) { return paths.count(b); });
+        const bool pathShown =
+            std::any_of(boxes.begin(), boxes.end(), [&](const std::string &b) { return paths.count(b); });
         EXPECT_TRUE(pathShown) << "no \"file not found or out of memory\" box named after a path\n" << run.Log();
     }
 }
@@ -445,15 +446,17 @@ TEST_P(PrefsFault, LoadsRepairedAndWrites28Bytes) {
     for (size_t i = 0; i < GetParam().expectedStart.size(); ++i) EXPECT_EQ(fields[i], GetParam().expectedStart[i]);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, PrefsFault,
-    ::testing::Values(
-        // 12 bytes: effects 3, music 20 (kept at 14), water group 1 (raised to 2).
-        sPrefsCase{"Short", [](const std::string &p) { WriteAll(p, std::string("\3\0\0\0\24\0\0\0\1\0\0\0", 12)); },
-                   {3, 14, 2}},
-        sPrefsCase{"Huge", [](const std::string &p) { WriteAll(p, Garbage(1 << 20, 5)); }, {}},
-        sPrefsCase{"Garbage", [](const std::string &p) { WriteAll(p, Garbage(28, 6)); }, {}}),
-    [](const ::testing::TestParamInfo<sPrefsCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, PrefsFault,
+                         ::testing::Values(
+                             // 12 bytes: effects 3, music 20 (kept at 14), water group 1 (raised to 2).
+                             sPrefsCase{"Short",
+                                        [](const std::string &p) {
+                                            WriteAll(p, std::string("\3\0\0\0\24\0\0\0\1\0\0\0", 12));
+                                        },
+                                        {3, 14, 2}},
+                             sPrefsCase{"Huge", [](const std::string &p) { WriteAll(p, Garbage(1 << 20, 5)); }, {}},
+                             sPrefsCase{"Garbage", [](const std::string &p) { WriteAll(p, Garbage(28, 6)); }, {}}),
+                         [](const ::testing::TestParamInfo<sPrefsCase> &info) { return std::string(info.param.name); });
 
 // Unreadable as a folder where the file should be: the defaults hold, and the
 // write at exit is skipped silently.
@@ -542,10 +545,9 @@ struct sPoint {
 };
 
 const sPoint kScreens[] = {
-    {MENU, 0, "MainMenu"},          {OPTIONS, 0, "Options"},           {PREGAME, 0, "PreGame"},
-    {PLAY, 10, "FadeToBlack"},      {PLAY, 32, "AreYouReady"},         {PLAY, 90, "BlackToMatch"},
-    {PLAY, 200, "GlassOpening"},    {PLAY, 400, "Match"},              {PAUSE, 0, "Pause"},
-    {BACK_TO_MENU, 10, "FadeOut"},
+    {MENU, 0, "MainMenu"},     {OPTIONS, 0, "Options"},       {PREGAME, 0, "PreGame"},     {PLAY, 10, "FadeToBlack"},
+    {PLAY, 32, "AreYouReady"}, {PLAY, 90, "BlackToMatch"},    {PLAY, 200, "GlassOpening"}, {PLAY, 400, "Match"},
+    {PAUSE, 0, "Pause"},       {BACK_TO_MENU, 10, "FadeOut"},
 };
 
 void PrintTo(const sPoint &p, std::ostream *os) { *os << p.name; }
@@ -672,7 +674,9 @@ TEST_P(SignalFault, EndsLikeACloseRequestAndSaves) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, SignalFault,
                          ::testing::Values(sSignalCase{SIGHUP, "HangUp"}, sSignalCase{SIGTERM, "Terminate"}),
-                         [](const ::testing::TestParamInfo<sSignalCase> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<sSignalCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // ---------------------------------------------------------------------------
 // Files that would stall or swamp the game.

@@ -71,7 +71,7 @@ TEST_F(ControlsScreen, TheOtherPlayersKeyIsRefusedAndEscapeCancelsTheWait) {
     // Player 1's turn keys: Up is player 2's. Then Escape cancels a wait and the
     // next Escape leaves.
     RunScreen({Key(40, K_VK_DOWN), Key(46, K_VK_RETURN), Key(52, K_VK_UP), Key(58, K_VK_RETURN), Key(64, K_VK_ESCAPE),
-         Key(70, K_VK_J), Key(90, K_VK_ESCAPE)});
+               Key(70, K_VK_J), Key(90, K_VK_ESCAPE)});
     EXPECT_FALSE(fake::quit);
     EXPECT_EQ(FormatControls(gControls), FormatControls(DefaultControls()));
     EXPECT_GT(gFrame, 90u) << "the first Escape only cancelled";

@@ -19,7 +19,7 @@ constexpr int kFirstBlob = 104, kBlackBlob = 136, kRabbit = 180, kBlueSponge = 6
 
 TEST_F(HowToPlay, KeysAndArrowsTurnThePagesAndEscapeLeaves) {
     // Right twice, left once, then the next-page arrow clicked, then Escape.
-    int held = -1; // the key held, or none
+    int held = -1;             // the key held, or none
     std::vector<size_t> turns; // the frame after each turn
     fake::keyDown = [&](EKeyboardLayout k) { return static_cast<int>(k) == held; };
     fake::onPresent = [&](size_t n) {

@@ -85,9 +85,9 @@ TEST_F(FrontEndTest, MenuComesInThenAnswersAHeldPress) {
 
 struct sSwellCase {
     const char *name;
-    int x, y;         // the pointer, button up, on the item
-    float x1, y1;     // the item's source corner
-    void (*frame)();  // one frame of the widget
+    int x, y;        // the pointer, button up, on the item
+    float x1, y1;    // the item's source corner
+    void (*frame)(); // one frame of the widget
 };
 
 class HoverSwell : public FrontEndTest, public ::testing::WithParamInterface<sSwellCase> {};
@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Table, HoverSwell, ::testing::ValuesIn(kSwells),
 
 struct sRoadCase {
     const char *name;
-    int buttonY;        // the main button pressed
-    int secondX, secondY; // then, on the pre-game screen
+    int buttonY;                  // the main button pressed
+    int secondX, secondY;         // then, on the pre-game screen
     std::vector<int32_t> players; // the matches started
     int scrollSounds;
 };
@@ -253,7 +253,7 @@ struct sNoticeCase {
 // included; everything else, the continue button too, plays on.
 TEST(DriverNotice, AreasAtTheirEdges) {
     const sNoticeCase cases[] = {
-        {504, 362, true}, {638, 479, true}, {571, 420, true}, {503, 400, false}, {639, 400, false},
+        {504, 362, true},  {638, 479, true},  {571, 420, true},  {503, 400, false}, {639, 400, false},
         {571, 361, false}, {571, 480, false}, {400, 400, false}, {100, 100, false}, {-1, -1, false},
     };
     for (const sNoticeCase &c : cases) EXPECT_EQ(IsOnDriverHelpButton(c.x, c.y), c.web) << c.x << ", " << c.y;

@@ -82,9 +82,8 @@ TEST_F(Navigation, MainButtonsFollowTheKeys) {
         int focused;
         ENUM_ACTION action;
     } steps[] = {
-        {K_VK_DOWN, 0, ENOTHING}, {K_VK_DOWN, 1, ENOTHING},  {K_VK_UP, 0, ENOTHING},
-        {K_VK_UP, 3, ENOTHING},   {K_VK_DOWN, 0, ENOTHING},  {K_VK_ESCAPE, 3, ENOTHING},
-        {K_VK_RETURN, 3, EQUIT},
+        {K_VK_DOWN, 0, ENOTHING}, {K_VK_DOWN, 1, ENOTHING},   {K_VK_UP, 0, ENOTHING},  {K_VK_UP, 3, ENOTHING},
+        {K_VK_DOWN, 0, ENOTHING}, {K_VK_ESCAPE, 3, ENOTHING}, {K_VK_RETURN, 3, EQUIT},
     };
     for (const auto &s : steps) {
         fake::keyDown = [&](EKeyboardLayout k) { return k == s.key; };
@@ -117,12 +116,18 @@ TEST_F(Navigation, PreGameEndsWithEnterOnPlayOrEscape) {
         {{K_VK_RETURN, K_VK_RETURN}, true, 0, 0, 4},
         {{K_VK_ESCAPE}, false, 0, 0, 4},
         // Up from Play: difficulty, then group size, then the mode.
-        {{K_VK_RETURN, K_VK_UP, K_VK_RIGHT, K_VK_RIGHT, K_VK_RIGHT, K_VK_UP, K_VK_LEFT, K_VK_UP, K_VK_LEFT,
-          K_VK_DOWN, K_VK_DOWN, K_VK_DOWN, K_VK_RETURN},
-         true, 2, 2, 3},
+        {{K_VK_RETURN, K_VK_UP, K_VK_RIGHT, K_VK_RIGHT, K_VK_RIGHT, K_VK_UP, K_VK_LEFT, K_VK_UP, K_VK_LEFT, K_VK_DOWN,
+          K_VK_DOWN, K_VK_DOWN, K_VK_RETURN},
+         true,
+         2,
+         2,
+         3},
         // In animals-and-food mode the group-size row is skipped.
         {{K_VK_RETURN, K_VK_UP, K_VK_UP, K_VK_UP, K_VK_RIGHT, K_VK_DOWN, K_VK_RIGHT, K_VK_DOWN, K_VK_RETURN},
-         true, 1, 1, 4},
+         true,
+         1,
+         1,
+         4},
         // Down from Play is the back button.
         {{K_VK_RETURN, K_VK_DOWN, K_VK_RETURN}, false, 0, 0, 4},
     };

@@ -192,7 +192,11 @@ const sEnding kEndings[] = {
     {"Play", {{60, {320, 450, true}}, {64, {320, 450, false}}}, false, true, 0},
     {"PlayTwice", {{60, {320, 450, true}}, {63, {320, 450, false}}, {66, {320, 450, true}}}, false, true, 0},
     {"Back", {{60, {40, 470, true}}, {64, {40, 470, false}}}, false, false, 0},
-    {"PlayWhileBackSlidesOut", {{60, {40, 470, true}}, {64, {320, 450, false}}, {70, {320, 450, true}}}, false, true, 0},
+    {"PlayWhileBackSlidesOut",
+     {{60, {40, 470, true}}, {64, {320, 450, false}}, {70, {320, 450, true}}},
+     false,
+     true,
+     0},
     {"WindowClosed", {}, true, false, 0},
 };
 

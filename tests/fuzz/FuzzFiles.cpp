@@ -19,7 +19,8 @@ void RemoveFolder() {
 
 const std::string &Folder() {
     if (gFolder.empty()) {
-        std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/zimbrel_fuzz_XXXXXX" : "/tmp/zimbrel_fuzz_XXXXXX";
+        std::string pattern =
+            access("/dev/shm", W_OK) == 0 ? "/dev/shm/zimbrel_fuzz_XXXXXX" : "/tmp/zimbrel_fuzz_XXXXXX";
         if (!mkdtemp(pattern.data())) std::abort();
         gFolder = pattern;
         std::atexit(RemoveFolder);

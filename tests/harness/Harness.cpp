@@ -57,8 +57,8 @@ int64_t nowMs() {
 
 // Child side of fork: standard output to outFd (or /dev/null), errors to errFd
 // (or /dev/null), then exec. Only async-signal-safe calls here.
-[[noreturn]] void execChild(std::vector<char *> &argv, std::vector<char *> &envp, const char *cwd, int outFd,
-                            int errFd, int keepFd) {
+[[noreturn]] void execChild(std::vector<char *> &argv, std::vector<char *> &envp, const char *cwd, int outFd, int errFd,
+                            int keepFd) {
     int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(outFd >= 0 ? outFd : null, 1);
@@ -196,7 +196,8 @@ double sImage::shareNear(const sRect &r, sColour c, int tolerance) const {
         for (int x = r.x; x < r.x + r.w; ++x) {
             sColour p = at(x, y);
             ++all;
-            if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance && std::abs(p.b - c.b) <= tolerance)
+            if (std::abs(p.r - c.r) <= tolerance && std::abs(p.g - c.g) <= tolerance &&
+                std::abs(p.b - c.b) <= tolerance)
                 ++near;
         }
     }
@@ -279,9 +280,16 @@ CXvfb::CXvfb(int width, int height) : _width(width), _height(height) {
         ++launched;
         int fds[2];
         if (pipe(fds) != 0) return;
-        std::vector<std::string> args = {"Xvfb", ":" + std::to_string(n), "-displayfd", std::to_string(fds[1]),
-                                          "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                          "-nolisten", "tcp", "-noreset"};
+        std::vector<std::string> args = {"Xvfb",
+                                         ":" + std::to_string(n),
+                                         "-displayfd",
+                                         std::to_string(fds[1]),
+                                         "-screen",
+                                         "0",
+                                         std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                         "-nolisten",
+                                         "tcp",
+                                         "-noreset"};
         std::vector<std::string> envs = mergedEnvironment({});
         std::vector<char *> argp = pointers(args), envp = pointers(envs);
         pid_t pid = fork();
@@ -403,8 +411,8 @@ sImage CXvfb::screenshot() const {
     if (!d) return image;
     const Window root = DefaultRootWindow(d);
     XWindowAttributes a;
-    XImage *shot = XGetWindowAttributes(d, root, &a) ? XGetImage(d, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap)
-                                                      : nullptr;
+    XImage *shot =
+        XGetWindowAttributes(d, root, &a) ? XGetImage(d, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap) : nullptr;
     if (shot) {
         // The server's 24-bit screens: 8 bits a channel, wherever the masks put them.
         auto channel = [](unsigned long pixel, unsigned long mask) {
@@ -480,11 +488,16 @@ bool CGame::start(const std::vector<std::string> &extraEnv, const std::vector<st
     // Empty XDG folders count as unset: the game's home decides. The drivers'
     // caches stay where they were, so a new home costs no shader compiling.
     const char *cache = std::getenv("XDG_CACHE_HOME"), *realHome = std::getenv("HOME");
-    const std::string cacheFolder = cache && *cache ? cache : realHome && *realHome ? std::string(realHome) + "/.cache" : "";
-    std::vector<std::string> env = {_x.displayEnv(), "SDL_AUDIODRIVER=dummy",
+    const std::string cacheFolder = cache && *cache         ? cache
+                                    : realHome && *realHome ? std::string(realHome) + "/.cache"
+                                                            : "";
+    std::vector<std::string> env = {_x.displayEnv(),
+                                    "SDL_AUDIODRIVER=dummy",
                                     "PATH=" + _folder + "/bin:" + (path ? path : "/usr/bin:/bin"),
                                     "ZIMBREL_TEST_URL_LOG=" + _folder + "/urls.log",
-                                    "HOME=" + home(), "XDG_CONFIG_HOME=", "XDG_DATA_HOME=",
+                                    "HOME=" + home(),
+                                    "XDG_CONFIG_HOME=",
+                                    "XDG_DATA_HOME=",
                                     "XDG_CACHE_HOME=" + cacheFolder};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<std::string> argv = {_program};

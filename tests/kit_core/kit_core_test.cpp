@@ -176,7 +176,8 @@ TEST_F(Log, TextFileKindOpensOneFilePerChannel) {
         EXPECT_NE(log._infoFile, nullptr);
         EXPECT_NE(log._debugFile, nullptr);
     }
-    for (const char *name : {"infos.log", "errors.log", "fatals.log", "debug.log"}) EXPECT_TRUE(fs::exists(name)) << name;
+    for (const char *name : {"infos.log", "errors.log", "fatals.log", "debug.log"})
+        EXPECT_TRUE(fs::exists(name)) << name;
 }
 
 TEST_F(Log, TheGamesKindOpensNothing) {
@@ -200,7 +201,9 @@ TEST(MiscTools, AnAddressNoOpenerCanTakeIsShownInABox) {
     const char *path = std::getenv("PATH");
     const std::string oldPath = path ? path : "";
     setenv("PATH", empty, 1);
-    const struct { const char *target, *shown; } cases[] = {
+    const struct {
+        const char *target, *shown;
+    } cases[] = {
         {"https://zimbrel.example/drivers", "https://zimbrel.example/drivers"},
         {"/games/zimbrel/data/help/index page.html", "file:///games/zimbrel/data/help/index%20page.html"},
         {"javascript:alert(1)", nullptr},

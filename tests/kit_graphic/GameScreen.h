@@ -4,8 +4,8 @@
 #include "kit/KBackEnd.h"
 #include "kit/KGraphic.h"
 #include "kit/KWindow.h"
-#include "tests/kit_graphic/BoxRecorder.h"
 #include "tests/harness/Harness.h"
+#include "tests/kit_graphic/BoxRecorder.h"
 #include "tests/kit_graphic/TargaWriter.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +96,7 @@ inline std::string screenName(const ::testing::TestParamInfo<eScreen> &info) {
 }
 
 #define ZIMBREL_GL_SCREENS ::testing::Values(eScreen::GLRectangle, eScreen::GLPowerOfTwo), screenName
-#define ZIMBREL_ALL_SCREENS \
+#define ZIMBREL_ALL_SCREENS                                                                                            \
     ::testing::Values(eScreen::GLRectangle, eScreen::GLPowerOfTwo, eScreen::Processor), screenName
 
 #endif

@@ -24,9 +24,11 @@ inline std::vector<unsigned char> targaBytes(int width, int height, int bitsPerP
                                              bool pihs = false) {
     std::vector<unsigned char> out;
     if (pihs) out = {'p', 'i', 'h', 's'};
+    // clang-format off
     const unsigned char header[18] = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                       uint8_t(width), uint8_t(width >> 8), uint8_t(height), uint8_t(height >> 8),
                                       uint8_t(bitsPerPixel), uint8_t(bitsPerPixel == 32 ? 8 : 0)};
+    // clang-format on
     out.insert(out.end(), header, header + 18);
     for (int row = height - 1; row >= 0; --row) {
         for (int x = 0; x < width; ++x) {

@@ -59,7 +59,8 @@ sBox drawnBox(const sFrame &frame, sRGBA background = kBlack) {
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
             if (frame.at(x, y) == background) continue;
-            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1), std::max(box.bottom, y + 1)};
+            box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                   std::max(box.bottom, y + 1)};
         }
     }
     return box.right == 0 ? sBox{0, 0, 0, 0} : box;
@@ -79,6 +80,7 @@ std::array<int, 2> mirrorX(int i, int j) { return {39 - i, j}; }
 std::array<int, 2> mirrorY(int i, int j) { return {i, 37 - j}; }
 std::array<int, 2> turned(int i, int j) { return {39 - i, 37 - j}; }
 
+// clang-format off
 const sPlacement kPlacements[] = {
     {"BlitRect", [](KGraphic &g) { g.blitRect(0, 0, 40, 38, 100, 50); }, {100, 50, 140, 88}, same},
     {"BlitRectFlipH", [](KGraphic &g) { g.blitRect(0, 0, 40, 38, 100, 50, true, false); }, {100, 50, 140, 88}, mirrorX},
@@ -133,6 +135,7 @@ const sPlacement kPlacements[] = {
      },
      {280, 200, 360, 276}, [](int i, int j) { return std::array<int, 2>{i / 2, j / 2}; }},
 };
+// clang-format on
 
 class Placement : public GameScreenTest {};
 
@@ -211,14 +214,10 @@ struct sEdge {
 };
 
 const sEdge kEdges[] = {
-    {"AtTheRightEdge", 640, 100, -10, 0, {630, 100, 640, 120}},
-    {"PastTheRightEdge", 641, 100, -10, 0, {0, 0, 0, 0}},
-    {"AtTheBottomEdge", 100, 480, 0, 10, {100, 470, 120, 480}},
-    {"PastTheBottomEdge", 100, 481, 0, 10, {0, 0, 0, 0}},
-    {"EndingAtTheLeftEdge", -20, 100, 10, 0, {0, 100, 10, 120}},
-    {"PastTheLeftEdge", -21, 100, 10, 0, {0, 0, 0, 0}},
-    {"EndingAtTheTopEdge", 100, -20, 0, -10, {100, 0, 120, 10}},
-    {"PastTheTopEdge", 100, -21, 0, -10, {0, 0, 0, 0}},
+    {"AtTheRightEdge", 640, 100, -10, 0, {630, 100, 640, 120}},  {"PastTheRightEdge", 641, 100, -10, 0, {0, 0, 0, 0}},
+    {"AtTheBottomEdge", 100, 480, 0, 10, {100, 470, 120, 480}},  {"PastTheBottomEdge", 100, 481, 0, 10, {0, 0, 0, 0}},
+    {"EndingAtTheLeftEdge", -20, 100, 10, 0, {0, 100, 10, 120}}, {"PastTheLeftEdge", -21, 100, 10, 0, {0, 0, 0, 0}},
+    {"EndingAtTheTopEdge", 100, -20, 0, -10, {100, 0, 120, 10}}, {"PastTheTopEdge", 100, -21, 0, -10, {0, 0, 0, 0}},
 };
 
 class OffScreen : public GameScreenTest {};
@@ -232,8 +231,7 @@ TEST_P(OffScreen, SkipsOnlyQuadsThatCannotTouchTheScreen) {
         white->blitAlphaRect(0, 0, 20, 20, c.dx, c.dy);
         const sFrame frame;
         EXPECT_EQ(drawnBox(frame), c.box);
-        EXPECT_TRUE(matches(frame, c.box.left, c.box.top, c.box.right, c.box.bottom,
-                            [](int, int) { return kWhite; }));
+        EXPECT_TRUE(matches(frame, c.box.left, c.box.top, c.box.right, c.box.bottom, [](int, int) { return kWhite; }));
     }
 }
 
@@ -251,37 +249,69 @@ struct sBlend {
 
 const sBlend kBlends[] = {
     // 200 * 128/255 + 100 * 127/255, and so on.
-    {"OrdinaryAlpha", {200, 0, 40, 128}, true, 100 / 255.f,
-     [](KGraphic &g) { g.blitAlphaRect(0, 0, 16, 16, 200, 200); }, {150, 50, 70, 255}},
-    {"AdditiveOnce", {50, 40, 30, 255}, true, 0,
+    {"OrdinaryAlpha",
+     {200, 0, 40, 128},
+     true,
+     100 / 255.f,
+     [](KGraphic &g) { g.blitAlphaRect(0, 0, 16, 16, 200, 200); },
+     {150, 50, 70, 255}},
+    {"AdditiveOnce",
+     {50, 40, 30, 255},
+     true,
+     0,
      [](KGraphic &g) {
          g.setAlphaMode(false);
          g.blitAlphaRect(0, 0, 16, 16, 200, 200);
      },
      {50, 40, 30, 255}},
-    {"AdditiveTwiceBrightensTwice", {50, 40, 30, 255}, true, 0,
+    {"AdditiveTwiceBrightensTwice",
+     {50, 40, 30, 255},
+     true,
+     0,
      [](KGraphic &g) {
          g.setAlphaMode(false);
          g.blitAlphaRect(0, 0, 16, 16, 200, 200);
          g.blitAlphaRect(0, 0, 16, 16, 200, 200);
      },
      {100, 80, 60, 255}},
-    {"AdditiveWeightedByAlpha", {200, 100, 0, 128}, true, 100 / 255.f,
+    {"AdditiveWeightedByAlpha",
+     {200, 100, 0, 128},
+     true,
+     100 / 255.f,
      [](KGraphic &g) {
          g.setAlphaMode(false);
          g.blitAlphaRect(0, 0, 16, 16, 200, 200);
      },
      {200, 150, 100, 255}},
-    {"BlitRectIgnoresAlpha", {200, 0, 40, 0}, true, 100 / 255.f,
-     [](KGraphic &g) { g.blitRect(0, 0, 16, 16, 200, 200); }, {200, 0, 40, 255}},
-    {"TextureWithoutAlphaIsOpaque", {200, 0, 40, 0}, false, 100 / 255.f,
-     [](KGraphic &g) { g.blitAlphaRect(0, 0, 16, 16, 200, 200); }, {200, 0, 40, 255}},
-    {"FxAlphaHalf", {200, 0, 40, 255}, true, 100 / 255.f,
-     [](KGraphic &g) { g.blitAlphaRectFx(0, 0, 16, 16, 200, 200, 0, 1, 0.5f); }, {150, 50, 70, 255}},
-    {"FxAlphaAboveOneActsAsOne", {200, 0, 40, 255}, true, 100 / 255.f,
-     [](KGraphic &g) { g.blitAlphaRectFx(0, 0, 16, 16, 200, 200, 0, 1, 3); }, {200, 0, 40, 255}},
+    {"BlitRectIgnoresAlpha",
+     {200, 0, 40, 0},
+     true,
+     100 / 255.f,
+     [](KGraphic &g) { g.blitRect(0, 0, 16, 16, 200, 200); },
+     {200, 0, 40, 255}},
+    {"TextureWithoutAlphaIsOpaque",
+     {200, 0, 40, 0},
+     false,
+     100 / 255.f,
+     [](KGraphic &g) { g.blitAlphaRect(0, 0, 16, 16, 200, 200); },
+     {200, 0, 40, 255}},
+    {"FxAlphaHalf",
+     {200, 0, 40, 255},
+     true,
+     100 / 255.f,
+     [](KGraphic &g) { g.blitAlphaRectFx(0, 0, 16, 16, 200, 200, 0, 1, 0.5f); },
+     {150, 50, 70, 255}},
+    {"FxAlphaAboveOneActsAsOne",
+     {200, 0, 40, 255},
+     true,
+     100 / 255.f,
+     [](KGraphic &g) { g.blitAlphaRectFx(0, 0, 16, 16, 200, 200, 0, 1, 3); },
+     {200, 0, 40, 255}},
     // The water's way: half opacity for a run of stretches, then opaque again.
-    {"BlitColourHalfThenWhite", {200, 0, 40, 255}, true, 100 / 255.f,
+    {"BlitColourHalfThenWhite",
+     {200, 0, 40, 255},
+     true,
+     100 / 255.f,
      [](KGraphic &g) {
          KGraphic::setBlitColor(1, 1, 1, 0.5f);
          g.stretchAlphaRect(0, 0, 16, 16, 200, 200, 216, 216);
@@ -295,11 +325,13 @@ class Blending : public GameScreenTest {};
 TEST_P(Blending, CombinesWithTheScreenByTheSurfacesMode) {
     for (const sBlend &c : kBlends) {
         SCOPED_TRACE(c.name);
-        auto patch = picture(16, 16, 32, [&](int, int) { return c.texel; }, c.alphaInTexture);
+        auto patch = picture(
+            16, 16, 32, [&](int, int) { return c.texel; }, c.alphaInTexture);
         clearScreen(c.ground, c.ground, c.ground);
         c.draw(*patch);
         const sFrame frame;
-        EXPECT_TRUE(matches(frame, 200, 200, 216, 216, [&](int, int) { return c.result; }, 1));
+        EXPECT_TRUE(matches(
+            frame, 200, 200, 216, 216, [&](int, int) { return c.result; }, 1));
         const uint8_t ground = uint8_t(c.ground * 255 + 0.5f);
         EXPECT_EQ(frame.at(199, 199), (sRGBA{ground, ground, ground, 255}));
         EXPECT_EQ(frame.at(216, 216), (sRGBA{ground, ground, ground, 255}));
@@ -365,4 +397,4 @@ TEST_P(Drawing, PresentingKeepsTheFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Kit, Drawing, ZIMBREL_ALL_SCREENS);
 
-}  // namespace
+} // namespace

@@ -67,6 +67,7 @@ std::vector<unsigned char> truncated(std::vector<unsigned char> bytes, size_t by
     return bytes;
 }
 
+// clang-format off
 const sRefusal kRefusals[] = {
     {"SixteenBitsOneBox", "a.tga", [](const std::string &p) { writeTarga(p, 4, 4, 16, grey); },
      {{"Non supported Format", "@"}}},
@@ -124,6 +125,7 @@ const sRefusal kRefusals[] = {
     {"GarbledJpeg", "page1.jpg", [](const std::string &p) { writeFile(p, {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3}); },
      {{"File is corrupted", "@"}, {"@", kNotFound}}},
 };
+// clang-format on
 
 class RefusedPicture : public ::testing::TestWithParam<sRefusal> {
 protected:
@@ -179,4 +181,4 @@ TEST(KGraphicErrors, NamesTheSixErrorsAndIgnoresTheRest) {
                                        {"GL_OUT_OF_MEMORY", "glBindTexture"}}));
 }
 
-}  // namespace
+} // namespace

@@ -275,4 +275,4 @@ TEST_P(LeftBehind, InternalFormatByTheAlphaAndDepthFlags) {
 
 INSTANTIATE_TEST_SUITE_P(Kit, LeftBehind, ZIMBREL_GL_SCREENS);
 
-}  // namespace
+} // namespace

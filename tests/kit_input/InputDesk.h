@@ -82,9 +82,9 @@ public:
         const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
         // Never reset: by default the server starts afresh, keyboard layout and
         // all, whenever its last client (setxkbmap, below) leaves.
-        gPid = start({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp",
-                      "-noreset"},
-                     false);
+        gPid = start(
+            {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
+            false);
         close(ready[1]);
         ASSERT_GT(gPid, 0) << "Xvfb is needed";
         std::atexit(stop);
@@ -124,6 +124,6 @@ inline bool movePointerTo(int desktopX, int desktopY) {
     return xdotool({"mousemove", std::to_string(desktopX), std::to_string(desktopY)});
 }
 
-}  // namespace desk
+} // namespace desk
 
 #endif

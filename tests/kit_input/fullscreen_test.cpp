@@ -22,4 +22,4 @@ TEST(FullScreenInputTest, MouseIsMappedThroughTheScaling) {
     }
 }
 
-}  // namespace
+} // namespace

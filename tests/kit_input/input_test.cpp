@@ -31,13 +31,20 @@ TEST_F(InputTest, HeldKeyReadsDownAndItsNeighbourUp) {
     // US keyboard has Y, Z and the slash. Modifiers go by their key codes,
     // since xdotool adds the left one when asked for a right one by name.
     const sCase cases[] = {
-        {"37", K_VK_L_CONTROL, K_VK_R_CONTROL},  {"105", K_VK_R_CONTROL, K_VK_L_CONTROL},
-        {"50", K_VK_L_SHIFT, K_VK_R_SHIFT},      {"62", K_VK_R_SHIFT, K_VK_L_SHIFT},
-        {"z", K_VK_Z, K_VK_Y},                   {"y", K_VK_Y, K_VK_Z},
-        {"minus", K_VK_OEM_MINUS, K_VK_OEM_2},   {"p", K_VK_P, K_VK_O},
-        {"Escape", K_VK_ESCAPE, K_VK_F1},        {"space", K_VK_SPACE, K_VK_RETURN},
-        {"Left", K_VK_LEFT, K_VK_RIGHT},         {"KP_Enter", K_VK_RETURN, K_VK_SPACE},
-        {"7", K_VK_7, K_VK_NUM7},                {"108", K_VK_MENU, K_VK_LWIN},
+        {"37", K_VK_L_CONTROL, K_VK_R_CONTROL},
+        {"105", K_VK_R_CONTROL, K_VK_L_CONTROL},
+        {"50", K_VK_L_SHIFT, K_VK_R_SHIFT},
+        {"62", K_VK_R_SHIFT, K_VK_L_SHIFT},
+        {"z", K_VK_Z, K_VK_Y},
+        {"y", K_VK_Y, K_VK_Z},
+        {"minus", K_VK_OEM_MINUS, K_VK_OEM_2},
+        {"p", K_VK_P, K_VK_O},
+        {"Escape", K_VK_ESCAPE, K_VK_F1},
+        {"space", K_VK_SPACE, K_VK_RETURN},
+        {"Left", K_VK_LEFT, K_VK_RIGHT},
+        {"KP_Enter", K_VK_RETURN, K_VK_SPACE},
+        {"7", K_VK_7, K_VK_NUM7},
+        {"108", K_VK_MENU, K_VK_LWIN},
     };
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.keysym);
@@ -126,4 +133,4 @@ TEST_F(InputTest, OneShowUndoesAnyNumberOfHides) {
     KInput::showPointer();
 }
 
-}  // namespace
+} // namespace

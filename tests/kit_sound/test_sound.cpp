@@ -35,9 +35,9 @@ uint64_t now() { return SDL_GetPerformanceCounter(); }
 double milliseconds(uint64_t ticks) { return ticks * 1000.0 / SDL_GetPerformanceFrequency(); }
 
 struct sMixed {
-    uint64_t at;    // when the mixer finished the buffer
-    int peak;       // largest absolute sample, both sides
-    int32_t order;  // the module's position after the buffer; -1 when no module plays
+    uint64_t at;   // when the mixer finished the buffer
+    int peak;      // largest absolute sample, both sides
+    int32_t order; // the module's position after the buffer; -1 when no module plays
     int32_t row;
 };
 
@@ -71,9 +71,8 @@ private:
         auto later = [&] {
             return std::find_if(_mixed.begin(), _mixed.end(), [&](const sMixed &m) { return m.at > since; });
         };
-        const bool enough = _done.wait_for(hold, std::chrono::seconds(3), [&] {
-            return static_cast<size_t>(_mixed.end() - later()) >= count;
-        });
+        const bool enough = _done.wait_for(hold, std::chrono::seconds(3),
+                                           [&] { return static_cast<size_t>(_mixed.end() - later()) >= count; });
         EXPECT_TRUE(enough) << "the mixer stalled";
         auto first = later();
         return std::vector<sMixed>(first, first + std::min<ptrdiff_t>(count, _mixed.end() - first));
@@ -207,7 +206,7 @@ TEST_F(SoundTest, FailedLoadsReportAndLeaveAnObjectThatDoesNothing) {
         const char *error;
     };
     const sCase cases[] = {{missingPath(), "Error : 3\n"}, {garbagePath(), "Error : 4\n"}};
-    KSound keeper;  // keeps the audio open across the cases
+    KSound keeper; // keeps the audio open across the cases
     MixProbe probe;
     for (const sCase &c : cases) {
         SCOPED_TRACE(c.path);
@@ -240,12 +239,12 @@ std::string wavBytes(uint32_t rate, uint32_t frames) {
     add(36 + frames, 4);
     bytes += "WAVEfmt ";
     add(16, 4);
-    add(1, 2);      // PCM
-    add(1, 2);      // mono
+    add(1, 2); // PCM
+    add(1, 2); // mono
     add(rate, 4);
-    add(rate, 4);   // bytes per second
-    add(1, 2);      // bytes per frame
-    add(8, 2);      // bits
+    add(rate, 4); // bytes per second
+    add(1, 2);    // bytes per frame
+    add(8, 2);    // bits
     bytes += "data";
     add(frames, 4);
     bytes.append(frames, char(128));
@@ -264,7 +263,7 @@ TEST_F(SoundTest, FilesThatCouldStallOrSwampTheGameAreRefused) {
     ASSERT_EQ(truncate(huge.c_str(), 40 << 20), 0);
     const struct {
         const char *name;
-        std::string wav;  // written to its own file when not empty
+        std::string wav; // written to its own file when not empty
         std::string path;
         bool module;
         const char *error;
@@ -280,7 +279,7 @@ TEST_F(SoundTest, FilesThatCouldStallOrSwampTheGameAreRefused) {
         {"sample at 384000 Hz", wavBytes(384000, 100), "", false, "Error : 6\n"},
         {"sample of 61 s", wavBytes(8000, 61 * 8000), "", false, "Error : 5\n"},
     };
-    KSound keeper;  // keeps the audio open across the cases
+    KSound keeper; // keeps the audio open across the cases
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = c.path;
@@ -332,8 +331,8 @@ TEST_F(SoundTest, SetModulePositionStartsTheModuleAtItsOrderAndRow) {
     EXPECT_EQ(restarted.row, 0);
 
     music.stopModule();
-    music.setModulePosition(kModuleOrders);  // beyond the last order: ignored
-    music.setModulePosition(kToneOrder | kPatternRows << 16);  // beyond the last row: ignored
+    music.setModulePosition(kModuleOrders);                   // beyond the last order: ignored
+    music.setModulePosition(kToneOrder | kPatternRows << 16); // beyond the last row: ignored
     EXPECT_EQ(Mix_GetMusicHookData(), nullptr);
 }
 
@@ -363,7 +362,7 @@ TEST_F(SoundTest, SampleIsHeardOnceAtATime) {
     ASSERT_TRUE(effect.loadSample(samplePath().c_str(), 200, false));
     MixProbe probe;
     EXPECT_FALSE(effect.isPlaying()) << "never played";
-    effect.setVolume(50);  // no playback yet: nothing to set
+    effect.setVolume(50); // no playback yet: nothing to set
     EXPECT_EQ(effect._channel, 0xFFFFFFFFu);
 
     effect.playSample();
@@ -440,7 +439,7 @@ TEST_F(SoundTest, PlayedSampleReachesTheMixerWithinABuffer) {
     std::mt19937 random(6);
     std::vector<double> latencies;
     for (int round = 0; round < 12; ++round) {
-        SDL_Delay(random() % 23);  // land anywhere in the mixer's period
+        SDL_Delay(random() % 23); // land anywhere in the mixer's period
         const uint64_t start = now();
         effect.playSample();
         latencies.push_back(milliseconds(probe.firstLouder(start, 1000).at - start));
@@ -506,4 +505,4 @@ TEST_F(SoundTest, DiskRecordingHoldsTheModuleThenTheSample) {
     EXPECT_NEAR(loudRuns[1].peak, kSamplePeak, kSamplePeak / 50);
 }
 
-}  // namespace
+} // namespace

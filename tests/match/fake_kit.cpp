@@ -80,8 +80,8 @@ int16_t KGraphic::screenHeight = 480;
 int16_t KGraphic::screenDepth = 16;
 
 KGraphic::KGraphic()
-    : texture(0), filename{}, _pixels(nullptr), _sourceAlpha(0), _destAlpha(0), _ftextureWIDTH(0),
-      _ftextureHEIGHT(0), fimageWidth(0), fimageHeight(0) {}
+    : texture(0), filename{}, _pixels(nullptr), _sourceAlpha(0), _destAlpha(0), _ftextureWIDTH(0), _ftextureHEIGHT(0),
+      fimageWidth(0), fimageHeight(0) {}
 KGraphic::~KGraphic() = default;
 
 bool KGraphic::loadPicture(const char *path, bool, bool, bool) {
@@ -116,8 +116,8 @@ void KGraphic::blitAlphaRect(float x1, float y1, float x2, float y2, int16_t dx,
     if (flipH) std::swap(x1, x2);
     Record(this, eBlit::Alpha, x1, y1, x2, y2, dx, dy);
 }
-void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, float angle,
-                               float zoom, float alpha, bool, bool) {
+void KGraphic::blitAlphaRectFx(float x1, float y1, float x2, float y2, int16_t dx, int16_t dy, float angle, float zoom,
+                               float alpha, bool, bool) {
     if (zoom == 0.0f || alpha <= 0.0f) return; // the kit draws nothing then
     Record(this, eBlit::Fx, x1, y1, x2, y2, dx, dy, angle, zoom, alpha);
 }
@@ -181,8 +181,7 @@ void KPad::shutdown() {}
 
 int32_t KSound::_instanceCount = 0;
 
-KSound::KSound()
-    : _module(0), _sample(0), _stream(0), _error{}, _initDone(false), _musicPaused(false), _channel(0) {}
+KSound::KSound() : _module(0), _sample(0), _stream(0), _error{}, _initDone(false), _musicPaused(false), _channel(0) {}
 KSound::~KSound() = default;
 bool KSound::loadModule(const char *) {
     _module = 1;

@@ -24,8 +24,8 @@ struct sBlit {
     const KGraphic *surface;
     eBlit kind;
     float x1, y1, x2, y2;
-    float dx, dy;            // top-left corner (Stretch: first destination corner)
-    float dx2, dy2;          // Stretch only: second destination corner
+    float dx, dy;             // top-left corner (Stretch: first destination corner)
+    float dx2, dy2;           // Stretch only: second destination corner
     float angle, zoom, alpha; // Fx only; others report 0, 1 and the blit colour's alpha
 };
 

@@ -62,9 +62,10 @@ TEST_F(GameTest, EscapeEndsTheMatchAtOnceAndTheTitleMusicReturns) {
     DoTheGame(1, 0);
     EXPECT_EQ(fake::presented.size(), kStartFrames + 5 + kEndFrames);
     EXPECT_TRUE(fake::presented.back().blits.empty());
-    EXPECT_EQ(Loaded(), (std::vector<std::string>{"you.tga", "cpu1.tga", "panel1.tga", "tile1.tga", "megaplanche.tga"}));
-    for (KGraphic *p : {surf_sprites, surf_bitmapMain, surf_tileDefond, surf_renderedBackground, surf_player[0],
-                        surf_player[1]})
+    EXPECT_EQ(Loaded(),
+              (std::vector<std::string>{"you.tga", "cpu1.tga", "panel1.tga", "tile1.tga", "megaplanche.tga"}));
+    for (KGraphic *p :
+         {surf_sprites, surf_bitmapMain, surf_tileDefond, surf_renderedBackground, surf_player[0], surf_player[1]})
         EXPECT_EQ(p, nullptr);
     std::vector<std::string> lastMusic;
     for (const fake::sSoundCall &c : fake::soundCalls)
@@ -215,8 +216,9 @@ sRuleFrame Capture(size_t *soundsSeen) {
 // A mash of both key sets that changes every few frames; nothing is held once a board
 // has lost, so the continue prompt runs out its time and the match ends there.
 std::set<EKeyboardLayout> KeysFor(size_t frame) {
-    static const EKeyboardLayout kKeys[] = {K_VK_SPACE, K_VK_LEFT, K_VK_RIGHT, K_VK_DOWN, K_VK_UP, K_VK_R_CONTROL,
-                                            K_VK_L_CONTROL, K_VK_Z, K_VK_C, K_VK_X, K_VK_L_SHIFT, K_VK_S};
+    static const EKeyboardLayout kKeys[] = {K_VK_SPACE, K_VK_LEFT,      K_VK_RIGHT,     K_VK_DOWN,
+                                            K_VK_UP,    K_VK_R_CONTROL, K_VK_L_CONTROL, K_VK_Z,
+                                            K_VK_C,     K_VK_X,         K_VK_L_SHIFT,   K_VK_S};
     std::set<EKeyboardLayout> held;
     if (player[0].IsLoser() || player[1].IsLoser()) return held;
     const uint32_t h = static_cast<uint32_t>(frame / 7 + 1) * 2654435761u;
@@ -263,9 +265,7 @@ sReplay LastSavedReplay() {
 // after every frame, round ends and the continue prompt included. The replay the match
 // saved then plays the same match headless.
 TEST_F(GameTest, GameLoopPlaysTheMatchTheCoreRulesPlay) {
-    const struct {
-        int32_t nbPlayers, gameType;
-    } cases[] = {{1, 0}, {2, 1}, {1, 2}};
+    const struct { int32_t nbPlayers, gameType; } cases[] = {{1, 0}, {2, 1}, {1, 2}};
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.nbPlayers << " players, mode " << c.gameType);
         fake::Reset();

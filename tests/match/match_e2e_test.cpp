@@ -64,16 +64,13 @@ protected:
     // The wells' pieces, the preview among them, show only while a round is played.
     bool WaitForPlay() {
         return window.waitFor(
-            [&](const sImage &s) { return window.match(s, panel, emptyPreview) < 0.7 && !Shows(s, kLoseLeft); },
-            60000);
+            [&](const sImage &s) { return window.match(s, panel, emptyPreview) < 0.7 && !Shows(s, kLoseLeft); }, 60000);
     }
 
     bool Shows(const sImage &shot, const sPiece &p) const { return window.shows(shot, panel, p); }
     bool WaitToShow(const sPiece &p, int timeoutMs) const { return window.waitShows(panel, p, timeoutMs); }
 
-    void HoldDown(bool down) {
-        harness::run({"xdotool", down ? "keydown" : "keyup", "Down"}, {x.displayEnv()});
-    }
+    void HoldDown(bool down) { harness::run({"xdotool", down ? "keydown" : "keyup", "Down"}, {x.displayEnv()}); }
 
     // Holds the drop key until the human's well overflows and the round's signs show.
     void LoseARound() {

@@ -90,7 +90,6 @@ protected:
         cell.maxtimer = 8;
         return cell;
     }
-
 };
 
 // The tile corner of sprite b on the 1024-wide sheet: 24 tiles a row.

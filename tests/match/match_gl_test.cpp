@@ -132,8 +132,8 @@ TEST_F(MatchFrames, PreviewScoreboardAndFacesInTheMiddle) {
     KGraphic::setWorldView(0, 0, 0, 1, true);
     surf_renderedBackground->blitRect(0, 0, 640, 480, 0, 0);
     const sFrame background;
-    const sArea drawn[] = {{270, 63, 310, 139}, {330, 63, 370, 139}, {242, 445, 261, 471}, {600, 445, 619, 471},
-                           {313, 168, 328, 194}};
+    const sArea drawn[] = {
+        {270, 63, 310, 139}, {330, 63, 370, 139}, {242, 445, 261, 471}, {600, 445, 619, 471}, {313, 168, 328, 194}};
     // Two pairs, the scores "0" and "0", the level "1"; nothing else on the background.
     const int least[] = {600, 600, 40, 40, 40};
     int inside = 0;

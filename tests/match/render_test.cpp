@@ -71,8 +71,8 @@ TEST_F(RenderTest, WaterModeLosesWhenACritterFloatsToTheTopOfTheScreen) {
         bool loses;
         size_t spriteBlits;
     } cases[] = {
-        {34.0f, 10, 0, true, 3},   // top exactly 0: drawn, and loses
-        {35.0f, 10, 0, false, 3},  // top 1
+        {34.0f, 10, 0, true, 3},    // top exactly 0: drawn, and loses
+        {35.0f, 10, 0, false, 3},   // top 1
         {400.0f, 0, -30, false, 2}, // above the well: skipped entirely
     };
     for (const auto &c : cases) {

@@ -39,8 +39,8 @@ TEST_F(SceneryTest, LevelNumberIsCentredOnTheMiddleColumn) {
         int32_t level;
         std::vector<std::pair<float, float>> digits;
     } cases[] = {
-        {1, {{313, 771}}},                // 15 wide
-        {10, {{303, 771}, {318, 749}}},   // 34 wide
+        {1, {{313, 771}}},                           // 15 wide
+        {10, {{303, 771}, {318, 749}}},              // 34 wide
         {123, {{296, 771}, {311, 789}, {327, 810}}}, // 49 wide
     };
     for (const auto &c : cases) {

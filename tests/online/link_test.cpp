@@ -15,9 +15,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double SecondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // A UDP port nobody listens on (taken, read and given back).
 uint16_t FreePort() {
@@ -46,10 +44,12 @@ TEST(Link, JoinedMachinesExchangePacketsAndHearTheOtherLeave) {
     host.send({1, 2, 3}, false);
     std::vector<uint8_t> got;
     std::vector<uint8_t> order;
-    ASSERT_TRUE(WaitFor([&] {
-        while (host.receive(&got)) order.push_back(got.back());
-        return order.size() == 50;
-    }, 5000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            while (host.receive(&got)) order.push_back(got.back());
+            return order.size() == 50;
+        },
+        5000));
     for (size_t i = 0; i < order.size(); ++i) ASSERT_EQ(order[i], i % 2) << "reliable packets keep their order";
     ASSERT_TRUE(WaitFor([&] { return guest.receive(&got); }, 5000));
     EXPECT_EQ(got, (std::vector<uint8_t>{1, 2, 3}));
@@ -74,10 +74,12 @@ TEST(Link, AnIPv6MachineJoinsThroughTheBridge) {
     host.send({7, 7}, false);
     std::vector<uint8_t> got;
     size_t count = 0;
-    ASSERT_TRUE(WaitFor([&] {
-        while (host.receive(&got)) EXPECT_EQ(got, std::vector<uint8_t>{static_cast<uint8_t>(count++)});
-        return count == 20;
-    }, 5000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            while (host.receive(&got)) EXPECT_EQ(got, std::vector<uint8_t>{static_cast<uint8_t>(count++)});
+            return count == 20;
+        },
+        5000));
     ASSERT_TRUE(WaitFor([&] { return guest.receive(&got); }, 5000));
     EXPECT_EQ(got, (std::vector<uint8_t>{7, 7}));
     guest.close();
@@ -98,7 +100,8 @@ TEST(Link, SilenceForFiveSecondsEndsTheMatchOnBothSides) {
     const double took = SecondsSince(cut);
     EXPECT_GE(took, 4.5);
     EXPECT_LE(took, 7.5);
-    for (CNetLink *side : {&host, &guest}) EXPECT_NE(side->message().find("5 seconds"), std::string::npos) << side->message();
+    for (CNetLink *side : {&host, &guest})
+        EXPECT_NE(side->message().find("5 seconds"), std::string::npos) << side->message();
 }
 
 TEST(Link, AJoinWithNoGameThereFailsWithinFiveSeconds) {
@@ -158,15 +161,17 @@ struct sRawPeer {
         to.port = port;
         enet_host_connect(host, &to, 2, hello);
         bool refused = false;
-        WaitFor([&] {
-            ENetEvent event;
-            while (enet_host_service(host, &event, 1) > 0)
-                if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-                    *answer = event.data;
-                    refused = true;
-                }
-            return refused;
-        }, 5000);
+        WaitFor(
+            [&] {
+                ENetEvent event;
+                while (enet_host_service(host, &event, 1) > 0)
+                    if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+                        *answer = event.data;
+                        refused = true;
+                    }
+                return refused;
+            },
+            5000);
         return refused;
     }
 };
@@ -204,12 +209,14 @@ TEST(Link, AJoinRefusedByAnotherVersionNamesBoth) {
     std::string error;
     ASSERT_TRUE(guest.join("127.0.0.1:" + std::to_string(here.port), 1, &error));
     const uint32_t newer = 0x5A4E0000u | (NET_PROTOCOL_VERSION + 4);
-    WaitFor([&] {
-        ENetEvent event;
-        while (enet_host_service(other, &event, 1) > 0)
-            if (event.type == ENET_EVENT_TYPE_CONNECT) enet_peer_disconnect(event.peer, newer);
-        return guest.state() == LINK_CLOSED;
-    }, 5000);
+    WaitFor(
+        [&] {
+            ENetEvent event;
+            while (enet_host_service(other, &event, 1) > 0)
+                if (event.type == ENET_EVENT_TYPE_CONNECT) enet_peer_disconnect(event.peer, newer);
+            return guest.state() == LINK_CLOSED;
+        },
+        5000);
     enet_host_destroy(other);
     EXPECT_EQ(guest.message(), "The host speaks Zimbrel online version " + std::to_string(NET_PROTOCOL_VERSION + 4) +
                                    ", this game version " + std::to_string(NET_PROTOCOL_VERSION) + ".");

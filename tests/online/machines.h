@@ -18,7 +18,8 @@
 #include "tests/online/relay.h"
 #include "tests/online/wait.h"
 
-template <class Core> struct sMachine {
+template <class Core>
+struct sMachine {
     Core core;
     CRollback<Core> rollback;
     CNetLink link;
@@ -44,8 +45,10 @@ template <class Core> struct sMachine {
         std::vector<uint8_t> bytes;
         for (int i = 0; i < 256 && link.receive(&bytes); ++i) {
             sNetPacket packet;
-            if (DecodePacket(bytes.data(), bytes.size(), &packet) == DECODE_OK) rollback.take(packet);
-            else rollback.countUndecodable();
+            if (DecodePacket(bytes.data(), bytes.size(), &packet) == DECODE_OK)
+                rollback.take(packet);
+            else
+                rollback.countUndecodable();
         }
         if (rollback.roundOverConfirmed()) {
             core.closeRound();

@@ -108,7 +108,8 @@ TEST(OnlineE2E, HostAndJoinThroughTheScreensPlayAndOneLeaves) {
     guest.x.pressKey("Escape");
     // The host darkens its last picture under the message, then goes back to the menu.
     EXPECT_TRUE(host.window.waitFor([&](const sImage &s) { return host.brightness(s) < playing * 0.5; }, kScreenMs))
-        << "host: no message\n" << host.game.log();
+        << "host: no message\n"
+        << host.game.log();
     EXPECT_TRUE(host.window.waitMainMenu(kScreenMs)) << "host: no menu\n" << host.game.log();
     EXPECT_TRUE(guest.window.waitMainMenu(kScreenMs)) << "guest: no menu\n" << guest.game.log();
     EXPECT_TRUE(host.game.running());

@@ -59,7 +59,8 @@ void CRelay::run() {
     while (!_stop) {
         int waitMs = 5;
         if (!held.empty()) {
-            const auto until = std::chrono::duration_cast<std::chrono::milliseconds>(held.begin()->first - Clock::now());
+            const auto until =
+                std::chrono::duration_cast<std::chrono::milliseconds>(held.begin()->first - Clock::now());
             waitMs = std::max<int>(0, std::min<int>(5, static_cast<int>(until.count())));
         }
         pollfd p{_socket, POLLIN, 0};
@@ -69,8 +70,8 @@ void CRelay::run() {
                 uint8_t data[2048];
                 sockaddr_in from{};
                 socklen_t size = sizeof from;
-                const ssize_t got = recvfrom(_socket, data, sizeof data, MSG_DONTWAIT,
-                                             reinterpret_cast<sockaddr *>(&from), &size);
+                const ssize_t got =
+                    recvfrom(_socket, data, sizeof data, MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &size);
                 if (got < 0) break;
                 const bool fromTarget = from.sin_port == target.sin_port;
                 if (!fromTarget && !haveJoiner) {

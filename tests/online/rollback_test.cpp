@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "match/online/rollback.h"
-#include "tests/online/packets.h"
 #include "tests/online/machines.h"
+#include "tests/online/packets.h"
 
 namespace {
 
@@ -142,7 +142,8 @@ TEST(Rollback, PacketsNoRealMachineSendsAreDroppedAndCounted) {
         {"keys far in the future", KeysPacket(played + NET_FUTURE_LIMIT, {1}, 0), &sNetDrops::impossible},
         {"keys after a gap", KeysPacket(static_cast<uint32_t>(known.size()) + 5, {1}, 0), &sNetDrops::impossible},
         {"an acknowledgement of frames never played", KeysPacket(0, {}, played + 1), &sNetDrops::impossible},
-        {"other keys for a known frame", KeysPacket(0, {static_cast<uint8_t>(known[0] ^ 1)}, 0), &sNetDrops::conflicting},
+        {"other keys for a known frame", KeysPacket(0, {static_cast<uint8_t>(known[0] ^ 1)}, 0),
+         &sNetDrops::conflicting},
         {"a checksum far in the future", farSum, &sNetDrops::impossible},
         {"a checksum between seconds", oddSum, &sNetDrops::impossible},
     };

@@ -5,7 +5,8 @@
 #include <thread>
 
 // Waits until done() holds, at most ms milliseconds; returns done()'s last answer.
-template <class F> bool WaitFor(F done, int ms) {
+template <class F>
+bool WaitFor(F done, int ms) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) return done();

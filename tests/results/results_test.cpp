@@ -19,7 +19,8 @@ bool Same(const sBest &a, const sBest &b) { return a.value == b.value && a.date 
 bool SameTable(const sBestResults &a, const sBestResults &b) {
     for (int m = 0; m < kResultModes; ++m)
         for (int d = 0; d < kResultDifficulties; ++d)
-            if (!Same(a.entries[m][d].level, b.entries[m][d].level) || !Same(a.entries[m][d].score, b.entries[m][d].score))
+            if (!Same(a.entries[m][d].level, b.entries[m][d].level) ||
+                !Same(a.entries[m][d].score, b.entries[m][d].score))
                 return false;
     return true;
 }
@@ -30,13 +31,15 @@ TEST(BestResults, AResultReplacesOnlyWhatItBeats) {
     const struct {
         int32_t mode, difficulty, level, score, news;
     } cases[] = {
-        {0, 1, 2, 1500, NEWBEST_NONE},                   // equal beats nothing
-        {0, 1, 3, 900, NEWBEST_LEVEL},                   // higher level, lower score
-        {0, 1, 1, 2000, NEWBEST_SCORE},                  // lower level, higher score
-        {0, 2, 1, 10, NEWBEST_LEVEL | NEWBEST_SCORE},    // another difficulty keeps its own
-        {2, 1, 2, 0, NEWBEST_LEVEL},                     // no points is no score
-        {2, 2, 1, 0, NEWBEST_NONE},                      // the first level without a point is nothing
-        {3, 1, 9, 9999, NEWBEST_NONE}, {-1, 0, 9, 9999, NEWBEST_NONE}, {0, 3, 9, 9999, NEWBEST_NONE},
+        {0, 1, 2, 1500, NEWBEST_NONE},                // equal beats nothing
+        {0, 1, 3, 900, NEWBEST_LEVEL},                // higher level, lower score
+        {0, 1, 1, 2000, NEWBEST_SCORE},               // lower level, higher score
+        {0, 2, 1, 10, NEWBEST_LEVEL | NEWBEST_SCORE}, // another difficulty keeps its own
+        {2, 1, 2, 0, NEWBEST_LEVEL},                  // no points is no score
+        {2, 2, 1, 0, NEWBEST_NONE},                   // the first level without a point is nothing
+        {3, 1, 9, 9999, NEWBEST_NONE},
+        {-1, 0, 9, 9999, NEWBEST_NONE},
+        {0, 3, 9, 9999, NEWBEST_NONE},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TakeResult(t, c.mode, c.difficulty, c.level, c.score, "2026-12-21"), c.news)
@@ -69,9 +72,12 @@ TEST(BestResults, TheFilesTextReadsBackAsTheTable) {
 TEST(BestResults, AValueThatIsNoResultLeavesOnlyThatResultEmpty) {
     const std::string good = "[food.medium]\nlevel = 5\nlevel_date = 2026-12-21\n";
     const char *bad[] = {
-        "score = -3\nscore_date = 2026-12-21\n",        "score = 3x\nscore_date = 2026-12-21\n",
-        "score = 99999999999\nscore_date = 2026-12-21\n", "score = 0\nscore_date = 2026-12-21\n",
-        "score = 300\nscore_date = 2026-13-01\n",        "score = 300\nscore_date = yesterday\n",
+        "score = -3\nscore_date = 2026-12-21\n",
+        "score = 3x\nscore_date = 2026-12-21\n",
+        "score = 99999999999\nscore_date = 2026-12-21\n",
+        "score = 0\nscore_date = 2026-12-21\n",
+        "score = 300\nscore_date = 2026-13-01\n",
+        "score = 300\nscore_date = yesterday\n",
         "score = 300\n",
     };
     for (const char *b : bad) {

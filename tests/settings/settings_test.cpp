@@ -18,7 +18,8 @@ constexpr sGameSettings kDefaults{7, 9, 2, 4, 0, 1, 0};
 std::vector<unsigned char> LittleEndian(std::initializer_list<int32_t> values) {
     std::vector<unsigned char> bytes;
     for (int32_t value : values)
-        for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * b)));
+        for (int b = 0; b < 4; ++b)
+            bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(value) >> (8 * b)));
     return bytes;
 }
 
@@ -42,9 +43,7 @@ protected:
         rmdir(folder_.c_str());
         KMiscTools::currentFilePath.clear();
     }
-    void UseFolder(const std::string &folder) {
-        KMiscTools::currentFilePath = folder;
-    }
+    void UseFolder(const std::string &folder) { KMiscTools::currentFilePath = folder; }
     std::string File() const { return folder_ + "/prefs.raw"; }
     void Write(const std::vector<unsigned char> &bytes) {
         FILE *file = std::fopen(File().c_str(), "wb");
@@ -73,13 +72,17 @@ TEST_F(SettingsTest, WithoutAFileTheDefaultsHoldAndTheFrontEndStartsInModeZero) 
 }
 
 TEST_F(SettingsTest, LoadRepairsEveryFieldOutOfItsRange) {
-    const struct { const char *name; std::vector<int32_t> file, loaded; } cases[] = {
+    const struct {
+        const char *name;
+        std::vector<int32_t> file, loaded;
+    } cases[] = {
         {"in range", {3, 14, 5, 2, 6, 2, 2}, {3, 14, 5, 2, 6, 2, 2}},
         {"volumes above and below", {20, -3, 2, 4, 0, 1, 0}, {14, 0, 2, 4, 0, 1, 0}},
         {"group sizes above and below", {7, 9, 6, 1, 0, 1, 0}, {7, 9, 5, 2, 0, 1, 0}},
         {"skin 7, mode 3, difficulty -1", {7, 9, 2, 4, 7, 3, -1}, {7, 9, 2, 4, 0, 0, 0}},
         {"skin, mode and difficulty below", {7, 9, 2, 4, -1, -1, 3}, {7, 9, 2, 4, 0, 0, 0}},
-        {"extremes", {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX},
+        {"extremes",
+         {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX},
          {0, 14, 2, 5, 0, 0, 0}},
     };
     for (const auto &c : cases) {
@@ -128,7 +131,10 @@ TEST_F(SettingsTest, UnwritableFolderIsSkippedSilently) {
 
 TEST_F(SettingsTest, OnlyARegularFileIsReadAndNothingElseHoldsTheLoadUp) {
     // A FIFO would block the open until a writer came; a device or a folder is no settings file either.
-    const struct { const char *name; bool (*make)(const std::string &path); } cases[] = {
+    const struct {
+        const char *name;
+        bool (*make)(const std::string &path);
+    } cases[] = {
         {"FIFO", [](const std::string &path) { return mkfifo(path.c_str(), 0600) == 0; }},
         {"link to /dev/zero", [](const std::string &path) { return symlink("/dev/zero", path.c_str()) == 0; }},
         {"folder", [](const std::string &path) { return mkdir(path.c_str(), 0700) == 0; }},

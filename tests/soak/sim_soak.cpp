@@ -49,12 +49,13 @@ long LiveHeapBytes() {
 // The live heap every millisecond, from a second thread (the rules never see it).
 class CHeapSampler {
 public:
-    CHeapSampler() : _samples(MakeBuffer()), _thread([this] {
-        while (!_stop) {
-            if (_samples.size() < kMaxSamples) _samples.push_back(LiveHeapBytes());
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }) {}
+    CHeapSampler()
+        : _samples(MakeBuffer()), _thread([this] {
+              while (!_stop) {
+                  if (_samples.size() < kMaxSamples) _samples.push_back(LiveHeapBytes());
+                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          }) {}
     std::vector<long> Stop() {
         _stop = true;
         _thread.join();

@@ -13,8 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -57,7 +57,10 @@ TEST_F(UserFiles, ReplacesAFileWholeKeepingItsMode) {
 }
 
 TEST_F(UserFiles, ALinkAtThePathIsReplacedNeverFollowed) {
-    const struct { const char *name; bool targetExists; } cases[] = {{"to a file", true}, {"dangling", false}};
+    const struct {
+        const char *name;
+        bool targetExists;
+    } cases[] = {{"to a file", true}, {"dangling", false}};
     for (const auto &c : cases) {
         const std::string target = folder_ + "/elsewhere", path = folder_ + "/prefs.raw";
         if (c.targetExists) WriteAll(target, std::string(82, 'x'));
@@ -121,8 +124,8 @@ TEST_F(UserFiles, AFolderThePlayerMayNotWriteIsPassedOverInSilence) {
     const std::string locked = folder_ + "/locked";
     fs::create_directory(locked);
     WriteAll(locked + "/prefs.raw", "old settings");
-    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                fs::perms::others_exec);
+    fs::permissions(locked,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
     std::string said;
     const int code = InChild(
         [&] {

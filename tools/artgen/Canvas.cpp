@@ -12,15 +12,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-sRGB rgbHex(uint32_t hex)
-{
-    return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0};
-}
+sRGB rgbHex(uint32_t hex) { return {((hex >> 16) & 255) / 255.0, ((hex >> 8) & 255) / 255.0, (hex & 255) / 255.0}; }
 
-sRGB mix(sRGB a, sRGB b, double t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
+sRGB mix(sRGB a, sRGB b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
 
 sRGB lighter(sRGB c, double t) { return mix(c, {1, 1, 1}, t); }
 sRGB darker(sRGB c, double t) { return mix(c, {0, 0, 0}, t); }
@@ -206,7 +200,8 @@ void CCanvas::blur(int radius)
         int count = horizontal ? _height : _width;
         for (int k = 0; k < count; ++k) {
             auto at = [&](int i) -> unsigned char * {
-                return horizontal ? data + size_t(k) * stride + size_t(i) * 4 : data + size_t(i) * stride + size_t(k) * 4;
+                return horizontal ? data + size_t(k) * stride + size_t(i) * 4
+                                  : data + size_t(i) * stride + size_t(k) * 4;
             };
             for (int i = 0; i < len; ++i)
                 for (int c = 0; c < 4; ++c)

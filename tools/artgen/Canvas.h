@@ -118,15 +118,15 @@ void useFont(cairo_t *cr, double size);
 bool fontHasCharacter(uint32_t code);
 
 struct sCaptionStyle {
-    sRGB top = {1, 1, 1};       // fill at the top of the letters
-    sRGB bottom = {1, 1, 1};    // fill at the bottom
+    sRGB top = {1, 1, 1};    // fill at the top of the letters
+    sRGB bottom = {1, 1, 1}; // fill at the bottom
     sRGB outline = {0.1, 0.1, 0.2};
-    double outlineWidth = 3.0;  // full stroke width, in pixels
-    double shadow = 2.0;        // drop shadow offset, 0 for none
-    double shine = 0.35;        // strength of the white gloss on the upper half
-    double embolden = 0;        // extra stroke of the fill, to fatten thin letters
-    double padding = 1.0;       // kept clear inside the box on every side
-    double maxSize = 0;         // font size limit, 0 for none
+    double outlineWidth = 3.0; // full stroke width, in pixels
+    double shadow = 2.0;       // drop shadow offset, 0 for none
+    double shine = 0.35;       // strength of the white gloss on the upper half
+    double embolden = 0;       // extra stroke of the fill, to fatten thin letters
+    double padding = 1.0;      // kept clear inside the box on every side
+    double maxSize = 0;        // font size limit, 0 for none
 };
 
 // The game's title lettering: cream to gold with a deep purple outline.

@@ -244,8 +244,8 @@ void drawNose(cairo_t *cr, double halfWidth, double y, double tipY, sRGB fill, s
 // A mouth of two curves hanging from the nose's tip at (0, tipY), each ending
 // at a corner (-cornerX or cornerX, cornerY) by way of two mirrored control
 // points (outer, then inner counted from the corner).
-void drawMouthW(cairo_t *cr, double cornerX, double cornerY, double outerX, double outerY, double innerX,
-                double innerY, double tipY, sRGB line)
+void drawMouthW(cairo_t *cr, double cornerX, double cornerY, double outerX, double outerY, double innerX, double innerY,
+                double tipY, sRGB line)
 {
     cairo_move_to(cr, -cornerX, cornerY);
     cairo_curve_to(cr, -outerX, outerY, -innerX, innerY, 0, tipY);
@@ -647,8 +647,8 @@ void drawGrapes(cairo_t *cr)
     cairo_curve_to(cr, 9, -10, 4, -10, 1.5, -13.5);
     cairo_close_path(cr);
     shadeBody(cr, leaf, 7, -14, 6, 1.0);
-    static const double pos[][2] = {{-7.5, -6}, {0, -7}, {7.5, -6}, {-4, 0},  {4, 0},
-                                    {-8, 4},    {8, 4},  {0, 6},    {-4, 11}, {4, 11}, {0, 16}};
+    static const double pos[][2] = {{-7.5, -6}, {0, -7}, {7.5, -6}, {-4, 0}, {4, 0}, {-8, 4},
+                                    {8, 4},     {0, 6},  {-4, 11},  {4, 11}, {0, 16}};
     for (const auto &p : pos) {
         ellipsePath(cr, p[0], p[1] - 0.5, 4.3, 4.3);
         shadeBody(cr, base, p[0], p[1] - 0.5, 4.3, 1.1);
@@ -663,11 +663,21 @@ void drawAnimal(cairo_t *cr, int colour, int frame, double cx, double cy, double
 {
     CPen pen(cr, cx, cy, scale);
     switch (colour) {
-    case 0: drawRabbit(cr, frame); break;
-    case 1: drawChick(cr, frame); break;
-    case 2: drawFrog(cr, frame); break;
-    case 3: drawCat(cr, frame); break;
-    default: drawPig(cr, frame); break;
+    case 0:
+        drawRabbit(cr, frame);
+        break;
+    case 1:
+        drawChick(cr, frame);
+        break;
+    case 2:
+        drawFrog(cr, frame);
+        break;
+    case 3:
+        drawCat(cr, frame);
+        break;
+    default:
+        drawPig(cr, frame);
+        break;
     }
 }
 
@@ -675,11 +685,21 @@ void drawFood(cairo_t *cr, int colour, double cx, double cy, double scale)
 {
     CPen pen(cr, cx, cy, scale);
     switch (colour) {
-    case 0: drawCarrot(cr); break;
-    case 1: drawCorn(cr); break;
-    case 2: drawFly(cr); break;
-    case 3: drawFish(cr); break;
-    default: drawGrapes(cr); break;
+    case 0:
+        drawCarrot(cr);
+        break;
+    case 1:
+        drawCorn(cr);
+        break;
+    case 2:
+        drawFly(cr);
+        break;
+    case 3:
+        drawFish(cr);
+        break;
+    default:
+        drawGrapes(cr);
+        break;
     }
 }
 
@@ -877,7 +897,7 @@ void drawSponge(cairo_t *cr, int colour, sSides j, double x, double y, double sc
         cairo_stroke(cr);
     }
     // Pores, placed the same in every cell, away from the box's edges.
-    static const double pores[][3] = {{8, 9, 2.2},  {31, 7, 1.6},  {33, 28, 2.4}, {7, 29, 1.7},
+    static const double pores[][3] = {{8, 9, 2.2},   {31, 7, 1.6},  {33, 28, 2.4}, {7, 29, 1.7},
                                       {20, 33, 1.4}, {13, 21, 1.2}, {28, 18, 1.2}, {21, 5.5, 1.3}};
     for (const auto &p : pores) {
         ellipsePath(cr, p[0], p[1], p[2] * 1.15, p[2]);
@@ -1002,8 +1022,8 @@ void drawBlackBlob(cairo_t *cr, int frame, double cx, double cy, double scale)
     cairo_curve_to(cr, 2, 9, -2, 9, -5, 11.5);
     fillStroke(cr, {1, 1, 1}, line, 0.8);
     // Sparks: one more every frame, at places fixed per frame.
-    static const double spark[8][4] = {{-12, -3, 5, -2.4}, {12, 5, 5, 0.2},   {-11, 13, 4, 2.6}, {4, -12, 5, -1.2},
-                                       {12, -5, 5, -0.6},  {-13, 6, 4, 3.1},  {9, 13, 4, 0.6},   {-6, -12, 5, -2.0}};
+    static const double spark[8][4] = {{-12, -3, 5, -2.4}, {12, 5, 5, 0.2},  {-11, 13, 4, 2.6}, {4, -12, 5, -1.2},
+                                       {12, -5, 5, -0.6},  {-13, 6, 4, 3.1}, {9, 13, 4, 0.6},   {-6, -12, 5, -2.0}};
     for (int k = 0; k < frame && k < 8; ++k)
         sparkAt(cr, spark[k][0] * 0.85, spark[k][1] * 0.85, spark[k][2] * 0.85, spark[k][3], 0.55 + 0.45 * charge);
 }

@@ -22,8 +22,8 @@ void welcomePicture(cairo_t *cr)
     cairo_paint(cr);
     CRandom rnd(3);
     for (int i = 0; i < 18; ++i)
-        drawEmblem(cr, 1, rnd.uniform(0, 240), rnd.uniform(0, 76), rnd.uniform(4, 8), {1, 1, 1},
-                   rnd.uniform(0.2, 0.5), 0, {0, 0, 0});
+        drawEmblem(cr, 1, rnd.uniform(0, 240), rnd.uniform(0, 76), rnd.uniform(4, 8), {1, 1, 1}, rnd.uniform(0.2, 0.5),
+                   0, {0, 0, 0});
     drawCaption(cr, {10, 6, 230, 58}, "ZIMBREL", goldCaption(4.5, 2, 3));
     // The critters stand in a row on the ledge's edge, clear of the controls.
     const double ledge = 113;

@@ -95,8 +95,8 @@ void playerTwo(cairo_t *cr)
 void opponent(cairo_t *cr, int f)
 {
     static const uint32_t skins[5] = {0x8ad06a, 0x8a8ac0, 0xc08a4a, 0xd04a3a, 0x3a3448};
-    static const uint32_t backs[5][2] = {{0xd8f8c0, 0x4a9a3a}, {0xd8d8ff, 0x4a4a9a}, {0xffe0a0, 0x9a5a1a},
-                                         {0xffb08a, 0x8a1a1a}, {0x8a5ac8, 0x140a28}};
+    static const uint32_t backs[5][2] = {
+        {0xd8f8c0, 0x4a9a3a}, {0xd8d8ff, 0x4a4a9a}, {0xffe0a0, 0x9a5a1a}, {0xffb08a, 0x8a1a1a}, {0x8a5ac8, 0x140a28}};
     backdrop(cr, rgbHex(backs[f][0]), rgbHex(backs[f][1]), f >= 3);
     sRGB skin = rgbHex(skins[f]), line = outlineColour(skin);
     if (f == 4) {

@@ -9,10 +9,7 @@
 
 namespace {
 
-sCaptionStyle buttonStyle()
-{
-    return goldCaption(3.4, 1.0, 2);
-}
+sCaptionStyle buttonStyle() { return goldCaption(3.4, 1.0, 2); }
 
 sCaptionStyle smallStyle()
 {

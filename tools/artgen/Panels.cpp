@@ -31,8 +31,7 @@ sCaptionStyle captionStyle(int s)
 }
 
 // A frame of the scenery's material around a rectangle, outside it.
-void frameAround(cairo_t *cr, const sScenery &sc, double x1, double y1, double x2, double y2, double thick,
-                 double r)
+void frameAround(cairo_t *cr, const sScenery &sc, double x1, double y1, double x2, double y2, double thick, double r)
 {
     cairo_new_path(cr);
     roundedRect(cr, x1 - thick, y1 - thick, x2 - x1 + 2 * thick, y2 - y1 + 2 * thick, r);
@@ -421,7 +420,8 @@ void makePanels(const sOutput &out)
         if (!out.preview.empty()) {
             sheet.writePng(outPath(out.preview, std::string(name) + ".png"));
             for (int half = 0; half < 2; ++half)
-                matchPreview(sheet, panel * 2 + half, outPath(out.preview, "match" + std::to_string(panel * 2 + half) + ".png"));
+                matchPreview(sheet, panel * 2 + half,
+                             outPath(out.preview, "match" + std::to_string(panel * 2 + half) + ".png"));
         }
     }
 }

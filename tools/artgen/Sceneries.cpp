@@ -40,8 +40,9 @@ void hills(cairo_t *cr, double w, double h, double base, double height, double p
     cairo_new_path(cr);
     cairo_move_to(cr, 0, h);
     for (double x = 0; x <= w + 4; x += 4)
-        cairo_line_to(cr, x, base - height * (0.5 + 0.5 * std::sin(x / period * 2 * M_PI + phase)) -
-                                 height * 0.3 * std::sin(x / period * 5.1 + phase * 2));
+        cairo_line_to(cr, x,
+                      base - height * (0.5 + 0.5 * std::sin(x / period * 2 * M_PI + phase)) -
+                          height * 0.3 * std::sin(x / period * 5.1 + phase * 2));
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
     cairo_pattern_t *g = cairo_pattern_create_linear(0, base - height, 0, h);
@@ -169,8 +170,8 @@ void nightSky(cairo_t *cr, double w, double h)
         cairo_fill(cr);
     }
     for (int i = 0; i < 10; ++i)
-        drawEmblem(cr, 1, rnd.uniform(0, w), rnd.uniform(0, h * 0.6), rnd.uniform(6, 12) * s, rgbHex(0xfff3b0), 0.9,
-                   0, {0, 0, 0});
+        drawEmblem(cr, 1, rnd.uniform(0, w), rnd.uniform(0, h * 0.6), rnd.uniform(6, 12) * s, rgbHex(0xfff3b0), 0.9, 0,
+                   {0, 0, 0});
     cairo_pattern_t *glow = cairo_pattern_create_radial(w * 0.8, h * 0.16, 4, w * 0.8, h * 0.16, h * 0.2);
     cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.97, 0.8, 0.5);
     cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.97, 0.8, 0);
@@ -310,12 +311,24 @@ void paintLandscape(cairo_t *cr, int s, double w, double h)
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_clip(cr);
     switch (s % kSceneries) {
-    case 0: meadow(cr, w, h); break;
-    case 1: ocean(cr, w, h); break;
-    case 2: nightSky(cr, w, h); break;
-    case 3: candy(cr, w, h); break;
-    case 4: desert(cr, w, h); break;
-    default: snow(cr, w, h); break;
+    case 0:
+        meadow(cr, w, h);
+        break;
+    case 1:
+        ocean(cr, w, h);
+        break;
+    case 2:
+        nightSky(cr, w, h);
+        break;
+    case 3:
+        candy(cr, w, h);
+        break;
+    case 4:
+        desert(cr, w, h);
+        break;
+    default:
+        snow(cr, w, h);
+        break;
     }
     cairo_restore(cr);
 }
@@ -347,32 +360,36 @@ void paintWellTile(cairo_t *cr, int s, int w, int h)
     case 1: // bubbles
         for (int i = 0; i < 7; ++i) {
             double x = rnd.uniform(0, w), y = rnd.uniform(0, h), r = rnd.uniform(2, 5);
-            wrap([&](double px, double py) {
-                ellipsePath(cr, px, py, r, r);
-                setColour(cr, glint, 0.9);
-                cairo_set_line_width(cr, 1);
-                cairo_stroke(cr);
-            }, x, y);
+            wrap(
+                [&](double px, double py) {
+                    ellipsePath(cr, px, py, r, r);
+                    setColour(cr, glint, 0.9);
+                    cairo_set_line_width(cr, 1);
+                    cairo_stroke(cr);
+                },
+                x, y);
         }
         break;
     case 2: // tiny stars
         for (int i = 0; i < 9; ++i) {
             double x = rnd.uniform(0, w), y = rnd.uniform(0, h), r = rnd.uniform(2, 4);
-            wrap([&](double px, double py) { drawEmblem(cr, 1, px, py, r * 2, lighter(faint, 0.18), 1, 0, faint); },
-                 x, y);
+            wrap([&](double px, double py) { drawEmblem(cr, 1, px, py, r * 2, lighter(faint, 0.18), 1, 0, faint); }, x,
+                 y);
         }
         break;
     case 3: // sprinkles
         for (int i = 0; i < 10; ++i) {
             double x = rnd.uniform(0, w), y = rnd.uniform(0, h), a = rnd.uniform(0, M_PI);
-            wrap([&](double px, double py) {
-                cairo_move_to(cr, px - 3 * std::cos(a), py - 3 * std::sin(a));
-                cairo_line_to(cr, px + 3 * std::cos(a), py + 3 * std::sin(a));
-                setColour(cr, glint);
-                cairo_set_line_width(cr, 2);
-                cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-                cairo_stroke(cr);
-            }, x, y);
+            wrap(
+                [&](double px, double py) {
+                    cairo_move_to(cr, px - 3 * std::cos(a), py - 3 * std::sin(a));
+                    cairo_line_to(cr, px + 3 * std::cos(a), py + 3 * std::sin(a));
+                    setColour(cr, glint);
+                    cairo_set_line_width(cr, 2);
+                    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+                    cairo_stroke(cr);
+                },
+                x, y);
         }
         break;
     case 4: // wind ripples in the sand
@@ -389,16 +406,18 @@ void paintWellTile(cairo_t *cr, int s, int w, int h)
     default: // snowflakes
         for (int i = 0; i < 5; ++i) {
             double x = rnd.uniform(0, w), y = rnd.uniform(0, h), r = rnd.uniform(3, 5);
-            wrap([&](double px, double py) {
-                for (int k = 0; k < 3; ++k) {
-                    double a = k * M_PI / 3;
-                    cairo_move_to(cr, px - std::cos(a) * r, py - std::sin(a) * r);
-                    cairo_line_to(cr, px + std::cos(a) * r, py + std::sin(a) * r);
-                }
-                setColour(cr, glint);
-                cairo_set_line_width(cr, 1.2);
-                cairo_stroke(cr);
-            }, x, y);
+            wrap(
+                [&](double px, double py) {
+                    for (int k = 0; k < 3; ++k) {
+                        double a = k * M_PI / 3;
+                        cairo_move_to(cr, px - std::cos(a) * r, py - std::sin(a) * r);
+                        cairo_line_to(cr, px + std::cos(a) * r, py + std::sin(a) * r);
+                    }
+                    setColour(cr, glint);
+                    cairo_set_line_width(cr, 1.2);
+                    cairo_stroke(cr);
+                },
+                x, y);
         }
         break;
     }

@@ -10,11 +10,11 @@ const int kSceneries = 6;
 
 struct sScenery {
     const char *name;
-    sRGB frame;       // the wooden, coral, ... frame around the wells
-    sRGB frameLight;  // its lit edge
-    sRGB plaque;      // ground of the captions' plaques
-    sRGB ink;         // outline of captions on this scenery
-    sRGB captionTop;  // caption fill, top to bottom
+    sRGB frame;      // the wooden, coral, ... frame around the wells
+    sRGB frameLight; // its lit edge
+    sRGB plaque;     // ground of the captions' plaques
+    sRGB ink;        // outline of captions on this scenery
+    sRGB captionTop; // caption fill, top to bottom
     sRGB captionBottom;
 };
 

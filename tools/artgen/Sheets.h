@@ -13,14 +13,14 @@ struct sOutput {
     std::string version; // the game's version, shown in the credits
 };
 
-void makeSprites(const sOutput &out);    // gfx/megaplanche.tga
-void makeMenuSheet(const sOutput &out);  // gfx/crops.tga
-void makeTextSheet(const sOutput &out);  // gfx/text.tga
-void makeMainScreen(const sOutput &out); // gfx/mainscreen.tga
-void makePanels(const sOutput &out);     // gfx/panel1.tga to panel3.tga
-void makeTiles(const sOutput &out);      // gfx/tile1.tga to tile6.tga
-void makeFaces(const sOutput &out);      // gfx/you.tga, you2.tga, cpu1.tga to cpu5.tga
-void makeNotice(const sOutput &out);     // page1.jpg
+void makeSprites(const sOutput &out);                             // gfx/megaplanche.tga
+void makeMenuSheet(const sOutput &out);                           // gfx/crops.tga
+void makeTextSheet(const sOutput &out);                           // gfx/text.tga
+void makeMainScreen(const sOutput &out);                          // gfx/mainscreen.tga
+void makePanels(const sOutput &out);                              // gfx/panel1.tga to panel3.tga
+void makeTiles(const sOutput &out);                               // gfx/tile1.tga to tile6.tga
+void makeFaces(const sOutput &out);                               // gfx/you.tga, you2.tga, cpu1.tga to cpu5.tga
+void makeNotice(const sOutput &out);                              // page1.jpg
 void makeHelp(const sOutput &out, const std::string &pageSource); // help/
 
 // The pictures compiled into the game, written as one C++ source.

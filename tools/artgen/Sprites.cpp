@@ -110,7 +110,7 @@ void simulateRegion(CCanvas &c, int v, const sRect &r)
 // on the darkest and the lightest well.
 void visionSheet(const CCanvas &sheet, const std::string &path)
 {
-    static const int families[7][5] = {{104, 110, 117, 123, 130}, {0, 4, 8, 12, 16},      {20, 36, 52, 68, 205},
+    static const int families[7][5] = {{104, 110, 117, 123, 130}, {0, 4, 8, 12, 16},         {20, 36, 52, 68, 205},
                                        {180, 185, 190, 195, 200}, {184, 189, 194, 199, 204}, {136, 96, 145, 157, 100},
                                        {27, 43, 59, 75, 212}};
     const int zoom = 2, tileW = kTileW * zoom + 4, rowH = kTileH * zoom + kTileH + 12, labelW = 130;
@@ -145,7 +145,8 @@ void visionSheet(const CCanvas &sheet, const std::string &path)
                     cairo_rectangle(cr, 0, 0, kTileW, kTileH);
                     cairo_fill(cr);
                     cairo_restore(cr);
-                    cairo_set_source_surface(cr, sheet.surface(), x + 20 - tileLeft(b), top + kTileH * zoom + 4 - tileTop(b));
+                    cairo_set_source_surface(cr, sheet.surface(), x + 20 - tileLeft(b),
+                                             top + kTileH * zoom + 4 - tileTop(b));
                     cairo_rectangle(cr, x + 20, top + kTileH * zoom + 4, kTileW, kTileH);
                     cairo_fill(cr);
                 }
@@ -185,9 +186,7 @@ void makeSprites(const sOutput &out)
     }
     tile(cr, 96, [](cairo_t *t, double x, double y) { drawSpikyBlack(t, x, y, 1); });
     glowTile(cr, 97, [](cairo_t *t, double x, double y) { drawDrop(t, 0, 0, x, y, 1); });
-    glowTile(cr, 98, [](cairo_t *t, double x, double y) {
-        drawSponge(t, 0, spongeShape(0), x - 20.5, y - 18.8, 1);
-    });
+    glowTile(cr, 98, [](cairo_t *t, double x, double y) { drawSponge(t, 0, spongeShape(0), x - 20.5, y - 18.8, 1); });
     tile(cr, 100, [](cairo_t *t, double x, double y) { drawBlackening(t, x, y, 1); });
     for (int f = 0; f < 9; ++f)
         tile(cr, 136 + f, [&](cairo_t *t, double x, double y) { drawBlackBlob(t, f, x, y, 1); });

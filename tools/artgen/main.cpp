@@ -42,10 +42,11 @@ int main(int argc, char **argv)
     }
     if (font.empty() || (out.data.empty() && embedded.empty() && glyphs.empty() && icons.empty()) ||
         (!out.data.empty() && out.version.empty())) {
-        std::fprintf(stderr, "usage: artgen --font FILE (--data DIR --version X.Y.Z [--help-page FILE] | --embedded FILE.cpp)"
-                             " [--preview DIR]\n"
-                             "       artgen --font FILE --icons DIR\n"
-                             "       artgen --font FILE --glyphs FILE.cpp\n");
+        std::fprintf(stderr,
+                     "usage: artgen --font FILE (--data DIR --version X.Y.Z [--help-page FILE] | --embedded FILE.cpp)"
+                     " [--preview DIR]\n"
+                     "       artgen --font FILE --icons DIR\n"
+                     "       artgen --font FILE --glyphs FILE.cpp\n");
         return 2;
     }
     try {

@@ -16,10 +16,10 @@ class KSound;
 namespace headless {
 
 struct sSample {
-    std::string name;      // file name of the loaded sample, e.g. "scissors.wav"
-    int32_t plays = 0;     // playSample calls
-    int32_t volume = -1;   // last volume set, -1 before any
-    bool playing = false;  // started and not yet ended by EndSamples
+    std::string name;     // file name of the loaded sample, e.g. "scissors.wav"
+    int32_t plays = 0;    // playSample calls
+    int32_t volume = -1;  // last volume set, -1 before any
+    bool playing = false; // started and not yet ended by EndSamples
 };
 
 // One call on a sample, for tests that check the order of calls.

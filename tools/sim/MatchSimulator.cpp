@@ -141,16 +141,15 @@ void PrintSummary(const sSimSummary &s, bool withFps, FILE *out) {
     std::fprintf(out, "mode %s, difficulty %d, group %d, level %d, seed %u\n", ModeName(o.gameMode), o.difficulty,
                  o.groupSize, o.level, o.seed);
     std::fprintf(out, "frames %lld\n", static_cast<long long>(s.frames));
-    std::fprintf(out, "rounds won: left %d, right %d (both lost %d, floated out %d)\n", s.roundsWon[0],
-                 s.roundsWon[1], s.bothLost, s.floatedOut);
+    std::fprintf(out, "rounds won: left %d, right %d (both lost %d, floated out %d)\n", s.roundsWon[0], s.roundsWon[1],
+                 s.bothLost, s.floatedOut);
     std::fprintf(out, "longest round: %lld frames (still running at the end: %lld)\n",
                  static_cast<long long>(s.longestRound), static_cast<long long>(s.openRound));
     std::fprintf(out, "pairs dealt: left %lld, right %lld\n", static_cast<long long>(s.pairsDealt[0]),
                  static_cast<long long>(s.pairsDealt[1]));
     std::fprintf(out, "chains by steps:");
     if (s.chains.empty()) std::fprintf(out, " none");
-    for (const auto &entry : s.chains)
-        std::fprintf(out, " %d:%lld", entry.first, static_cast<long long>(entry.second));
+    for (const auto &entry : s.chains) std::fprintf(out, " %d:%lld", entry.first, static_cast<long long>(entry.second));
     std::fprintf(out, "\n");
     std::fprintf(out, "garbage sent: left %lld, right %lld\n", static_cast<long long>(s.garbageSent[0]),
                  static_cast<long long>(s.garbageSent[1]));
@@ -158,5 +157,6 @@ void PrintSummary(const sSimSummary &s, bool withFps, FILE *out) {
                  static_cast<long long>(s.waterSent[1]));
     std::fprintf(out, "score: left %d, right %d\n", s.score[0], s.score[1]);
     if (withFps)
-        std::fprintf(out, "frames per second: %.0f\n", s.seconds > 0.0 ? static_cast<double>(s.frames) / s.seconds : 0.0);
+        std::fprintf(out, "frames per second: %.0f\n",
+                     s.seconds > 0.0 ? static_cast<double>(s.frames) / s.seconds : 0.0);
 }

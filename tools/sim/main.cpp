@@ -19,10 +19,9 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: zimbrel_matchsim [--mode blob|animals|water] [--difficulty 0-2] [--group 2-5]\n"
-                 "                        [--level 1-99] [--seed N] [--frames N] [--no-fps]\n"
-                 "       zimbrel_matchsim --verify FILE [--no-fps]\n");
+    std::fprintf(stderr, "usage: zimbrel_matchsim [--mode blob|animals|water] [--difficulty 0-2] [--group 2-5]\n"
+                         "                        [--level 1-99] [--seed N] [--frames N] [--no-fps]\n"
+                         "       zimbrel_matchsim --verify FILE [--no-fps]\n");
     return 2;
 }
 

@@ -71,8 +71,7 @@ double peak(const Buffer &buffer) {
 
 void fadeEnds(Buffer &buffer, int fadeInSamples, int fadeOutSamples) {
     const int n = static_cast<int>(buffer.size());
-    for (int i = 0; i < fadeInSamples && i < n; ++i)
-        buffer[i] *= 0.5 - 0.5 * std::cos(kPi * i / fadeInSamples);
+    for (int i = 0; i < fadeInSamples && i < n; ++i) buffer[i] *= 0.5 - 0.5 * std::cos(kPi * i / fadeInSamples);
     for (int i = 0; i < fadeOutSamples && i < n; ++i)
         buffer[n - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * i / fadeOutSamples);
 }
@@ -105,11 +104,11 @@ const std::vector<double> &sineTable() {
     }();
     return table;
 }
-}  // namespace
+} // namespace
 
 double sineAt(int hz, long long sample, int phase) {
     const long long index = (static_cast<long long>(hz) * sample + phase) % kRate;
     return sineTable()[static_cast<std::size_t>(index < 0 ? index + kRate : index)];
 }
 
-}  // namespace dsp
+} // namespace dsp

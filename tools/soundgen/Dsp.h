@@ -26,7 +26,7 @@ class Biquad {
 public:
     void lowpass(double hz, double q);
     void highpass(double hz, double q);
-    void bandpass(double hz, double q);  // 0 dB at the centre
+    void bandpass(double hz, double q); // 0 dB at the centre
     double process(double x);
 
 private:
@@ -59,6 +59,6 @@ Buffer drop(double fromHz, double toHz, double sweepTau, double decayTau, double
 // sum of them loops seamlessly over kRate samples.
 double sineAt(int hz, long long sample, int phase);
 
-}  // namespace dsp
+} // namespace dsp
 
 #endif

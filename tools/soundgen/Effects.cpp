@@ -27,10 +27,11 @@ Buffer ping(double hz, double seconds, double tau) {
         if (hz * p.ratio > 18000) continue;
         for (std::size_t n = 0; n < out.size(); ++n) {
             const double t = timeOf(n);
-            out[n] += p.amp * dsp::decay(t, tau * p.tauScale) * dsp::rise(t, 0.001) * std::sin(2 * kPi * hz * p.ratio * t);
+            out[n] +=
+                p.amp * dsp::decay(t, tau * p.tauScale) * dsp::rise(t, 0.001) * std::sin(2 * kPi * hz * p.ratio * t);
         }
     }
-    dsp::fadeEnds(out, 0, dsp::samplesOf(0.02));  // a ping cut short must not click
+    dsp::fadeEnds(out, 0, dsp::samplesOf(0.02)); // a ping cut short must not click
     return out;
 }
 
@@ -61,7 +62,7 @@ Buffer filteredNoise(double seconds, double q, Centre centreAt, Level levelAt, u
     return out;
 }
 
-}  // namespace
+} // namespace
 
 Buffer comboEffect(int step) {
     // A major arpeggio that starts a whole tone higher, is one note longer and
@@ -77,14 +78,17 @@ Buffer comboEffect(int step) {
         dsp::mixInto(out, ping(hz, top ? 0.6 + 0.15 * step : 0.25, top ? 0.22 + 0.05 * step : 0.08), at(i * gap),
                      top ? 1.0 : 0.7);
         // Fifth above the top note from the third step on: a brighter close.
-        if (top && step >= 2) dsp::mixInto(out, ping(hz * 1.5, 0.5 + 0.15 * step, 0.2 + 0.05 * step), at(i * gap), 0.45);
+        if (top && step >= 2)
+            dsp::mixInto(out, ping(hz * 1.5, 0.5 + 0.15 * step, 0.2 + 0.05 * step), at(i * gap), 0.45);
     }
-    if (step >= 3) dsp::mixInto(out, sparkle(0.5 + 0.2 * step, 6 * step, 3000, 7000, 0x57A0 + step), at(notes * gap * 0.5), 0.5);
+    if (step >= 3)
+        dsp::mixInto(out, sparkle(0.5 + 0.2 * step, 6 * step, 3000, 7000, 0x57A0 + step), at(notes * gap * 0.5), 0.5);
     if (step == 4) {
         const double span = notes * gap + 0.2;
         dsp::mixInto(out,
-                     filteredNoise(span, 2.0, [&](double t) { return 800 + 5000 * t / span; },
-                                   [&](double t) { return 0.35 * std::sin(kPi * std::min(1.0, t / span)); }, 0xC04B),
+                     filteredNoise(
+                         span, 2.0, [&](double t) { return 800 + 5000 * t / span; },
+                         [&](double t) { return 0.35 * std::sin(kPi * std::min(1.0, t / span)); }, 0xC04B),
                      0, 1.0);
     }
     master(out);
@@ -101,11 +105,14 @@ Buffer garbageEffect() {
         dsp::Biquad low;
         low.lowpass(1200, 0.8);
         Buffer knock = silence(0.04);
-        for (std::size_t n = 0; n < knock.size(); ++n) knock[n] = low.process(random.bipolar()) * dsp::decay(timeOf(n), 0.008);
+        for (std::size_t n = 0; n < knock.size(); ++n)
+            knock[n] = low.process(random.bipolar()) * dsp::decay(timeOf(n), 0.008);
         dsp::mixInto(out, knock, at(times[i]), 0.6);
     }
-    dsp::mixInto(out, filteredNoise(0.6, 1.0, [](double) { return 110.0; },
-                                    [](double t) { return 0.5 * dsp::rise(t, 0.02) * dsp::decay(t, 0.18); }, 0x2B1),
+    dsp::mixInto(out,
+                 filteredNoise(
+                     0.6, 1.0, [](double) { return 110.0; },
+                     [](double t) { return 0.5 * dsp::rise(t, 0.02) * dsp::decay(t, 0.18); }, 0x2B1),
                  0, 1.0);
     for (double &x : out) x = dsp::softClip(1.3 * x);
     master(out);
@@ -121,8 +128,10 @@ Buffer rotateEffect() {
         phase += 2 * kPi * (520 + 900 * t / 0.1) / kRate;
         out[n] = std::sin(phase) * dsp::rise(t, 0.004) * dsp::decay(t, 0.03);
     }
-    dsp::mixInto(out, filteredNoise(0.08, 1.5, [](double t) { return 2000 + 30000 * t; },
-                                    [](double t) { return 0.25 * dsp::rise(t, 0.01) * dsp::decay(t, 0.02); }, 0x207),
+    dsp::mixInto(out,
+                 filteredNoise(
+                     0.08, 1.5, [](double t) { return 2000 + 30000 * t; },
+                     [](double t) { return 0.25 * dsp::rise(t, 0.01) * dsp::decay(t, 0.02); }, 0x207),
                  0, 1.0);
     master(out);
     return out;
@@ -169,7 +178,8 @@ Buffer scissorsEffect() {
         click.highpass(3000, 0.7);
         for (std::size_t n = 0; n < snip.size(); ++n) {
             const double t = timeOf(n);
-            const double scrape = random.bipolar() * dsp::rise(t, 0.012) * (t < 0.045 ? 1.0 : dsp::decay(t - 0.045, 0.004));
+            const double scrape =
+                random.bipolar() * dsp::rise(t, 0.012) * (t < 0.045 ? 1.0 : dsp::decay(t - 0.045, 0.004));
             const double shut = t >= 0.045 ? click.process(random.bipolar()) * dsp::decay(t - 0.045, 0.003) : 0.0;
             const double ring = t >= 0.045 ? std::sin(2 * kPi * 4400 * t) * dsp::decay(t - 0.045, 0.022) * 0.25 : 0.0;
             snip[n] = 2.5 * (edge1.process(scrape) + edge2.process(scrape)) + 0.8 * shut + ring;
@@ -183,8 +193,9 @@ Buffer scissorsEffect() {
 Buffer scrollEffect() {
     // A whoosh rising and falling, as the buttons slide past.
     const double span = 0.38;
-    Buffer out = filteredNoise(span, 1.8, [&](double t) { return 500 * std::pow(6.0, std::sin(kPi * t / span)); },
-                               [&](double t) { return std::pow(std::sin(kPi * t / span), 2); }, 0x5C20);
+    Buffer out = filteredNoise(
+        span, 1.8, [&](double t) { return 500 * std::pow(6.0, std::sin(kPi * t / span)); },
+        [&](double t) { return std::pow(std::sin(kPi * t / span), 2); }, 0x5C20);
     master(out);
     return out;
 }
@@ -208,8 +219,9 @@ Buffer glassEffect() {
     // A pane gliding open: airy friction, a glassy shimmer above it, and a soft
     // stop at the end of its travel.
     const double span = 1.1;
-    Buffer out = filteredNoise(span, 2.5, [&](double t) { return 1500 + 3500 * t / span; },
-                               [&](double t) { return 0.6 * std::sin(kPi * std::min(1.0, t / 0.95)); }, 0x61A5);
+    Buffer out = filteredNoise(
+        span, 2.5, [&](double t) { return 1500 + 3500 * t / span; },
+        [&](double t) { return 0.6 * std::sin(kPi * std::min(1.0, t / 0.95)); }, 0x61A5);
     static const double glassHz[] = {2093, 3322, 4699, 6272};
     for (std::size_t n = 0; n < out.size(); ++n) {
         const double t = timeOf(n);
@@ -228,9 +240,11 @@ Buffer starEffect() {
     // Twinkle: a quick rising arpeggio, glitter, and a top note that shimmers away.
     Buffer out = silence(1.0);
     const int notes[] = {79, 83, 86, 91};
-    for (int i = 0; i < 4; ++i) dsp::mixInto(out, ping(dsp::midiToHz(notes[i]), 0.5, i == 3 ? 0.3 : 0.1), at(0.045 * i), 0.8);
+    for (int i = 0; i < 4; ++i)
+        dsp::mixInto(out, ping(dsp::midiToHz(notes[i]), 0.5, i == 3 ? 0.3 : 0.1), at(0.045 * i), 0.8);
     Buffer shimmerTop = ping(dsp::midiToHz(98), 0.8, 0.35);
-    for (std::size_t n = 0; n < shimmerTop.size(); ++n) shimmerTop[n] *= 0.75 + 0.25 * std::sin(2 * kPi * 14 * timeOf(n));
+    for (std::size_t n = 0; n < shimmerTop.size(); ++n)
+        shimmerTop[n] *= 0.75 + 0.25 * std::sin(2 * kPi * 14 * timeOf(n));
     dsp::mixInto(out, shimmerTop, at(0.18), 0.35);
     dsp::mixInto(out, sparkle(0.8, 14, 4000, 9000, 0xE701), at(0.05), 0.5);
     master(out);

@@ -15,13 +15,13 @@ struct Effect {
 
 // Chain steps 1 to 5: rising, each more exciting than the last.
 dsp::Buffer comboEffect(int step);
-dsp::Buffer garbageEffect();   // black critters landing
+dsp::Buffer garbageEffect(); // black critters landing
 dsp::Buffer rotateEffect();
 dsp::Buffer thunderEffect();
 dsp::Buffer scissorsEffect();
-dsp::Buffer scrollEffect();    // menu buttons sliding
+dsp::Buffer scrollEffect(); // menu buttons sliding
 dsp::Buffer clickEffect();
-dsp::Buffer glassEffect();     // the glass sliding open
+dsp::Buffer glassEffect(); // the glass sliding open
 dsp::Buffer starEffect();
 
 std::vector<Effect> allEffects();

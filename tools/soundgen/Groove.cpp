@@ -25,4 +25,4 @@ void fill(Score &score, int bar, bool big) {
     }
 }
 
-}  // namespace groove
+} // namespace groove

@@ -20,13 +20,15 @@ namespace {
 
 // Letter and accidental as semitones above C, not wrapped: "Cb" is -1, "B#" 12.
 int letterOffset(const std::string &name, std::size_t &pos) {
-    static const int naturals[7] = {9, 11, 0, 2, 4, 5, 7};  // A to G
+    static const int naturals[7] = {9, 11, 0, 2, 4, 5, 7}; // A to G
     const char letter = name.empty() ? 0 : name[0];
     if (letter < 'A' || letter > 'G') fail("bad note name \"" + name + "\"");
     int offset = naturals[letter - 'A'];
     pos = 1;
-    if (pos < name.size() && name[pos] == '#') ++offset, ++pos;
-    else if (pos < name.size() && name[pos] == 'b') --offset, ++pos;
+    if (pos < name.size() && name[pos] == '#')
+        ++offset, ++pos;
+    else if (pos < name.size() && name[pos] == 'b')
+        --offset, ++pos;
     return offset;
 }
 
@@ -52,7 +54,7 @@ int volumeOf(char mark, int volume) {
     }
 }
 
-}  // namespace
+} // namespace
 
 int pitchOf(const char *name) {
     const std::string s(name);
@@ -68,8 +70,8 @@ std::vector<Chord> chords(const char *text, int startRow) {
         std::vector<int> intervals;
     };
     static const Quality qualities[] = {{"maj7", {0, 4, 7, 11}}, {"m7", {0, 3, 7, 10}}, {"dim", {0, 3, 6}},
-                                        {"sus2", {0, 2, 7}},      {"sus4", {0, 5, 7}},  {"aug", {0, 4, 8}},
-                                        {"7", {0, 4, 7, 10}},     {"m", {0, 3, 7}},     {"", {0, 4, 7}}};
+                                        {"sus2", {0, 2, 7}},     {"sus4", {0, 5, 7}},   {"aug", {0, 4, 8}},
+                                        {"7", {0, 4, 7, 10}},    {"m", {0, 3, 7}},      {"", {0, 4, 7}}};
     std::vector<Chord> out;
     int row = startRow;
     for (const std::string &token : tokens(text)) {
@@ -105,8 +107,8 @@ std::vector<Chord> chords(const char *text, int startRow) {
 }
 
 Score::Score(int bars, int tempo)
-    : _rows(bars * kRowsPerBar), _tempo(tempo),
-      _cells(static_cast<std::size_t>(_rows * kChannelCount)), _pan(kChannelCount, 128) {}
+    : _rows(bars * kRowsPerBar), _tempo(tempo), _cells(static_cast<std::size_t>(_rows * kChannelCount)),
+      _pan(kChannelCount, 128) {}
 
 xm::Cell &Score::at(int channel, int row) {
     if (row < 0 || row >= _rows || channel < 0 || channel >= kChannelCount)
@@ -115,7 +117,7 @@ xm::Cell &Score::at(int channel, int row) {
 }
 
 void Score::note(int channel, int row, int pitch, int instrument, int volume) {
-    const int xmNote = pitch - 11;  // C-4 is middle C
+    const int xmNote = pitch - 11; // C-4 is middle C
     if (xmNote < 1 || xmNote > 96) fail("pitch out of range: " + std::to_string(pitch));
     xm::Cell &cell = at(channel, row);
     cell.note = static_cast<uint8_t>(xmNote);
@@ -129,11 +131,12 @@ void Score::off(int channel, int row) {
     cell.note = xm::kKeyOff;
 }
 
-void Score::melody(int channel, int row, int stepRows, const char *text, int instrument, int volume,
-                   int transpose) {
+void Score::melody(int channel, int row, int stepRows, const char *text, int instrument, int volume, int transpose) {
     for (const std::string &t : tokens(text)) {
-        if (t == "-") off(channel, row);
-        else if (t != ".") note(channel, row, pitchOf(t.c_str()) + transpose, instrument, volume);
+        if (t == "-")
+            off(channel, row);
+        else if (t != ".")
+            note(channel, row, pitchOf(t.c_str()) + transpose, instrument, volume);
         row += stepRows;
     }
 }
@@ -156,8 +159,10 @@ void Score::walk(int channel, int row, int rows, const char *bar, const std::fun
     const int length = static_cast<int>(std::strlen(bar));
     for (int i = 0; i < rows; ++i) {
         const char mark = bar[i % length];
-        if (mark == '-') off(channel, row + i);
-        else if (mark != '.') strike(row + i, mark);
+        if (mark == '-')
+            off(channel, row + i);
+        else if (mark != '.')
+            strike(row + i, mark);
     }
 }
 
@@ -183,8 +188,8 @@ void Score::bass(const std::vector<Chord> &list, int row, int rows, const char *
     });
 }
 
-void Score::pads(const std::vector<Chord> &list, int row, int rows, int instrument, int volume, int lowest,
-                 int highest, const char *rhythm) {
+void Score::pads(const std::vector<Chord> &list, int row, int rows, int instrument, int volume, int lowest, int highest,
+                 const char *rhythm) {
     static const int kPadChannels[3] = {kChPad1, kChPad2, kChPad3};
     if (_padVoices.empty()) _padVoices = {lowest + 4, lowest + 9, lowest + 14};
     const int length = rhythm ? static_cast<int>(std::strlen(rhythm)) : 0;
@@ -224,8 +229,10 @@ void Score::pads(const std::vector<Chord> &list, int row, int rows, int instrume
         if (!rhythm) continue;
         const char mark = rhythm[i % length];
         for (int v = 0; v < 3; ++v) {
-            if (mark == 'x') note(kPadChannels[v], row + i, _padVoices[v], instrument, volume);
-            else if (mark == '-') off(kPadChannels[v], row + i);
+            if (mark == 'x')
+                note(kPadChannels[v], row + i, _padVoices[v], instrument, volume);
+            else if (mark == '-')
+                off(kPadChannels[v], row + i);
         }
     }
 }
@@ -285,4 +292,4 @@ std::vector<xm::Pattern> Score::patterns(int rowsPerPattern, int loopOrder) cons
     return out;
 }
 
-}  // namespace music
+} // namespace music

@@ -34,13 +34,13 @@ enum Instrument {
 // Every tune uses the same channel roles.
 enum Channel {
     kChLead,
-    kChEcho,  // the lead's echo or a second voice
+    kChEcho, // the lead's echo or a second voice
     kChArp,
     kChPad1,
     kChPad2,
     kChPad3,
     kChBass,
-    kChKick,  // also carries the tempo and the loop jump
+    kChKick, // also carries the tempo and the loop jump
     kChSnare,
     kChHat,
     kChPerc,
@@ -53,8 +53,8 @@ struct Chord {
     int startRow = 0;
     int rows = kRowsPerBar;
     int root = 0;
-    int bass = 0;                // the bass's pitch class (the root unless written "C/E")
-    std::vector<int> intervals;  // above the root, 0 first
+    int bass = 0;               // the bass's pitch class (the root unless written "C/E")
+    std::vector<int> intervals; // above the root, 0 first
 };
 
 // "Am F C:2 G/B:2 E7" from a start row: each chord one bar unless ":beats" follows.
@@ -74,8 +74,7 @@ public:
     void off(int channel, int row);
     // Tokens one step (stepRows rows) apart: a note name starts a note, "." lets
     // it ring, "-" releases it; "|" is only for the eye.
-    void melody(int channel, int row, int stepRows, const char *text, int instrument, int volume,
-                int transpose = 0);
+    void melody(int channel, int row, int stepRows, const char *text, int instrument, int volume, int transpose = 0);
     // One character a sixteenth, the text repeated over the rows: 'X' a hit at
     // volume, 'x' at three quarters, 'o' a ghost at under half, '.' nothing.
     void drums(int channel, int row, int rows, const char *text, int instrument, int volume);
@@ -87,8 +86,8 @@ public:
     // Three pad channels voice-led through the chords between lowest and highest.
     // Without a rhythm a note is struck only when its voice moves; a rhythm is one
     // bar of sixteenths, 'x' strike, '-' release, '.' nothing.
-    void pads(const std::vector<Chord> &chords, int row, int rows, int instrument, int volume, int lowest,
-              int highest, const char *rhythm = nullptr);
+    void pads(const std::vector<Chord> &chords, int row, int rows, int instrument, int volume, int lowest, int highest,
+              const char *rhythm = nullptr);
     // One bar of sixteenths repeated: a digit picks that chord tone counted up
     // from `lowest`, '.' rings, '-' releases.
     void arpeggio(int channel, const std::vector<Chord> &chords, int row, int rows, const char *bar, int instrument,
@@ -110,11 +109,11 @@ private:
 
     int _rows;
     int _tempo;
-    std::vector<xm::Cell> _cells;  // row-major
+    std::vector<xm::Cell> _cells; // row-major
     std::vector<int> _pan;
     std::vector<int> _padVoices;
 };
 
-}  // namespace music
+} // namespace music
 
 #endif

@@ -19,7 +19,7 @@ struct InstrumentSpec {
     int number;
     const char *name;
     Voice (*make)();
-    double level;  // sample peak, the mix balance
+    double level; // sample peak, the mix balance
     xm::Envelope envelope;
     uint16_t fadeout;
     uint8_t vibratoSweep, vibratoDepth, vibratoRate;
@@ -83,7 +83,7 @@ void padWithSilence(xm::Module &module, int upTo, uint8_t silence) {
     while (static_cast<int>(module.orders.size()) < upTo) module.orders.push_back(silence);
 }
 
-}  // namespace
+} // namespace
 
 xm::Module zimbrelModule() {
     xm::Module module;

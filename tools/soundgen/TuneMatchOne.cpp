@@ -16,25 +16,21 @@ Tune matchOneTune() {
     const std::string themeChords = "Am F C G Am F C G Am F C G Am F C G ";
     const std::string secondChords = "Dm Am F E Dm Am F E Dm Am Bb C Dm F E E ";
     const std::string breakChords = "F G Am Am F G E E ";
-    const auto all = chords(("Am F C G Am F C G " + themeChords + secondChords + breakChords + themeChords +
-                             "F G Am Am F G E E")
-                                .c_str(),
-                            0);
+    const auto all = chords(
+        ("Am F C G Am F C G " + themeChords + secondChords + breakChords + themeChords + "F G Am Am F G E E").c_str(),
+        0);
 
-    const char *theme =
-        "A5 . A5 G5 . E5 . G5 | A5 . A5 G5 . F5 . E5 | G5 . G5 E5 . C5 . E5 | D5 . . B4 . D5 . G5 |"
-        "A5 . A5 G5 . E5 . G5 | A5 . A5 G5 . F5 . A5 | C6 . B5 . G5 . E5 . | D5 . E5 . G5 . B5 . |"
-        "A5 . A5 G5 . E5 . G5 | A5 . A5 G5 . F5 . E5 | G5 . G5 E5 . C5 . E5 | D5 . . B4 . D5 . G5 |"
-        "A5 . A5 G5 . E5 . G5 | A5 . A5 G5 . F5 . A5 | C6 . D6 . E6 . D6 C6 | B5 . G5 . D5 . E5 . |";
-    const char *second =
-        "F5 . . . A5 . . D6 | C6 . . . E5 . . A5 | A5 . . G5 . F5 . A5 | G#5 . . . E5 . B4 . |"
-        "F5 . . . A5 . . D6 | E6 . . . C6 . . A5 | C6 . A5 . F5 . A5 . | B5 . . . G#5 . . - |"
-        "D6 . . C6 . A5 . F5 | E5 . . . A5 . C6 . | D6 . . C6 . Bb5 . F5 | G5 . . . E5 . C6 . |"
-        "D6 . . E6 . F6 . . | E6 . . D6 . C6 . A5 | B5 . . . . . G#5 . | B5 . . . - . . . |";
+    const char *theme = "A5 . A5 G5 . E5 . G5 | A5 . A5 G5 . F5 . E5 | G5 . G5 E5 . C5 . E5 | D5 . . B4 . D5 . G5 |"
+                        "A5 . A5 G5 . E5 . G5 | A5 . A5 G5 . F5 . A5 | C6 . B5 . G5 . E5 . | D5 . E5 . G5 . B5 . |"
+                        "A5 . A5 G5 . E5 . G5 | A5 . A5 G5 . F5 . E5 | G5 . G5 E5 . C5 . E5 | D5 . . B4 . D5 . G5 |"
+                        "A5 . A5 G5 . E5 . G5 | A5 . A5 G5 . F5 . A5 | C6 . D6 . E6 . D6 C6 | B5 . G5 . D5 . E5 . |";
+    const char *second = "F5 . . . A5 . . D6 | C6 . . . E5 . . A5 | A5 . . G5 . F5 . A5 | G#5 . . . E5 . B4 . |"
+                         "F5 . . . A5 . . D6 | E6 . . . C6 . . A5 | C6 . A5 . F5 . A5 . | B5 . . . G#5 . . - |"
+                         "D6 . . C6 . A5 . F5 | E5 . . . A5 . C6 . | D6 . . C6 . Bb5 . F5 | G5 . . . E5 . C6 . |"
+                         "D6 . . E6 . F6 . . | E6 . . D6 . C6 . A5 | B5 . . . . . G#5 . | B5 . . . - . . . |";
     const char *breakLead = "A5 . . . . . . . | B5 . . . . . . . | G#5 . . . . . . . | B5 . . . . . . - |";
-    const char *buildLead =
-        "C6 . . . A5 . . . | D6 . . . B5 . . . | C6 . . . . . . . | E6 . . . . . . . |"
-        "F6 . . . C6 . . . | D6 . . . B5 . . . | B5 . . . . . . . | G#5 . . . . . . - |";
+    const char *buildLead = "C6 . . . A5 . . . | D6 . . . B5 . . . | C6 . . . . . . . | E6 . . . . . . . |"
+                            "F6 . . . C6 . . . | D6 . . . B5 . . . | B5 . . . . . . . | G#5 . . . . . . - |";
 
     groove::spread(s);
 

@@ -15,24 +15,19 @@ Tune matchTwoTune() {
 
     const std::string verseChords = "Em C G D Em C G D Em C G D Em C G D ";
     const std::string chorusChords = "C D Em Em C D B B C D Em Em C D B B ";
-    const auto all = chords(("Em Em C D " + verseChords + chorusChords + "Am Em C B Am Em C B " + chorusChords +
-                             "Em C D B")
-                                .c_str(),
-                            0);
+    const auto all = chords(
+        ("Em Em C D " + verseChords + chorusChords + "Am Em C B Am Em C B " + chorusChords + "Em C D B").c_str(), 0);
 
-    const char *verse =
-        "B4 . E5 . G5 . F#5 E5 | G5 . . . E5 . C5 . | D5 . G5 . B5 . A5 G5 | F#5 . . . D5 . A4 . |"
-        "B4 . E5 . G5 . B5 . | C6 . B5 . G5 . E5 . | D5 . G5 . B5 . D6 . | C6 . B5 . A5 . F#5 . |"
-        "B4 . E5 . G5 . F#5 E5 | G5 . . . E5 . C5 . | D5 . G5 . B5 . A5 G5 | F#5 . . . D5 . A4 . |"
-        "B4 . E5 . G5 . B5 . | C6 . B5 . G5 . E5 . | D6 . B5 . G5 . B5 . | A5 . . . . . - . |";
-    const char *chorus =
-        "G5 . G5 . E6 . D6 C6 | D6 . . . A5 . F#5 . | G5 . . . B5 . . E6 | E6 . D6 . B5 . G5 . |"
-        "G5 . G5 . E6 . D6 C6 | D6 . . . F#6 . E6 D6 | D#6 . . . B5 . F#5 . | B5 . . . - . . . |"
-        "G5 . G5 . E6 . D6 C6 | D6 . . . A5 . F#5 . | G5 . . . B5 . . E6 | E6 . D6 . B5 . G5 . |"
-        "G5 . G5 . E6 . D6 C6 | D6 . . . F#6 . E6 D6 | D#6 . E6 . F#6 . . . | B5 . . . . . . - |";
-    const char *bridge =
-        "A5 . . . . . C6 . | B5 . . . . . G5 . | E5 . . . G5 . . . | F#5 . . . . . D#5 . |"
-        "A5 . . . . . C6 . | E6 . . . . . B5 . | C6 . . . B5 . A5 . | B5 . . . . . . - |";
+    const char *verse = "B4 . E5 . G5 . F#5 E5 | G5 . . . E5 . C5 . | D5 . G5 . B5 . A5 G5 | F#5 . . . D5 . A4 . |"
+                        "B4 . E5 . G5 . B5 . | C6 . B5 . G5 . E5 . | D5 . G5 . B5 . D6 . | C6 . B5 . A5 . F#5 . |"
+                        "B4 . E5 . G5 . F#5 E5 | G5 . . . E5 . C5 . | D5 . G5 . B5 . A5 G5 | F#5 . . . D5 . A4 . |"
+                        "B4 . E5 . G5 . B5 . | C6 . B5 . G5 . E5 . | D6 . B5 . G5 . B5 . | A5 . . . . . - . |";
+    const char *chorus = "G5 . G5 . E6 . D6 C6 | D6 . . . A5 . F#5 . | G5 . . . B5 . . E6 | E6 . D6 . B5 . G5 . |"
+                         "G5 . G5 . E6 . D6 C6 | D6 . . . F#6 . E6 D6 | D#6 . . . B5 . F#5 . | B5 . . . - . . . |"
+                         "G5 . G5 . E6 . D6 C6 | D6 . . . A5 . F#5 . | G5 . . . B5 . . E6 | E6 . D6 . B5 . G5 . |"
+                         "G5 . G5 . E6 . D6 C6 | D6 . . . F#6 . E6 D6 | D#6 . E6 . F#6 . . . | B5 . . . . . . - |";
+    const char *bridge = "A5 . . . . . C6 . | B5 . . . . . G5 . | E5 . . . G5 . . . | F#5 . . . . . D#5 . |"
+                         "A5 . . . . . C6 . | E6 . . . . . B5 . | C6 . . . B5 . A5 . | B5 . . . . . . - |";
 
     groove::spread(s);
 

@@ -12,12 +12,10 @@ Tune titleTune() {
     Score s(kBars, 128);
     const int bar = kRowsPerBar;
 
-    const char *hook =
-        "E5 . G5 C6 . B5 G5 . | D5 . G5 B5 . A5 G5 . | C5 . E5 A5 . G5 E5 . | F5 . E5 F5 . A5 . - |"
-        "E5 . G5 C6 . B5 G5 . | D5 . G5 B5 . D6 B5 . | C6 . B5 A5 . G5 E5 . | F5 . A5 . G5 . - . |";
-    const char *middle =
-        "C6 . . A5 . C6 . D6 | D6 . . B5 . G5 . - | B5 . . G5 . B5 . C6 | C6 . . A5 . E5 . - |"
-        "F5 . A5 . C6 . A5 . | G5 . B5 . D6 . B5 . | E6 . D6 C6 . G5 E5 . | D5 . . . G5 . B5 . |";
+    const char *hook = "E5 . G5 C6 . B5 G5 . | D5 . G5 B5 . A5 G5 . | C5 . E5 A5 . G5 E5 . | F5 . E5 F5 . A5 . - |"
+                       "E5 . G5 C6 . B5 G5 . | D5 . G5 B5 . D6 B5 . | C6 . B5 A5 . G5 E5 . | F5 . A5 . G5 . - . |";
+    const char *middle = "C6 . . A5 . C6 . D6 | D6 . . B5 . G5 . - | B5 . . G5 . B5 . C6 | C6 . . A5 . E5 . - |"
+                         "F5 . A5 . C6 . A5 . | G5 . B5 . D6 . B5 . | E6 . D6 C6 . G5 E5 . | D5 . . . G5 . B5 . |";
 
     const std::string hookChords = "C G Am F C G Am F:2 G:2 ";
     const auto all = chords((hookChords + hookChords + "F G Em Am F G C G " + hookChords).c_str(), 0);

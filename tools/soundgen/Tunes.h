@@ -11,10 +11,10 @@ struct Tune {
     int loopPattern;
 };
 
-Tune matchOneTune();    // A minor, driving
-Tune matchTwoTune();    // E minor, syncopated
-Tune titleTune();       // C major, bouncy and catchy
-Tune continueTune();    // C minor, short and tense
+Tune matchOneTune(); // A minor, driving
+Tune matchTwoTune(); // E minor, syncopated
+Tune titleTune();    // C major, bouncy and catchy
+Tune continueTune(); // C minor, short and tense
 
 // Grooves and fills the tunes share.
 namespace groove {
@@ -25,6 +25,6 @@ void spread(music::Score &score);
 void crash(music::Score &score, int row, int volume);
 // One bar of snare (and tom) build-up ending a section; `big` adds toms.
 void fill(music::Score &score, int bar, bool big);
-}  // namespace groove
+} // namespace groove
 
 #endif

@@ -56,8 +56,7 @@ Voice additiveLoop(const std::vector<Harmonic> &parts, double attack, const std:
     std::vector<double> gains(parts.size());
     for (int start = 0; start < total; start += kBlock) {
         const double fc = cutoff(std::min(start, attackSamples) / static_cast<double>(kRate));
-        for (std::size_t p = 0; p < parts.size(); ++p)
-            gains[p] = parts[p].amplitude * lowpassGain(parts[p].hz, fc, q);
+        for (std::size_t p = 0; p < parts.size(); ++p) gains[p] = parts[p].amplitude * lowpassGain(parts[p].hz, fc, q);
         const int stop = std::min(total, start + kBlock);
         for (std::size_t p = 0; p < parts.size(); ++p)
             for (int n = start; n < stop; ++n) out[n] += gains[p] * dsp::sineAt(parts[p].hz, n, parts[p].phase);
@@ -104,31 +103,31 @@ Buffer drum(Buffer body, double bodyGain, double noiseCutoff, double noiseTau, d
     low.lowpass(noiseCutoff, 0.7);
     for (std::size_t n = 0; n < body.size(); ++n) {
         const double t = dsp::timeOf(n);
-        body[n] = dsp::softClip(bodyGain * body[n] + noiseGain * low.process(random.bipolar()) * dsp::decay(t, noiseTau));
+        body[n] =
+            dsp::softClip(bodyGain * body[n] + noiseGain * low.process(random.bipolar()) * dsp::decay(t, noiseTau));
     }
     return body;
 }
 
-}  // namespace
+} // namespace
 
 Voice bassVoice() {
     Random random(0xBA55);
     std::vector<Harmonic> parts = harmonics({110, 111}, 9000, saw, random);
-    parts.push_back({110, 0.6, 0});  // sub
+    parts.push_back({110, 0.6, 0}); // sub
     return additiveLoop(parts, 0.35, glide(3200, 650, 0.07, 0.35), 1.6, 110);
 }
 
 Voice leadVoice() {
     Random random(0x1EAD);
     const auto sawSquare = [](int k) { return (k % 2 ? 1.6 : 1.0) / k; };
-    return additiveLoop(harmonics({523, 524}, 7000, sawSquare, random), 0.2, glide(7000, 3600, 0.05, 0.2), 0.9,
-                        523);
+    return additiveLoop(harmonics({523, 524}, 7000, sawSquare, random), 0.2, glide(7000, 3600, 0.05, 0.2), 0.9, 523);
 }
 
 Voice padVoice() {
     Random random(0x9AD);
-    return additiveLoop(harmonics({217, 219, 220, 221, 223}, 6000, saw, random), 0.0, glide(2400, 2400, 1, 0),
-                        0.7, 220);
+    return additiveLoop(harmonics({217, 219, 220, 221, 223}, 6000, saw, random), 0.0, glide(2400, 2400, 1, 0), 0.7,
+                        220);
 }
 
 Voice pluckVoice() {
@@ -150,8 +149,8 @@ Voice bellVoice() {
     struct Mode {
         double ratio, amp, tau;
     };
-    static const Mode modes[] = {{1.0, 1.0, 0.9}, {2.0, 0.25, 0.5}, {2.76, 0.45, 0.35},
-                                 {5.40, 0.22, 0.15}, {8.93, 0.10, 0.07}};
+    static const Mode modes[] = {
+        {1.0, 1.0, 0.9}, {2.0, 0.25, 0.5}, {2.76, 0.45, 0.35}, {5.40, 0.22, 0.15}, {8.93, 0.10, 0.07}};
     Buffer out = dsp::silence(1.6);
     for (const Mode &m : modes)
         for (std::size_t n = 0; n < out.size(); ++n) {

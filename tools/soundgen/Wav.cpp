@@ -33,7 +33,7 @@ bool writeWav(const std::string &path, const std::vector<int16_t> &pcm, int chan
     out.u32(36 + dataBytes);
     out.text("WAVEfmt ", 8);
     out.u32(16);
-    out.u16(1);  // PCM
+    out.u16(1); // PCM
     out.u16(static_cast<uint32_t>(channels));
     out.u32(dsp::kRate);
     out.u32(static_cast<uint32_t>(dsp::kRate * 2 * channels));

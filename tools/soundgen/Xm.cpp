@@ -15,8 +15,8 @@ std::vector<uint8_t> packPattern(const Pattern &pattern, int channels) {
     ByteWriter out;
     for (int i = 0; i < pattern.rows * channels; ++i) {
         const Cell &c = pattern.cells[static_cast<std::size_t>(i)];
-        const uint8_t present = (c.note ? 1 : 0) | (c.instrument ? 2 : 0) | (c.volume ? 4 : 0) |
-                                (c.effect ? 8 : 0) | (c.param ? 16 : 0);
+        const uint8_t present =
+            (c.note ? 1 : 0) | (c.instrument ? 2 : 0) | (c.volume ? 4 : 0) | (c.effect ? 8 : 0) | (c.param ? 16 : 0);
         if (present == 31) {
             // All five present: the plain form is one byte shorter.
             out.u8(c.note);
@@ -48,14 +48,14 @@ void writeInstrument(ByteWriter &out, const Instrument &ins) {
     out.u8(0);
     out.u16(1);
     out.u32(40);
-    for (int i = 0; i < 96; ++i) out.u8(0);  // every note plays sample 0
+    for (int i = 0; i < 96; ++i) out.u8(0); // every note plays sample 0
     const Envelope &env = ins.volumeEnvelope;
     for (int i = 0; i < 12; ++i) {
         const bool used = i < static_cast<int>(env.points.size());
         out.u16(used ? env.points[static_cast<std::size_t>(i)].first : 0);
         out.u16(used ? env.points[static_cast<std::size_t>(i)].second : 0);
     }
-    for (int i = 0; i < 12; ++i) out.u32(0);  // no panning envelope
+    for (int i = 0; i < 12; ++i) out.u32(0); // no panning envelope
     out.u8(static_cast<uint32_t>(env.points.size()));
     out.u8(0);
     out.u8(env.sustain < 0 ? 0 : static_cast<uint32_t>(env.sustain));
@@ -66,7 +66,7 @@ void writeInstrument(ByteWriter &out, const Instrument &ins) {
     out.u8(0);
     out.u8((env.points.empty() ? 0 : 1) | (env.sustain >= 0 ? 2 : 0));
     out.u8(0);
-    out.u8(0);  // sine auto-vibrato
+    out.u8(0); // sine auto-vibrato
     out.u8(ins.vibratoSweep);
     out.u8(ins.vibratoDepth);
     out.u8(ins.vibratoRate);
@@ -92,7 +92,7 @@ void writeInstrument(ByteWriter &out, const Instrument &ins) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void tuneToRate(Instrument &instrument, double rateAtC4) {
     const double semitones = 12.0 * std::log2(rateAtC4 / kBaseRate);
@@ -119,15 +119,15 @@ std::vector<uint8_t> write(const Module &module) {
     out.u16(static_cast<uint32_t>(module.channels));
     out.u16(static_cast<uint32_t>(module.patterns.size()));
     out.u16(static_cast<uint32_t>(module.instruments.size()));
-    out.u16(1);  // linear frequency table
+    out.u16(1); // linear frequency table
     out.u16(static_cast<uint32_t>(module.speed));
     out.u16(static_cast<uint32_t>(module.tempo));
     for (int i = 0; i < 256; ++i)
         out.u8(i < static_cast<int>(module.orders.size()) ? module.orders[static_cast<std::size_t>(i)] : 0);
 
     for (const Pattern &pattern : module.patterns) {
-        const std::vector<uint8_t> packed = isEmpty(pattern) ? std::vector<uint8_t>{}
-                                                             : packPattern(pattern, module.channels);
+        const std::vector<uint8_t> packed =
+            isEmpty(pattern) ? std::vector<uint8_t>{} : packPattern(pattern, module.channels);
         out.u32(9);
         out.u8(0);
         out.u16(static_cast<uint32_t>(pattern.rows));
@@ -138,4 +138,4 @@ std::vector<uint8_t> write(const Module &module) {
     return out.bytes();
 }
 
-}  // namespace xm
+} // namespace xm

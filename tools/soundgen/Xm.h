@@ -11,13 +11,13 @@ namespace xm {
 constexpr uint8_t kKeyOff = 97;
 constexpr uint8_t kFxSetPanning = 0x08;
 constexpr uint8_t kFxPositionJump = 0x0B;
-constexpr uint8_t kFxSetSpeed = 0x0F;  // below 0x20 ticks per row, from 0x20 the tempo
+constexpr uint8_t kFxSetSpeed = 0x0F; // below 0x20 ticks per row, from 0x20 the tempo
 
 // One channel of one row. Zero everywhere is an empty cell.
 struct Cell {
-    uint8_t note = 0;        // 1 = C-0 ... 96 = B-7, kKeyOff
-    uint8_t instrument = 0;  // 1 to 128
-    uint8_t volume = 0;      // volume column: 0x10 + 0..64 sets the volume
+    uint8_t note = 0;       // 1 = C-0 ... 96 = B-7, kKeyOff
+    uint8_t instrument = 0; // 1 to 128
+    uint8_t volume = 0;     // volume column: 0x10 + 0..64 sets the volume
     uint8_t effect = 0;
     uint8_t param = 0;
     bool operator==(const Cell &o) const {
@@ -28,27 +28,27 @@ struct Cell {
 
 struct Pattern {
     int rows = 64;
-    std::vector<Cell> cells;  // row after row, each with every channel
+    std::vector<Cell> cells; // row after row, each with every channel
     bool operator==(const Pattern &o) const { return rows == o.rows && cells == o.cells; }
 };
 
 struct Envelope {
-    std::vector<std::pair<uint16_t, uint16_t>> points;  // (tick, value 0 to 64); empty = off
-    int sustain = -1;                                   // point index held until key off
+    std::vector<std::pair<uint16_t, uint16_t>> points; // (tick, value 0 to 64); empty = off
+    int sustain = -1;                                  // point index held until key off
 };
 
 struct Instrument {
     std::string name;
     std::vector<int16_t> data;
-    uint32_t loopStart = 0;   // in sample frames
-    uint32_t loopLength = 0;  // 0: no loop
+    uint32_t loopStart = 0;  // in sample frames
+    uint32_t loopLength = 0; // 0: no loop
     uint8_t volume = 64;
     int8_t finetune = 0;
     int8_t relativeNote = 0;
     uint8_t panning = 128;
     Envelope volumeEnvelope;
     uint16_t fadeout = 0;
-    uint8_t vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0;  // auto-vibrato, sine
+    uint8_t vibratoSweep = 0, vibratoDepth = 0, vibratoRate = 0; // auto-vibrato, sine
 };
 
 struct Module {
@@ -68,6 +68,6 @@ void tuneToRate(Instrument &instrument, double rateAtC4);
 
 std::vector<uint8_t> write(const Module &module);
 
-}  // namespace xm
+} // namespace xm
 
 #endif

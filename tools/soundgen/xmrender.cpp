@@ -23,7 +23,8 @@ int main(int argc, char **argv) {
     openmpt::module_ext module(bytes);
     if (argc == 6) {
         auto *mixer = static_cast<openmpt::ext::interactive *>(module.get_interface(openmpt::ext::interactive_id));
-        for (int ch = 0; ch < module.get_num_channels(); ++ch) mixer->set_channel_mute_status(ch, ch != std::atoi(argv[5]));
+        for (int ch = 0; ch < module.get_num_channels(); ++ch)
+            mixer->set_channel_mute_status(ch, ch != std::atoi(argv[5]));
     }
     module.set_repeat_count(-1);
     module.set_position_order_row(std::atoi(argv[2]), 0);
