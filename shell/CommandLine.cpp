@@ -13,6 +13,8 @@ int ParseCommandLine(int argc, const char *const *argv, sCommandLine &line, std:
     bool fullscreen = false, windowed = false;
     app.add_flag("--fullscreen", fullscreen, "Start full screen, without the start-up dialog");
     app.add_flag("--windowed", windowed, "Start in a 640 by 480 window, without the start-up dialog");
+    app.add_option("--replay", line.replay, "Play the replay in FILE, then quit (in a window unless --fullscreen)")
+        ->type_name("FILE");
     app.set_version_flag("--version", std::string("zimbrel ") + GameVersion(), "Print the version and exit");
 
     auto mistake = [&](const std::string &what) {
@@ -31,7 +33,7 @@ int ParseCommandLine(int argc, const char *const *argv, sCommandLine &line, std:
         return mistake(e.what());
     }
     if (fullscreen && windowed) return mistake("--fullscreen and --windowed cannot be used together");
-    line.skipDialog = fullscreen || windowed;
+    line.skipDialog = fullscreen || windowed || !line.replay.empty();
     line.windowed = !fullscreen;
     return -1;
 }

@@ -5,6 +5,7 @@
 // With none, the game starts as it always has: with the start-up dialog.
 
 #include <iosfwd>
+#include <string>
 
 // What the command line asked for. An option of later work adds its field here
 // and its line to ParseCommandLine.
@@ -12,6 +13,9 @@ struct sCommandLine {
     // --fullscreen or --windowed: start at once in that mode, without the dialog.
     bool skipDialog = false;
     bool windowed = true;
+    // --replay FILE: play that replay, then quit; without the dialog, in a window
+    // unless --fullscreen is given too.
+    std::string replay;
 };
 
 // Reads the options into *line. Returns -1 when the game should go on, or the

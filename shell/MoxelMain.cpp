@@ -1,7 +1,9 @@
 // The entry point: the start-up dialog, the game window, the music and the
-// settings, then the main menu, which runs the whole game.
+// settings, then the main menu, which runs the whole game (or one replay, asked for
+// on the command line).
 #include "board/random.h"
 #include "frontend/bindings.h"
+#include "frontend/frame.h"
 #include "frontend/menu.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
@@ -10,6 +12,8 @@
 #include "kit/KShutdown.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
+#include "match/replay.h"
+#include "match/replay_file.h"
 #include "shell/CommandLine.h"
 #include "shell/EmbeddedArt.h"
 #include "shell/NoAcceleration.h"
@@ -19,11 +23,21 @@
 #include <SDL.h>
 
 #include <iostream>
+#include <string>
 
 int main(int argc, char **argv) {
     sCommandLine line;
     const int early = ParseCommandLine(argc, argv, line, std::cout, std::cerr);
     if (early >= 0) return early;
+    if (!line.replay.empty()) {
+        // A replay this game cannot play is said before any window opens.
+        sReplay replay;
+        std::string problem;
+        if (!LoadReplayFile(line.replay, &replay, &problem)) {
+            std::cerr << "zimbrel: " << problem << '\n';
+            return 1;
+        }
+    }
 
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_LOW);
     KShutdown::install();
@@ -62,7 +76,14 @@ int main(int argc, char **argv) {
     RestartMusicAt(TUNE_TITLE);
     SetMusicVolume(completeSettings.volZik * 7);
 
-    DoTheMenu();
+    if (line.replay.empty()) {
+        DoTheMenu();
+    } else {
+        // The match plays two of the menu's sounds.
+        LoadSounds();
+        DoTheReplay(line.replay.c_str());
+        FreeSounds();
+    }
 
     snd_theMusic->stopModule();
     delete snd_theMusic;

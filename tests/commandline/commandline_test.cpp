@@ -44,6 +44,19 @@ TEST(CommandLine, AModeStartsWithoutTheDialog) {
     }
 }
 
+// A replay plays at once, in a window unless full screen is asked for.
+TEST(CommandLine, AReplayPlaysWithoutTheDialog) {
+    sParsed p = Parse({"--replay", "match one.replay"});
+    EXPECT_EQ(p.code, -1);
+    EXPECT_EQ(p.line.replay, "match one.replay");
+    EXPECT_TRUE(p.line.skipDialog);
+    EXPECT_TRUE(p.line.windowed);
+    p = Parse({"--fullscreen", "--replay=a.replay"});
+    EXPECT_EQ(p.line.replay, "a.replay");
+    EXPECT_FALSE(p.line.windowed);
+    EXPECT_EQ(Parse({"--replay"}).code, 2);
+}
+
 TEST(CommandLine, HelpAndVersionPrintOnTheOutputAndEnd) {
     for (const char *help : {"--help", "-h"}) {
         sParsed p = Parse({help});
