@@ -26,6 +26,8 @@ namespace {
 constexpr uint16_t kOneMinusSourceAlpha = 0x0303;
 constexpr uint16_t kDestAlpha = 0x0304;
 constexpr double kPi = 3.14159265358979323846;
+// Far below a pixel, far above pixman's fixed-point step.
+constexpr double kEdgeShift = 1.0 / 512;
 
 struct sImageDeleter {
     void operator()(pixman_image_t *image) const { pixman_image_unref(image); }
@@ -190,9 +192,17 @@ public:
         const double c = (s1y * e2y - s2y * e1y) / det, d = (s2y * e1x - s1y * e2x) / det;
         const double tx = quad.us[0] - a * X[0] - b * Y[0], ty = quad.vs[0] - c * X[0] - d * Y[0];
 
-        // The pixels whose centres lie inside, left and top edges included.
-        const double minX = *std::min_element(X, X + 4), maxX = *std::max_element(X, X + 4);
-        const double minY = *std::min_element(Y, Y + 4), maxY = *std::max_element(Y, Y + 4);
+        // The pixels whose centres lie inside. A centre exactly on an edge
+        // belongs to the quad on its left and its bottom edges, as OpenGL
+        // (y upwards) has it: the quad is looked at a hair to the left and
+        // below, where no centre lies on an edge.
+        double EX[4], EY[4];
+        for (int i = 0; i < 4; ++i) {
+            EX[i] = X[i] - kEdgeShift;
+            EY[i] = Y[i] + kEdgeShift;
+        }
+        const double minX = *std::min_element(EX, EX + 4), maxX = *std::max_element(EX, EX + 4);
+        const double minY = *std::min_element(EY, EY + 4), maxY = *std::max_element(EY, EY + 4);
         sPass pass{nullptr,
                    std::max(0, int(std::ceil(minX - 0.5))),
                    std::max(0, int(std::ceil(minY - 0.5))),
@@ -201,8 +211,8 @@ public:
                    nullptr};
         if (pass.x0 >= pass.x1 || pass.y0 >= pass.y1) return;
         tImage shape;
-        if (!axisAligned(X, Y, minX, maxX, minY, maxY)) {
-            shape = coverage(X, Y, pass);
+        if (!axisAligned(EX, EY, minX, maxX, minY, maxY)) {
+            shape = coverage(EX, EY, pass);
             if (!shape) return;
             pass.shape = shape.get();
         }

@@ -153,9 +153,10 @@ sDriver driverProbeResult() {
     sProbe &state = probeState();
     if (state.child <= 0) return state.driver;
     std::string text;
-    // A loaded machine may take seconds to start a driver; a probe that hangs
-    // is given up, and the processor draws.
-    const int timeoutMs = 20000;
+    // The probe has had the start-up dialog's time already; one that has not
+    // answered three seconds after the window is asked for is given up, and
+    // the processor draws, which is never wrong.
+    const int timeoutMs = 3000;
     for (int waited = 0; waited < timeoutMs;) {
         pollfd p{state.answer, POLLIN, 0};
         const int ready = poll(&p, 1, 100);
