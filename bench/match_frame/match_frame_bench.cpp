@@ -13,7 +13,6 @@
 //   match_frame_bench [frames of each kind, 300] [picture to save the match frame to]
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -31,6 +30,7 @@
 #include "match/game.h"
 #include "match/scenery.h"
 #include "tests/kit_graphic/TargaWriter.h"
+#include "tests/match/BusyMoment.h"
 
 namespace {
 
@@ -88,29 +88,7 @@ void StageMatch() {
     }
     // The pairs the previews show, made as the match makes them before drawing.
     for (CPlayer &board : player) critterDistributor.GetCritterAnim(board._gameMode, 0, board._currentPieceInPot);
-    for (int side = 0; side < 2; ++side) {
-        CPlayer &board = player[side];
-        board.AddWater(6 + 4 * side);
-        for (int i = 0; i < 30; ++i) board.AnimateWater();
-        board.IncreaseVictory(1);
-        board.AddScore(12340 + 4321 * side);
-        // Rising so slowly that they stay up for the whole run.
-        board.comboText[0] = {0.9f, 0.00001f};
-        board.comboText[1] = {0.7f, 0.00001f};
-        for (int s = 0; s < 8; ++s) {
-            sSpark &spark = board._sparks[s];
-            spark.alive = true;
-            spark.alpha = 0.8f;
-            spark.type = CRITTER_DROP;
-            spark.color = s % 5;
-            spark.anim = 4;
-            // Six particles flying out of a cell of row 4 or 5.
-            for (int p = 0; p < 6; ++p) {
-                spark.x[p] = float(s % 4 * 60 + 20) + 14.0f * std::cos(float(p)) - 10;
-                spark.y[p] = float(s / 4 * 38 + 152) + 14.0f * std::sin(float(p)) - 10;
-            }
-        }
-    }
+    for (int side = 0; side < 2; ++side) DressBusyMoment(player[side], side);
     player1Stars[1] = player2Stars[1] = 1.0f;
 }
 

@@ -34,6 +34,7 @@
 #include "match/game.h"
 #include "match/scenery.h"
 #include "tests/kit_graphic/GameScreen.h"
+#include "tests/match/BusyMoment.h"
 
 // What the shell provides; the menu's frame brings the match's two sounds.
 CPlayer player[2];
@@ -109,24 +110,7 @@ void MatchFrame() {
                       (row + column) % 4);
             }
         }
-        board.AddWater(6 + 4 * side);
-        for (int i = 0; i < 30; ++i) board.AnimateWater();
-        board.IncreaseVictory(1);
-        board.AddScore(12340 + 4321 * side);
-        board.comboText[0] = {0.9f, 0.00001f};
-        board.comboText[1] = {0.7f, 0.00001f};
-        for (int s = 0; s < 8; ++s) {
-            sSpark &spark = board._sparks[s];
-            spark.alive = true;
-            spark.alpha = 0.8f;
-            spark.type = CRITTER_DROP;
-            spark.color = s % 5;
-            spark.anim = 4;
-            for (int p = 0; p < 6; ++p) {
-                spark.x[p] = float(s % 4 * 60 + 20) + 14.0f * std::cos(float(p)) - 10;
-                spark.y[p] = float(s / 4 * 38 + 152) + 14.0f * std::sin(float(p)) - 10;
-            }
-        }
+        DressBusyMoment(board, side);
     }
     player1Stars[1] = player2Stars[1] = 1.0f;
     PrerenderBackGround();
