@@ -11,7 +11,8 @@ class KGraphic;
 // Inside the kit: what turns KGraphic's quads into pixels and shows the frame.
 // Two back ends draw the same pictures: OpenGL (textured quads, for drivers
 // that accelerate) and the processor (pixman compositing into one 640 by 480
-// frame, presented through the window's surface, for software drivers).
+// frame, presented through the window's surface, for software drivers; it
+// redraws and presents only the pixels that changed since the last frame).
 //
 // Both follow the same small state machine, the one fixed-function OpenGL
 // has: a bound picture, blending on or off with its two factors (OpenGL's
@@ -46,6 +47,13 @@ public:
     // showFrame shows it at once.
     virtual void finishFrame() = 0;
     virtual void showFrame() = 0;
+    // The next frame is drawn and shown whole, as the window needs after it
+    // was uncovered. OpenGL draws every frame whole anyway; the processor
+    // otherwise draws and shows only what changed since the frame before.
+    virtual void redrawAll() {}
+    // The share of the frame's pixels the last finished frame drew and showed
+    // again: always 1 on OpenGL.
+    virtual double redrawnShare() const { return 1.0; }
 
     // Drawing state, as setScreenSize leaves it: texturing on, flat shading.
     virtual void startDrawing() = 0;

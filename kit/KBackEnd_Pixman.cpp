@@ -8,6 +8,15 @@
 // of its source rectangle under one affine map: an axis-aligned quad
 // composites its pixel box through that map, a turned one through a mask of
 // the pixels whose centres it covers (as OpenGL rasterises it).
+//
+// Most of a frame is the frame before: the menu stands still but for a few
+// twinkles, a match moves a pair and a few critters. So a frame's draws are
+// kept as they come and composited when the frame ends: compared with the
+// last frame's, only the boxes of the draws that differ are composited again
+// (every draw clipped to them) and copied to the window. A frame is compared
+// from its last draw that covers the whole frame opaquely (a clear, a
+// full-screen picture), before which nothing shows; a frame without one
+// builds on the pixels before it and is drawn whole.
 #include "kit/KBackEnd.h"
 
 #include "kit/KGraphic.h"
@@ -19,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -47,6 +57,7 @@ struct sPicture {
     tImage straight; // a translucent picture's colours without their alpha, for opaque blits
     bool opaque = false;
     bool linear = false;
+    uint64_t serial = 0; // never shared by two pictures, so that a draw names its picture for good
 };
 
 // What a blit asks of the frame, in pixman's terms: where the source is
@@ -57,6 +68,47 @@ struct sPass {
     pixman_image_t *shape; // the pixels a turned quad covers (a1), null when it is the whole box
 };
 
+// One draw of a frame, all that decides its pixels, compared byte for byte
+// with the last frame's draws (zeroed first, so that padding compares too).
+struct sDraw {
+    sDraw() { std::memset(static_cast<void *>(this), 0, sizeof *this); }
+    uint64_t picture;       // its serial; 0 for a clear
+    uint32_t clearColour;   // a clear's colour
+    int32_t x0, y0, x1, y1; // the pixel box it may change
+    int32_t offsetX, offsetY;
+    int32_t transformed, shaped, linear, blend, opaqueBlit, destFactor;
+    double transform[6];             // screen to picture: a b tx / c d ty
+    double cornersX[4], cornersY[4]; // a turned quad's corners, a hair to the left and below
+    float colour[4];
+};
+static_assert(std::is_trivially_copyable_v<sDraw>);
+
+bool sameDraw(const sDraw &a, const sDraw &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool coversAll(const sDraw &d, int width, int height) {
+    const bool wholeBox = d.x0 == 0 && d.y0 == 0 && d.x1 == width && d.y1 == height;
+    const bool tinted = d.colour[0] < 1 || d.colour[1] < 1 || d.colour[2] < 1;
+    return wholeBox && (d.picture == 0 || (d.opaqueBlit && !d.shaped && !tinted));
+}
+
+struct sRegion {
+    sRegion() { pixman_region32_init(&r); }
+    ~sRegion() { pixman_region32_fini(&r); }
+    sRegion(const sRegion &) = delete;
+    sRegion &operator=(const sRegion &) = delete;
+    void add(const sDraw &d) { pixman_region32_union_rect(&r, &r, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0); }
+    void clear() { pixman_region32_clear(&r); }
+    bool empty() { return !pixman_region32_not_empty(&r); }
+    bool touches(const sDraw &d) {
+        const pixman_box32_t box{d.x0, d.y0, d.x1, d.y1};
+        return pixman_region32_contains_rectangle(&r, &box) != PIXMAN_REGION_OUT;
+    }
+    pixman_region32_t r;
+};
+
+// More rectangles than this are copied to the window as their bounding box.
+constexpr int kMostRects = 32;
+
 class KBackEndPixman final : public KBackEnd {
 public:
     bool attach(void *window, int width, int height, sCaps &caps) override {
@@ -64,39 +116,40 @@ public:
         _width = width;
         _height = height;
         makeFrame();
+        redrawAll();
         // Pictures are kept at their own size, as rectangle textures are.
         caps.rectangleTextures = true;
         return _frame != nullptr;
     }
 
-    void detach() override { _window = nullptr; }
+    void detach() override {
+        _window = nullptr;
+        _shown = nullptr;
+    }
 
-    // Copies the frame into the window's surface: 1:1 in a window, as large
-    // as fits with black bars in full screen, sharp at whole multiples and
-    // smoothed otherwise.
+    // Composites the frame's draws, then copies what changed into the
+    // window's surface: 1:1 in a window, as large as fits with black bars in
+    // full screen, sharp at whole multiples and smoothed otherwise.
     void finishFrame() override {
+        composeFrame();
+        _rects.clear();
         _surface = _window ? SDL_GetWindowSurface(_window) : nullptr;
         if (!_surface || !_frame) return;
         const sView view = fitGameSpace(_surface->w, _surface->h, _width, _height);
+        const bool scaled = view.w != _width || view.h != _height;
+        // A new surface (a new size, full screen) holds nothing yet.
+        const bool whole = _showAll || _surface != _shown || _surface->w != _shownWidth || _surface->h != _shownHeight;
+        if (!whole && _damage.empty()) return;
         if (SDL_MUSTLOCK(_surface) && SDL_LockSurface(_surface) != 0) return;
         const pixman_format_code_t format = pixmanFormat(_surface->format->format);
         if (format != pixman_format_code_t(0)) {
             tImage target(pixman_image_create_bits(format, _surface->w, _surface->h,
                                                    static_cast<uint32_t *>(_surface->pixels), _surface->pitch));
-            blackBars(target.get(), view);
-            pixman_transform_t scale;
-            const bool scaled = view.w != _width || view.h != _height;
-            if (scaled) {
-                pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(_width) / view.w),
-                                            pixman_double_to_fixed(double(_height) / view.h));
-                pixman_image_set_transform(_frame.get(), &scale);
-                const bool exact = view.w % _width == 0 && view.h % _height == 0;
-                pixman_image_set_filter(_frame.get(), exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr,
-                                        0);
+            if (whole || scaled) {
+                copyWhole(target.get(), view, scaled);
+            } else {
+                copyChanged(target.get(), view);
             }
-            pixman_image_composite32(PIXMAN_OP_SRC, _frame.get(), nullptr, target.get(), 0, 0, 0, 0, view.x, view.y,
-                                     view.w, view.h);
-            if (scaled) pixman_image_set_transform(_frame.get(), nullptr);
         } else {
             // A desktop of another pixel layout: SDL converts.
             SDL_Surface *frame =
@@ -107,14 +160,28 @@ public:
                 SDL_Rect place{view.x, view.y, view.w, view.h};
                 SDL_BlitScaled(frame, nullptr, _surface, &place);
                 SDL_FreeSurface(frame);
+                _rects.push_back({0, 0, _surface->w, _surface->h});
             }
         }
         if (SDL_MUSTLOCK(_surface)) SDL_UnlockSurface(_surface);
+        _shown = _surface;
+        _shownWidth = _surface->w;
+        _shownHeight = _surface->h;
+        _showAll = false;
     }
 
+    // Every frame is presented, when nothing changed with no rectangle at
+    // all, so that presenting keeps its pace and its round trip to the desktop.
     void showFrame() override {
-        if (_window && _surface) SDL_UpdateWindowSurface(_window);
+        if (_window && _surface) SDL_UpdateWindowSurfaceRects(_window, _rects.data(), int(_rects.size()));
     }
+
+    void redrawAll() override {
+        _previousComparable = false;
+        _showAll = true;
+    }
+
+    double redrawnShare() const override { return _redrawnShare; }
 
     void startDrawing() override {
         if (!_window) {
@@ -130,8 +197,11 @@ public:
 
     void clear() override {
         if (!_frame) return;
-        pixman_fill(pixman_image_get_data(_frame.get()), pixman_image_get_stride(_frame.get()) / 4, 32, 0, 0, _width,
-                    _height, _clear);
+        sDraw d;
+        d.clearColour = _clear;
+        d.x1 = _width;
+        d.y1 = _height;
+        _draws.push_back({d, nullptr});
     }
 
     // Everything drawn later is moved by (x, y), then zoomed and turned about
@@ -196,50 +266,40 @@ public:
         // belongs to the quad on its left and its bottom edges, as OpenGL
         // (y upwards) has it: the quad is looked at a hair to the left and
         // below, where no centre lies on an edge.
-        double EX[4], EY[4];
+        sDraw draw;
+        double *EX = draw.cornersX, *EY = draw.cornersY;
         for (int i = 0; i < 4; ++i) {
             EX[i] = X[i] - kEdgeShift;
             EY[i] = Y[i] + kEdgeShift;
         }
         const double minX = *std::min_element(EX, EX + 4), maxX = *std::max_element(EX, EX + 4);
         const double minY = *std::min_element(EY, EY + 4), maxY = *std::max_element(EY, EY + 4);
-        sPass pass{nullptr,
-                   std::max(0, int(std::ceil(minX - 0.5))),
-                   std::max(0, int(std::ceil(minY - 0.5))),
-                   std::min(_width, int(std::ceil(maxX - 0.5))),
-                   std::min(_height, int(std::ceil(maxY - 0.5))),
-                   nullptr};
-        if (pass.x0 >= pass.x1 || pass.y0 >= pass.y1) return;
-        tImage shape;
-        if (!axisAligned(EX, EY, minX, maxX, minY, maxY)) {
-            shape = coverage(EX, EY, pass);
-            if (!shape) return;
-            pass.shape = shape.get();
-        }
+        draw.x0 = std::max(0, int(std::ceil(minX - 0.5)));
+        draw.y0 = std::max(0, int(std::ceil(minY - 0.5)));
+        draw.x1 = std::min(_width, int(std::ceil(maxX - 0.5)));
+        draw.y1 = std::min(_height, int(std::ceil(maxY - 0.5)));
+        if (draw.x0 >= draw.x1 || draw.y0 >= draw.y1) return;
+        draw.shaped = !axisAligned(EX, EY, minX, maxX, minY, maxY);
+        if (!draw.shaped) std::fill(EX, EX + 4, 0.0), std::fill(EY, EY + 4, 0.0);
 
-        const bool opaqueBlit = !_blend;
-        pass.source = opaqueBlit ? straight(*p) : p->image.get();
-        if (!pass.source) return;
+        draw.picture = p->serial;
+        draw.opaqueBlit = !_blend;
+        draw.blend = _blend;
+        draw.destFactor = _destFactor;
+        draw.linear = p->linear;
+        std::copy(_colour, _colour + 4, draw.colour);
         // Whole-pixel moves composite untransformed, on pixman's fastest paths.
         const bool identity =
             std::fabs(a - 1) < 1e-6 && std::fabs(b) < 1e-6 && std::fabs(c) < 1e-6 && std::fabs(d - 1) < 1e-6;
-        int offsetX = 0, offsetY = 0;
         if (identity && std::fabs(tx - std::round(tx)) < 1e-4 && std::fabs(ty - std::round(ty)) < 1e-4) {
-            offsetX = int(std::lround(tx));
-            offsetY = int(std::lround(ty));
+            draw.offsetX = int(std::lround(tx));
+            draw.offsetY = int(std::lround(ty));
         } else {
-            // Sampled at the pixel centres; a centre that falls exactly on a
-            // texel edge takes the texel after it, as OpenGL's nearest does.
-            const double nudge = p->linear ? 0.0 : 1.0 / 65536.0;
-            pixman_f_transform f{{{a, b, tx + nudge}, {c, d, ty + nudge}, {0, 0, 1}}};
-            pixman_transform_t t;
-            pixman_transform_from_pixman_f_transform(&t, &f);
-            pixman_image_set_transform(pass.source, &t);
-            pixman_image_set_filter(pass.source, p->linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
-                                    0);
+            draw.transformed = true;
+            const double transform[6] = {a, b, tx, c, d, ty};
+            std::copy(transform, transform + 6, draw.transform);
         }
-        composite(pass, offsetX, offsetY, opaqueBlit);
-        pixman_image_set_transform(pass.source, nullptr);
+        _draws.push_back({draw, _pictures[_bound - 1]});
     }
 
     bool upload(KGraphic &g, const unsigned char *rgba, bool alpha, bool) override {
@@ -258,7 +318,7 @@ public:
                 }
             }
         }
-        auto p = std::make_unique<sPicture>();
+        auto p = std::make_shared<sPicture>();
         p->opaque = opaque;
         p->image.reset(pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, std::max(width, 1),
                                                 std::max(height, 1), nullptr, 0));
@@ -293,6 +353,7 @@ public:
         return true;
     }
 
+    // A draw still to be composited keeps its picture until then.
     void release(KGraphic &g) override {
         if (g.texture == 0 || g.texture > _pictures.size()) return;
         _pictures[g.texture - 1].reset();
@@ -301,8 +362,9 @@ public:
 
     bool grab(KGraphic &g) override {
         if (!_frame) return false;
+        composeSoFar();
         resetMatrix();
-        auto p = std::make_unique<sPicture>();
+        auto p = std::make_shared<sPicture>();
         p->opaque = true;
         p->image.reset(pixman_image_create_bits(PIXMAN_x8r8g8b8, _width, _height, nullptr, 0));
         if (!p->image) return false;
@@ -315,6 +377,7 @@ public:
 
     void readFrame(unsigned char *rgba) override {
         if (!_frame) return;
+        composeSoFar();
         const uint32_t *bits = pixman_image_get_data(_frame.get());
         const int pitch = pixman_image_get_stride(_frame.get()) / 4;
         for (int y = 0; y < _height; ++y) {
@@ -329,12 +392,108 @@ public:
     }
 
 private:
+    struct sKept {
+        sDraw draw;
+        std::shared_ptr<sPicture> picture; // null for a clear
+    };
+
     void makeFrame() {
         if (_frame && pixman_image_get_width(_frame.get()) == _width &&
             pixman_image_get_height(_frame.get()) == _height) {
             return;
         }
         _frame.reset(pixman_image_create_bits(PIXMAN_x8r8g8b8, _width, _height, nullptr, 0));
+        _draws.clear();
+        redrawAll();
+    }
+
+    // The frame's draws so far composited at once, in full, as a picture of
+    // the frame or a reading of it needs them; the frame is then shown whole.
+    void composeSoFar() {
+        if (_draws.empty()) return;
+        for (const sKept &k : _draws) run(k);
+        _draws.clear();
+        _drawnSoFar = true;
+    }
+
+    // The end of a frame: its draws composited, only where they differ from
+    // the last frame's when both frames cover everything before them. Leaves
+    // in _damage the pixels that changed.
+    void composeFrame() {
+        _damage.clear();
+        const size_t none = _draws.size();
+        size_t cover = none;
+        for (size_t i = _draws.size(); i-- > 0;) {
+            if (coversAll(_draws[i].draw, _width, _height)) {
+                cover = i;
+                break;
+            }
+        }
+        if (cover != none) _draws.erase(_draws.begin(), _draws.begin() + std::ptrdiff_t(cover));
+        const bool comparable = cover != none && !_drawnSoFar && _previousComparable;
+        if (!comparable) {
+            for (const sKept &k : _draws) run(k);
+            pixman_region32_union_rect(&_damage.r, &_damage.r, 0, 0, _width, _height);
+        } else {
+            // What differs lies between the draws both frames begin and end with.
+            const size_t most = std::min(_draws.size(), _previous.size());
+            size_t head = 0, tail = 0;
+            while (head < most && sameDraw(_draws[head].draw, _previous[head].draw)) ++head;
+            while (tail < most - head &&
+                   sameDraw(_draws[_draws.size() - 1 - tail].draw, _previous[_previous.size() - 1 - tail].draw)) {
+                ++tail;
+            }
+            for (size_t i = head; i < _draws.size() - tail; ++i) _damage.add(_draws[i].draw);
+            for (size_t i = head; i < _previous.size() - tail; ++i) _damage.add(_previous[i].draw);
+            if (!_damage.empty()) {
+                pixman_image_set_clip_region32(_frame.get(), &_damage.r);
+                for (const sKept &k : _draws) {
+                    if (_damage.touches(k.draw)) run(k, &_damage.r);
+                }
+                pixman_image_set_clip_region32(_frame.get(), nullptr);
+            }
+        }
+        int count = 0;
+        const pixman_box32_t *boxes = pixman_region32_rectangles(&_damage.r, &count);
+        double area = 0;
+        for (int i = 0; i < count; ++i) area += double(boxes[i].x2 - boxes[i].x1) * (boxes[i].y2 - boxes[i].y1);
+        _redrawnShare = area / (double(_width) * _height);
+        _previousComparable = cover != none && !_drawnSoFar;
+        _previous.swap(_draws);
+        _draws.clear();
+        _drawnSoFar = false;
+    }
+
+    void copyWhole(pixman_image_t *target, const sView &view, bool scaled) {
+        blackBars(target, view);
+        pixman_transform_t scale;
+        if (scaled) {
+            pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(_width) / view.w),
+                                        pixman_double_to_fixed(double(_height) / view.h));
+            pixman_image_set_transform(_frame.get(), &scale);
+            const bool exact = view.w % _width == 0 && view.h % _height == 0;
+            pixman_image_set_filter(_frame.get(), exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        }
+        pixman_image_composite32(PIXMAN_OP_SRC, _frame.get(), nullptr, target, 0, 0, 0, 0, view.x, view.y, view.w,
+                                 view.h);
+        if (scaled) pixman_image_set_transform(_frame.get(), nullptr);
+        _rects.push_back({0, 0, pixman_image_get_width(target), pixman_image_get_height(target)});
+    }
+
+    // Only the changed pixels, the window's picture being 1:1.
+    void copyChanged(pixman_image_t *target, const sView &view) {
+        int count = 0;
+        const pixman_box32_t *boxes = pixman_region32_rectangles(&_damage.r, &count);
+        if (count > kMostRects) {
+            boxes = pixman_region32_extents(&_damage.r);
+            count = 1;
+        }
+        for (int i = 0; i < count; ++i) {
+            const pixman_box32_t &b = boxes[i];
+            pixman_image_composite32(PIXMAN_OP_SRC, _frame.get(), nullptr, target, b.x1, b.y1, 0, 0, view.x + b.x1,
+                                     view.y + b.y1, b.x2 - b.x1, b.y2 - b.y1);
+            _rects.push_back({view.x + b.x1, view.y + b.y1, b.x2 - b.x1, b.y2 - b.y1});
+        }
     }
 
     sPicture *picture(uint32_t texture) {
@@ -342,7 +501,8 @@ private:
     }
 
     // The picture's number: a free place in the table, or a new one.
-    uint32_t keep(std::unique_ptr<sPicture> p) {
+    uint32_t keep(std::shared_ptr<sPicture> p) {
+        p->serial = ++_serials;
         for (size_t i = 0; i < _pictures.size(); ++i) {
             if (!_pictures[i]) {
                 _pictures[i] = std::move(p);
@@ -376,13 +536,60 @@ private:
         return shape;
     }
 
-    // The current colour as a mask, combined with the quad's shape: null when
+    // One kept draw composited into the frame, within the clip when there is one.
+    void run(const sKept &k, pixman_region32_t *clip = nullptr) {
+        const sDraw &d = k.draw;
+        if (!k.picture) {
+            fill(d.clearColour, clip);
+            return;
+        }
+        sPicture &p = *k.picture;
+        sPass pass{d.opaqueBlit ? straight(p) : p.image.get(), d.x0, d.y0, d.x1, d.y1, nullptr};
+        if (!pass.source) return;
+        tImage shape;
+        if (d.shaped) {
+            shape = coverage(d.cornersX, d.cornersY, pass);
+            if (!shape) return;
+            pass.shape = shape.get();
+        }
+        if (d.transformed) {
+            // Sampled at the pixel centres; a centre that falls exactly on a
+            // texel edge takes the texel after it, as OpenGL's nearest does.
+            const double nudge = d.linear ? 0.0 : 1.0 / 65536.0;
+            const double *m = d.transform;
+            pixman_f_transform f{{{m[0], m[1], m[2] + nudge}, {m[3], m[4], m[5] + nudge}, {0, 0, 1}}};
+            pixman_transform_t t;
+            pixman_transform_from_pixman_f_transform(&t, &f);
+            pixman_image_set_transform(pass.source, &t);
+            pixman_image_set_filter(pass.source, d.linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+        }
+        composite(d, pass, d.offsetX, d.offsetY);
+        if (d.transformed) pixman_image_set_transform(pass.source, nullptr);
+    }
+
+    void fill(uint32_t colour, pixman_region32_t *clip) {
+        uint32_t *bits = pixman_image_get_data(_frame.get());
+        const int stride = pixman_image_get_stride(_frame.get()) / 4;
+        if (!clip) {
+            pixman_fill(bits, stride, 32, 0, 0, _width, _height, colour);
+            return;
+        }
+        int count = 0;
+        const pixman_box32_t *boxes = pixman_region32_rectangles(clip, &count);
+        for (int i = 0; i < count; ++i) {
+            pixman_fill(bits, stride, 32, boxes[i].x1, boxes[i].y1, boxes[i].x2 - boxes[i].x1,
+                        boxes[i].y2 - boxes[i].y1, colour);
+        }
+    }
+
+    // The draw's colour as a mask, combined with the quad's shape: null when
     // it changes nothing. tinted: its colour channels too (component alpha).
-    tImage colourMask(const sPass &pass, bool tinted, bool alphaCounts) {
-        const double al = alphaCounts ? _colour[3] : 1.0;
+    static tImage colourMask(const sDraw &d, const sPass &pass, bool tinted, bool alphaCounts) {
+        const double al = alphaCounts ? d.colour[3] : 1.0;
         const bool plain = !tinted && al >= 1.0;
         if (plain && !pass.shape) return nullptr;
-        tImage colour = tinted ? solid(_colour[0] * al, _colour[1] * al, _colour[2] * al, al) : solid(al, al, al, al);
+        tImage colour =
+            tinted ? solid(d.colour[0] * al, d.colour[1] * al, d.colour[2] * al, al) : solid(al, al, al, al);
         if (!pass.shape) {
             if (tinted) pixman_image_set_component_alpha(colour.get(), 1);
             return colour;
@@ -402,27 +609,27 @@ private:
     }
 
     // Ordinary transparency: screen × (1 − α) + texel × α; additive light:
-    // screen + texel × α; an opaque blit: the texel. The current colour
+    // screen + texel × α; an opaque blit: the texel. The draw's colour
     // multiplies the texel first.
-    void composite(const sPass &pass, int offsetX, int offsetY, bool opaqueBlit) {
-        const bool tinted = _colour[0] < 1 || _colour[1] < 1 || _colour[2] < 1;
-        const bool additive = !opaqueBlit && _destFactor == kDestAlpha;
+    void composite(const sDraw &d, const sPass &pass, int offsetX, int offsetY) {
+        const bool tinted = d.colour[0] < 1 || d.colour[1] < 1 || d.colour[2] < 1;
+        const bool additive = !d.opaqueBlit && d.destFactor == kDestAlpha;
         if (additive) {
-            tImage mask = colourMask(pass, tinted, true);
+            tImage mask = colourMask(d, pass, tinted, true);
             run(PIXMAN_OP_ADD, pass, mask.get(), offsetX, offsetY);
             return;
         }
         if (!tinted) {
-            tImage mask = colourMask(pass, false, !opaqueBlit);
-            const bool copy = opaqueBlit && !mask;
+            tImage mask = colourMask(d, pass, false, !d.opaqueBlit);
+            const bool copy = d.opaqueBlit && !mask;
             run(copy ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, pass, mask.get(), offsetX, offsetY);
             return;
         }
         // A tinted blend in two steps, so that the screen is weighed by the
         // texel's alpha alone and the texel by the colour's channels.
-        tImage weight = colourMask(pass, false, !opaqueBlit);
+        tImage weight = colourMask(d, pass, false, !d.opaqueBlit);
         run(PIXMAN_OP_OUT_REVERSE, pass, weight.get(), offsetX, offsetY);
-        tImage colour = colourMask(pass, true, !opaqueBlit);
+        tImage colour = colourMask(d, pass, true, !d.opaqueBlit);
         run(PIXMAN_OP_ADD, pass, colour.get(), offsetX, offsetY);
     }
 
@@ -450,10 +657,22 @@ private:
 
     SDL_Window *_window = nullptr;
     SDL_Surface *_surface = nullptr;
+    // The surface the last frame was copied into, and its size then.
+    SDL_Surface *_shown = nullptr;
+    int _shownWidth = 0, _shownHeight = 0;
+    bool _showAll = true;
+    std::vector<SDL_Rect> _rects; // what showFrame presents
     int _width = 640;
     int _height = 480;
     tImage _frame;
-    std::vector<std::unique_ptr<sPicture>> _pictures;
+    std::vector<std::shared_ptr<sPicture>> _pictures;
+    uint64_t _serials = 0;
+    std::vector<sKept> _draws;    // this frame's, not yet composited
+    std::vector<sKept> _previous; // the last frame's, from its covering draw on
+    bool _previousComparable = false;
+    bool _drawnSoFar = false; // part of this frame was composited early, in full
+    sRegion _damage;
+    double _redrawnShare = 1.0;
     uint32_t _bound = 0;
     bool _blend = false;
     uint16_t _destFactor = kOneMinusSourceAlpha;

@@ -49,6 +49,11 @@ void dispatch(const SDL_Event &event) {
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: gHasFocus = true; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: gHasFocus = false; break;
+    // What the desktop lost of the window is shown again, whole.
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: backEnd().redrawAll(); break;
     default: break;
     }
 }

@@ -2,7 +2,9 @@
 // the game's 640 by 480 window through the kit, at the game's low thread
 // priority, and does nothing but draw one full-screen picture and present it,
 // paced by the kit (every 14 ms), until its window is closed or the given
-// number of seconds has passed. It goes on while another window has the focus.
+// number of seconds has passed. Two pictures take turns, so that every frame
+// differs from the one before in every pixel: the processor, which redraws
+// only what changed, draws and presents the whole frame every time. It goes on while another window has the focus.
 // It draws with the back end the kit chooses: ZIMBREL_RENDERER=opengl makes it
 // the bare one-quad OpenGL program, =processor the bare processor-drawn frame
 // presented through the window's surface.
@@ -31,20 +33,25 @@ int main(int argc, char **argv) {
     if (!window.createGameWindow(640, 480, 16, true, argc > 2 ? argv[2] : "Zimbrel bare quad")) return 1;
     KGraphic::setGraphicQuality(false);
 
-    // A picture of the screen's size, as the match's prerendered background is.
+    // Pictures of the screen's size, as the match's prerendered background is.
     char pattern[] = "/tmp/zimbrel_bare_quad_XXXXXX";
     const std::string folder = mkdtemp(pattern);
-    const std::string path = folder + "/screen.tga";
-    writeTarga(path, 640, 480, 24, [](int x, int y) { return sRGBA{uint8_t(x), uint8_t(y), uint8_t(x ^ y), 255}; });
-    KGraphic screen;
-    const bool loaded = screen.loadPicture(path.c_str(), true, false, true);
+    KGraphic screens[2];
+    bool loaded = true;
+    for (int i = 0; i < 2; ++i) {
+        const std::string path = folder + "/screen" + std::to_string(i) + ".tga";
+        writeTarga(path, 640, 480, 24, [i](int x, int y) {
+            return sRGBA{uint8_t(x + i), uint8_t(y), uint8_t(x ^ y), 255};
+        });
+        loaded = loaded && screens[i].loadPicture(path.c_str(), true, false, true);
+    }
     std::filesystem::remove_all(folder);
     if (!loaded) return 1;
 
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!KWindow::isQuit() && std::chrono::steady_clock::now() < end) {
+    for (int frame = 0; !KWindow::isQuit() && std::chrono::steady_clock::now() < end; ++frame) {
         KGraphic::setDefaultWorldView();
-        screen.blitRect(0, 0, 640, 480, 0, 0);
+        screens[frame & 1].blitRect(0, 0, 640, 480, 0, 0);
         KWindow::flipBackBuffer(false);
     }
     return 0;
