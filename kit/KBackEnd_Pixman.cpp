@@ -136,7 +136,6 @@ public:
         _surface = _window ? SDL_GetWindowSurface(_window) : nullptr;
         if (!_surface || !_frame) return;
         const sView view = fitGameSpace(_surface->w, _surface->h, _width, _height);
-        const bool scaled = view.w != _width || view.h != _height;
         // A new surface (a new size, full screen) holds nothing yet.
         const bool whole = _showAll || _surface != _shown || _surface->w != _shownWidth || _surface->h != _shownHeight;
         if (!whole && _damage.empty()) return;
@@ -145,11 +144,7 @@ public:
         if (format != pixman_format_code_t(0)) {
             tImage target(pixman_image_create_bits(format, _surface->w, _surface->h,
                                                    static_cast<uint32_t *>(_surface->pixels), _surface->pitch));
-            if (whole || scaled) {
-                copyWhole(target.get(), view, scaled);
-            } else {
-                copyChanged(target.get(), view);
-            }
+            copyFrame(target.get(), view, whole);
         } else {
             // A desktop of another pixel layout: SDL converts.
             SDL_Surface *frame =
@@ -464,36 +459,51 @@ private:
         _drawnSoFar = false;
     }
 
-    void copyWhole(pixman_image_t *target, const sView &view, bool scaled) {
-        blackBars(target, view);
-        pixman_transform_t scale;
+    // The frame into the window's picture, whole (with the bars) or only
+    // where it changed. Scaled, a changed pixel reaches the window pixels whose
+    // smoothing reads it: a game pixel more on every side, mapped.
+    void copyFrame(pixman_image_t *target, const sView &view, bool whole) {
+        const bool scaled = view.w != _width || view.h != _height;
+        const double sx = double(view.w) / _width, sy = double(view.h) / _height;
         if (scaled) {
-            pixman_transform_init_scale(&scale, pixman_double_to_fixed(double(_width) / view.w),
-                                        pixman_double_to_fixed(double(_height) / view.h));
+            pixman_transform_t scale;
+            pixman_transform_init_scale(&scale, pixman_double_to_fixed(1 / sx), pixman_double_to_fixed(1 / sy));
             pixman_image_set_transform(_frame.get(), &scale);
             const bool exact = view.w % _width == 0 && view.h % _height == 0;
             pixman_image_set_filter(_frame.get(), exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
         }
-        pixman_image_composite32(PIXMAN_OP_SRC, _frame.get(), nullptr, target, 0, 0, 0, 0, view.x, view.y, view.w,
-                                 view.h);
+        auto copy = [&](int x0, int y0, int x1, int y1) {
+            x0 = std::max(x0, 0);
+            y0 = std::max(y0, 0);
+            x1 = std::min(x1, view.w);
+            y1 = std::min(y1, view.h);
+            if (x0 >= x1 || y0 >= y1) return;
+            pixman_image_composite32(PIXMAN_OP_SRC, _frame.get(), nullptr, target, x0, y0, 0, 0, view.x + x0,
+                                     view.y + y0, x1 - x0, y1 - y0);
+            _rects.push_back({view.x + x0, view.y + y0, x1 - x0, y1 - y0});
+        };
+        if (whole) {
+            blackBars(target, view);
+            copy(0, 0, view.w, view.h);
+            _rects.assign(1, {0, 0, pixman_image_get_width(target), pixman_image_get_height(target)});
+        } else {
+            int count = 0;
+            const pixman_box32_t *boxes = pixman_region32_rectangles(&_damage.r, &count);
+            if (count > kMostRects) {
+                boxes = pixman_region32_extents(&_damage.r);
+                count = 1;
+            }
+            for (int i = 0; i < count; ++i) {
+                const pixman_box32_t &b = boxes[i];
+                if (!scaled) {
+                    copy(b.x1, b.y1, b.x2, b.y2);
+                    continue;
+                }
+                copy(int(std::floor((b.x1 - 0.5) * sx - 0.5)), int(std::floor((b.y1 - 0.5) * sy - 0.5)),
+                     int(std::ceil((b.x2 + 0.5) * sx - 0.5)) + 1, int(std::ceil((b.y2 + 0.5) * sy - 0.5)) + 1);
+            }
+        }
         if (scaled) pixman_image_set_transform(_frame.get(), nullptr);
-        _rects.push_back({0, 0, pixman_image_get_width(target), pixman_image_get_height(target)});
-    }
-
-    // Only the changed pixels, the window's picture being 1:1.
-    void copyChanged(pixman_image_t *target, const sView &view) {
-        int count = 0;
-        const pixman_box32_t *boxes = pixman_region32_rectangles(&_damage.r, &count);
-        if (count > kMostRects) {
-            boxes = pixman_region32_extents(&_damage.r);
-            count = 1;
-        }
-        for (int i = 0; i < count; ++i) {
-            const pixman_box32_t &b = boxes[i];
-            pixman_image_composite32(PIXMAN_OP_SRC, _frame.get(), nullptr, target, b.x1, b.y1, 0, 0, view.x + b.x1,
-                                     view.y + b.y1, b.x2 - b.x1, b.y2 - b.y1);
-            _rects.push_back({view.x + b.x1, view.y + b.y1, b.x2 - b.x1, b.y2 - b.y1});
-        }
     }
 
     sPicture *picture(uint32_t texture) {

@@ -47,9 +47,10 @@ void dispatch(const SDL_Event &event) {
         // Closing only asks the game's loops to end; the window stays until then.
         KWindow::_quit = true;
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED: gHasFocus = true; break;
     case SDL_WINDOWEVENT_FOCUS_LOST: gHasFocus = false; break;
-    // What the desktop lost of the window is shown again, whole.
+    // What the desktop lost of the window is shown again, whole; the window
+    // comes back to the front at the end of the wait for the focus too.
+    case SDL_WINDOWEVENT_FOCUS_GAINED: gHasFocus = true; [[fallthrough]];
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
