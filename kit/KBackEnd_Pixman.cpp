@@ -13,7 +13,8 @@
 // twinkles, a match moves a pair and a few critters. So a frame's draws are
 // kept as they come and composited when the frame ends: compared with the
 // last frame's, only the boxes of the draws that differ are composited again
-// (every draw clipped to them) and copied to the window. A frame is compared
+// (every draw clipped to them) and copied into the window's surface, which is
+// still presented whole every frame. A frame is compared
 // from its last draw that covers the whole frame opaquely (a clear, a
 // full-screen picture), before which nothing shows; a frame without one
 // builds on the pixels before it and is drawn whole.
@@ -106,7 +107,7 @@ struct sRegion {
     pixman_region32_t r;
 };
 
-// More rectangles than this are copied to the window as their bounding box.
+// More rectangles than this are copied into the window's surface as their bounding box.
 constexpr int kMostRects = 32;
 
 class KBackEndPixman final : public KBackEnd {
@@ -132,7 +133,6 @@ public:
     // full screen, sharp at whole multiples and smoothed otherwise.
     void finishFrame() override {
         composeFrame();
-        _rects.clear();
         _surface = _window ? SDL_GetWindowSurface(_window) : nullptr;
         if (!_surface || !_frame) return;
         const sView view = fitGameSpace(_surface->w, _surface->h, _width, _height);
@@ -155,7 +155,6 @@ public:
                 SDL_Rect place{view.x, view.y, view.w, view.h};
                 SDL_BlitScaled(frame, nullptr, _surface, &place);
                 SDL_FreeSurface(frame);
-                _rects.push_back({0, 0, _surface->w, _surface->h});
             }
         }
         if (SDL_MUSTLOCK(_surface)) SDL_UnlockSurface(_surface);
@@ -165,10 +164,10 @@ public:
         _showAll = false;
     }
 
-    // Every frame is presented, when nothing changed with no rectangle at
-    // all, so that presenting keeps its pace and its round trip to the desktop.
+    // The whole window is presented every frame, as the desktop has always
+    // seen it: only the copy into the window's surface is saved.
     void showFrame() override {
-        if (_window && _surface) SDL_UpdateWindowSurfaceRects(_window, _rects.data(), int(_rects.size()));
+        if (_window && _surface) SDL_UpdateWindowSurface(_window);
     }
 
     void redrawAll() override {
@@ -480,12 +479,10 @@ private:
             if (x0 >= x1 || y0 >= y1) return;
             pixman_image_composite32(PIXMAN_OP_SRC, _frame.get(), nullptr, target, x0, y0, 0, 0, view.x + x0,
                                      view.y + y0, x1 - x0, y1 - y0);
-            _rects.push_back({view.x + x0, view.y + y0, x1 - x0, y1 - y0});
         };
         if (whole) {
             blackBars(target, view);
             copy(0, 0, view.w, view.h);
-            _rects.assign(1, {0, 0, pixman_image_get_width(target), pixman_image_get_height(target)});
         } else {
             int count = 0;
             const pixman_box32_t *boxes = pixman_region32_rectangles(&_damage.r, &count);
@@ -671,7 +668,6 @@ private:
     SDL_Surface *_shown = nullptr;
     int _shownWidth = 0, _shownHeight = 0;
     bool _showAll = true;
-    std::vector<SDL_Rect> _rects; // what showFrame presents
     int _width = 640;
     int _height = 480;
     tImage _frame;

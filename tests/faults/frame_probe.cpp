@@ -1,9 +1,8 @@
 // Preloaded into a program (LD_PRELOAD) to record when it presents each frame:
-// every call of SDL_GL_SwapWindow or SDL_UpdateWindowSurfaceRects (OpenGL or
-// the processor drawing, which presents only the rectangles that changed)
-// appends the monotonic clock, in nanoseconds (8 bytes, native order), to the
-// file named by ZIMBREL_FRAME_PROBE, then presents as usual. A measuring
-// tool's shim; the game knows nothing of it.
+// every call of SDL_GL_SwapWindow or SDL_UpdateWindowSurface (OpenGL or the
+// processor drawing) appends the monotonic clock, in nanoseconds (8 bytes,
+// native order), to the file named by ZIMBREL_FRAME_PROBE, then presents as
+// usual. A measuring tool's shim; the game knows nothing of it.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,11 +35,9 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window *window) {
     if (real) real(window);
 }
 
-struct SDL_Rect;
-
-extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window *window, const SDL_Rect *rects, int count) {
-    using tUpdate = int (*)(SDL_Window *, const SDL_Rect *, int);
-    static const tUpdate real = reinterpret_cast<tUpdate>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+extern "C" int SDL_UpdateWindowSurface(SDL_Window *window) {
+    using tUpdate = int (*)(SDL_Window *);
+    static const tUpdate real = reinterpret_cast<tUpdate>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
     Record();
-    return real ? real(window, rects, count) : -1;
+    return real ? real(window) : -1;
 }

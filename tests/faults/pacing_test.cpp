@@ -1,8 +1,8 @@
 // Frames reach the screen at least 14 ms apart however long the game took
 // between them: a frame that comes late (a busy machine) is not followed by a
 // hurried one, on either back end. The presentations are timed by wrapping
-// SDL_GL_SwapWindow and SDL_UpdateWindowSurfaceRects, which the kit linked
-// into this program calls.
+// SDL_GL_SwapWindow and SDL_UpdateWindowSurface, which the kit linked into this
+// program calls.
 #include <dlfcn.h>
 
 #include <SDL.h>
@@ -27,11 +27,11 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window *window) {
     real(window);
 }
 
-extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window *window, const SDL_Rect *rects, int count) {
-    using tUpdate = int (*)(SDL_Window *, const SDL_Rect *, int);
-    static const tUpdate real = reinterpret_cast<tUpdate>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+extern "C" int SDL_UpdateWindowSurface(SDL_Window *window) {
+    using tUpdate = int (*)(SDL_Window *);
+    static const tUpdate real = reinterpret_cast<tUpdate>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
     gSwaps.push_back(KMiscTools::getPreciseMilliseconds());
-    return real(window, rects, count);
+    return real(window);
 }
 
 class Pacing : public ::testing::TestWithParam<const char *> {};
