@@ -4,7 +4,9 @@
 // alike. Needs a display. Runs on the back end the kit chooses (on Xvfb, whose
 // OpenGL is Mesa's software rasteriser, the processor); ZIMBREL_RENDERER=opengl
 // or =processor chooses. Every frame is presented, which waits for OpenGL to
-// finish it, so that the rasteriser's work is counted.
+// finish it, so that the rasteriser's work is counted. Both are drawn whole,
+// as a scene's first frame is: the processor otherwise draws again only what
+// changed since the frame before (the whole-process benchmark counts that).
 //
 // The typical frame: water mode, both wells well filled with sponges and
 // drops after a computer-against-computer round, the pair in hand and the
@@ -24,6 +26,7 @@
 #include "board/render.h"
 #include "distributor/CDistributor.h"
 #include "frontend/settings.h"
+#include "kit/KBackEnd.h"
 #include "kit/KGraphic.h"
 #include "kit/KMiscTools.h"
 #include "kit/KWindow.h"
@@ -152,6 +155,7 @@ int main(int argc, char **argv) {
         for (sKind &kind : kinds) {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = ProcessCpuMs();
+            backEnd().redrawAll();
             kind.draw();
             // The first frames warm the caches and the rasteriser's threads up.
             if (round < 10) continue;
