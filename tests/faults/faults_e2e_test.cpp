@@ -170,7 +170,9 @@ public:
         int seen = 0;
         while (NowNs() < deadline) {
             CloseBoxes();
-            seen = int(std::count_if(Frames().begin(), Frames().end(), [&](int64_t f) { return f > from; }));
+            // Read once: the probe's file grows while the game runs.
+            const std::vector<int64_t> &frames = Frames();
+            seen = int(std::count_if(frames.begin(), frames.end(), [&](int64_t f) { return f > from; }));
             if (seen >= n) break;
             harness::pause(10);
         }
