@@ -92,19 +92,78 @@ bool coversAll(const sDraw &d, int width, int height) {
     return wholeBox && (d.picture == 0 || (d.opaqueBlit && !d.shaped && !tinted));
 }
 
-struct sRegion {
-    sRegion() { pixman_region32_init(&r); }
-    ~sRegion() { pixman_region32_fini(&r); }
-    sRegion(const sRegion &) = delete;
-    sRegion &operator=(const sRegion &) = delete;
-    void add(const sDraw &d) { pixman_region32_union_rect(&r, &r, d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0); }
-    void clear() { pixman_region32_clear(&r); }
+// The pixels a frame changed. Gathered in tiles, so that hundreds of small
+// changes (the water's strips, sparks) make a region of a few rectangles that
+// is quick to build and to clip every draw to.
+class CDamage {
+public:
+    CDamage() { pixman_region32_init(&r); }
+    ~CDamage() { pixman_region32_fini(&r); }
+    CDamage(const CDamage &) = delete;
+    CDamage &operator=(const CDamage &) = delete;
+
+    void start(int width, int height) {
+        _width = width;
+        _height = height;
+        _columns = (width + kTile - 1) / kTile;
+        _tiles.assign(size_t(_columns) * size_t((height + kTile - 1) / kTile), 0);
+        _marked = 0;
+        pixman_region32_clear(&r);
+    }
+    void mark(const sDraw &d) {
+        for (int y = d.y0 / kTile; y <= (d.y1 - 1) / kTile; ++y) {
+            for (int x = d.x0 / kTile; x <= (d.x1 - 1) / kTile; ++x) {
+                uint8_t &tile = _tiles[size_t(y) * size_t(_columns) + size_t(x)];
+                _marked += !tile;
+                tile = 1;
+            }
+        }
+    }
+    // True when so much changed that drawing everything whole is cheaper.
+    bool mostly() const { return _marked * 2 > _tiles.size(); }
+    void whole() {
+        const pixman_box32_t all{0, 0, _width, _height};
+        pixman_region32_reset(&r, &all);
+    }
+    // The marked tiles as a region: each row's runs of tiles.
+    void finish() {
+        std::vector<pixman_box32_t> boxes;
+        for (size_t row = 0; row * size_t(_columns) < _tiles.size(); ++row) {
+            const uint8_t *tiles = &_tiles[row * size_t(_columns)];
+            for (int x = 0; x < _columns;) {
+                if (!tiles[x]) {
+                    ++x;
+                    continue;
+                }
+                const int first = x;
+                while (x < _columns && tiles[x]) ++x;
+                boxes.push_back({first * kTile, int(row) * kTile, std::min(x * kTile, _width),
+                                 std::min(int(row + 1) * kTile, _height)});
+            }
+        }
+        pixman_region32_fini(&r);
+        pixman_region32_init_rects(&r, boxes.data(), int(boxes.size()));
+    }
     bool empty() { return !pixman_region32_not_empty(&r); }
     bool touches(const sDraw &d) {
         const pixman_box32_t box{d.x0, d.y0, d.x1, d.y1};
         return pixman_region32_contains_rectangle(&r, &box) != PIXMAN_REGION_OUT;
     }
+    double share() {
+        int count = 0;
+        const pixman_box32_t *boxes = pixman_region32_rectangles(&r, &count);
+        double area = 0;
+        for (int i = 0; i < count; ++i) area += double(boxes[i].x2 - boxes[i].x1) * (boxes[i].y2 - boxes[i].y1);
+        return area / (double(_width) * _height);
+    }
+
     pixman_region32_t r;
+
+private:
+    static constexpr int kTile = 16;
+    int _width = 0, _height = 0, _columns = 0;
+    std::vector<uint8_t> _tiles;
+    size_t _marked = 0;
 };
 
 // More rectangles than this are copied into the window's surface as their bounding box.
@@ -414,7 +473,7 @@ private:
     // the last frame's when both frames cover everything before them. Leaves
     // in _damage the pixels that changed.
     void composeFrame() {
-        _damage.clear();
+        _damage.start(_width, _height);
         const size_t none = _draws.size();
         size_t cover = none;
         for (size_t i = _draws.size(); i-- > 0;) {
@@ -424,11 +483,8 @@ private:
             }
         }
         if (cover != none) _draws.erase(_draws.begin(), _draws.begin() + std::ptrdiff_t(cover));
-        const bool comparable = cover != none && !_drawnSoFar && _previousComparable;
-        if (!comparable) {
-            for (const sKept &k : _draws) run(k);
-            pixman_region32_union_rect(&_damage.r, &_damage.r, 0, 0, _width, _height);
-        } else {
+        bool whole = cover == none || _drawnSoFar || !_previousComparable;
+        if (!whole) {
             // What differs lies between the draws both frames begin and end with.
             const size_t most = std::min(_draws.size(), _previous.size());
             size_t head = 0, tail = 0;
@@ -437,8 +493,15 @@ private:
                    sameDraw(_draws[_draws.size() - 1 - tail].draw, _previous[_previous.size() - 1 - tail].draw)) {
                 ++tail;
             }
-            for (size_t i = head; i < _draws.size() - tail; ++i) _damage.add(_draws[i].draw);
-            for (size_t i = head; i < _previous.size() - tail; ++i) _damage.add(_previous[i].draw);
+            for (size_t i = head; i < _draws.size() - tail; ++i) _damage.mark(_draws[i].draw);
+            for (size_t i = head; i < _previous.size() - tail; ++i) _damage.mark(_previous[i].draw);
+            whole = _damage.mostly();
+        }
+        if (whole) {
+            for (const sKept &k : _draws) run(k);
+            _damage.whole();
+        } else {
+            _damage.finish();
             if (!_damage.empty()) {
                 pixman_image_set_clip_region32(_frame.get(), &_damage.r);
                 for (const sKept &k : _draws) {
@@ -447,11 +510,7 @@ private:
                 pixman_image_set_clip_region32(_frame.get(), nullptr);
             }
         }
-        int count = 0;
-        const pixman_box32_t *boxes = pixman_region32_rectangles(&_damage.r, &count);
-        double area = 0;
-        for (int i = 0; i < count; ++i) area += double(boxes[i].x2 - boxes[i].x1) * (boxes[i].y2 - boxes[i].y1);
-        _redrawnShare = area / (double(_width) * _height);
+        _redrawnShare = _damage.share();
         _previousComparable = cover != none && !_drawnSoFar;
         _previous.swap(_draws);
         _draws.clear();
@@ -677,7 +736,7 @@ private:
     std::vector<sKept> _previous; // the last frame's, from its covering draw on
     bool _previousComparable = false;
     bool _drawnSoFar = false; // part of this frame was composited early, in full
-    sRegion _damage;
+    CDamage _damage;
     double _redrawnShare = 1.0;
     uint32_t _bound = 0;
     bool _blend = false;
