@@ -92,9 +92,10 @@ bool coversAll(const sDraw &d, int width, int height) {
     return wholeBox && (d.picture == 0 || (d.opaqueBlit && !d.shaped && !tinted));
 }
 
-// The pixels a frame changed. Gathered in tiles, so that hundreds of small
-// changes (the water's strips, sparks) make a region of a few rectangles that
-// is quick to build and to clip every draw to.
+// The pixels a frame changed: the boxes of its changed draws when they are
+// few, otherwise gathered in tiles, so that hundreds of small changes (the
+// water's strips, sparks) make a region of a few rectangles that is quick to
+// build and to clip every draw to.
 class CDamage {
 public:
     CDamage() { pixman_region32_init(&r); }
@@ -108,9 +109,13 @@ public:
         _columns = (width + kTile - 1) / kTile;
         _tiles.assign(size_t(_columns) * size_t((height + kTile - 1) / kTile), 0);
         _marked = 0;
+        _count = 0;
+        _boxes.clear();
         pixman_region32_clear(&r);
     }
     void mark(const sDraw &d) {
+        if (_boxes.size() < kExactBoxes) _boxes.push_back({d.x0, d.y0, d.x1, d.y1});
+        ++_count;
         for (int y = d.y0 / kTile; y <= (d.y1 - 1) / kTile; ++y) {
             for (int x = d.x0 / kTile; x <= (d.x1 - 1) / kTile; ++x) {
                 uint8_t &tile = _tiles[size_t(y) * size_t(_columns) + size_t(x)];
@@ -125,8 +130,13 @@ public:
         const pixman_box32_t all{0, 0, _width, _height};
         pixman_region32_reset(&r, &all);
     }
-    // The marked tiles as a region: each row's runs of tiles.
+    // A few changes make their own boxes' region; many, the marked tiles: each row's runs.
     void finish() {
+        if (_count <= kExactBoxes) {
+            for (const pixman_box32_t &b : _boxes)
+                pixman_region32_union_rect(&r, &r, b.x1, b.y1, b.x2 - b.x1, b.y2 - b.y1);
+            return;
+        }
         std::vector<pixman_box32_t> boxes;
         for (size_t row = 0; row * size_t(_columns) < _tiles.size(); ++row) {
             const uint8_t *tiles = &_tiles[row * size_t(_columns)];
@@ -161,6 +171,9 @@ public:
 
 private:
     static constexpr int kTile = 16;
+    static constexpr size_t kExactBoxes = 24;
+    std::vector<pixman_box32_t> _boxes; // the first changes, exactly
+    size_t _count = 0;
     int _width = 0, _height = 0, _columns = 0;
     std::vector<uint8_t> _tiles;
     size_t _marked = 0;
