@@ -34,14 +34,9 @@
 #include "match/scenery.h"
 #include "tests/kit_graphic/TargaWriter.h"
 #include "tests/match/BusyMoment.h"
+#include "tests/match/MatchArt.h"
 
 namespace {
-
-KGraphic *Picture(const std::string &name) {
-    auto *picture = new KGraphic;
-    if (!picture->loadPicture((std::string(ZIMBREL_BENCH_DATA) + "/" + name).c_str(), true, false, true)) std::exit(1);
-    return picture;
-}
 
 constexpr int kFilled = 40;
 
@@ -53,16 +48,10 @@ int Filled(const CPlayer &board) {
 // Plays the rules, computer against computer, until both wells are well
 // filled, then stages what a busy moment shows on top.
 void StageMatch() {
-    // The match loads and draws its pictures unfiltered.
-    KGraphic::setGraphicQuality(false);
     completeSettings = {7, 9, 5, 4, 1, 2, 2};
     gCurrentLevel = 3;
     realSkinNumber = 1;
-    surf_bitmapMain = Picture("gfx/panel1.tga");
-    surf_tileDefond = Picture("gfx/tile2.tga");
-    surf_sprites = Picture("gfx/megaplanche.tga");
-    surf_player[0] = Picture("gfx/you.tga");
-    surf_player[1] = Picture("gfx/cpu3.tga");
+    if (!LoadMatchArt(ZIMBREL_BENCH_DATA, realSkinNumber, 3)) std::exit(1);
     critterDistributor.Reset();
     for (CPlayer &board : player) {
         board.setGameMode(GAMEMODE_WATER);

@@ -30,6 +30,7 @@
 #include "match/game.h"
 #include "match/scenery.h"
 #include "tests/kit_graphic/TargaWriter.h"
+#include "tests/match/MatchArt.h"
 
 namespace {
 
@@ -228,20 +229,10 @@ TEST_F(DamageTest, EverySequenceLooksAsIfEachFrameWereDrawnWhole) {
 }
 
 TEST_F(DamageTest, AWaterMatchPlayedByTheComputerLooksAsIfEachFrameWereDrawnWhole) {
-    auto art = [](const char *name) {
-        auto *g = new KGraphic;
-        EXPECT_TRUE(g->loadPicture((std::string(ZIMBREL_TEST_DATA) + "/" + name).c_str(), true, false, true));
-        return g;
-    };
-    KGraphic::setGraphicQuality(false);
     completeSettings = {7, 9, 2, 4, 2, 2, 0};
     gCurrentLevel = 3;
     realSkinNumber = 2;
-    surf_bitmapMain = art("gfx/panel2.tga");
-    surf_tileDefond = art("gfx/tile3.tga");
-    surf_sprites = art("gfx/megaplanche.tga");
-    surf_player[0] = art("gfx/you.tga");
-    surf_player[1] = art("gfx/cpu2.tga");
+    ASSERT_TRUE(LoadMatchArt(ZIMBREL_TEST_DATA, realSkinNumber, 2));
     PrerenderBackGround();
 
     // The match from the same state both times: a copy of this process draws
@@ -295,11 +286,7 @@ TEST_F(DamageTest, AWaterMatchPlayedByTheComputerLooksAsIfEachFrameWereDrawnWhol
     // Most frames draw again only a small part of the screen.
     std::sort(shares.begin(), shares.end());
     EXPECT_LT(shares[shares.size() / 2], 0.25);
-    for (KGraphic **p : {&surf_sprites, &surf_bitmapMain, &surf_tileDefond, &surf_renderedBackground, &surf_player[0],
-                         &surf_player[1]}) {
-        delete *p;
-        *p = nullptr;
-    }
+    FreeMatchArt();
 }
 
 } // namespace

@@ -35,6 +35,7 @@
 #include "match/scenery.h"
 #include "tests/kit_graphic/GameScreen.h"
 #include "tests/match/BusyMoment.h"
+#include "tests/match/MatchArt.h"
 
 // What the shell provides; the menu's frame brings the match's two sounds.
 CPlayer player[2];
@@ -86,15 +87,10 @@ void MatchFrame() {
     // The water's phases and the wobbles are drawn at random: the same draws on both.
     RandomSeed(16);
     EffectRandomSeed(16);
-    KGraphic::setGraphicQuality(false);
     completeSettings = {7, 9, 2, 4, 2, 2, 0};
     gCurrentLevel = 3;
     realSkinNumber = 2;
-    surf_bitmapMain = GamePicture("gfx/panel2.tga");
-    surf_tileDefond = GamePicture("gfx/tile3.tga");
-    surf_sprites = GamePicture("gfx/megaplanche.tga");
-    surf_player[0] = GamePicture("gfx/you.tga");
-    surf_player[1] = GamePicture("gfx/cpu2.tga");
+    EXPECT_TRUE(LoadMatchArt(ZIMBREL_TEST_DATA, realSkinNumber, 2));
     critterDistributor.Reset();
     for (int side = 0; side < 2; ++side) {
         CPlayer &board = player[side];
@@ -115,11 +111,7 @@ void MatchFrame() {
     player1Stars[1] = player2Stars[1] = 1.0f;
     PrerenderBackGround();
     RenderGame();
-    for (KGraphic **p : {&surf_sprites, &surf_bitmapMain, &surf_tileDefond, &surf_renderedBackground, &surf_player[0],
-                         &surf_player[1]}) {
-        delete *p;
-        *p = nullptr;
-    }
+    FreeMatchArt();
 }
 
 // The main menu at rest with its second button swelling under the pointer.
