@@ -77,7 +77,7 @@ struct sDraw {
     uint32_t clearColour;   // a clear's colour
     int32_t x0, y0, x1, y1; // the pixel box it may change
     int32_t offsetX, offsetY;
-    int32_t transformed, shaped, linear, blend, opaqueBlit, destFactor;
+    int32_t transformed, shaped, linear, opaqueBlit, destFactor;
     double transform[6];             // screen to picture: a b tx / c d ty
     double cornersX[4], cornersY[4]; // a turned quad's corners, a hair to the left and below
     float colour[4];
@@ -350,7 +350,6 @@ public:
 
         draw.picture = p->serial;
         draw.opaqueBlit = !_blend;
-        draw.blend = _blend;
         draw.destFactor = _destFactor;
         draw.linear = p->linear;
         std::copy(_colour, _colour + 4, draw.colour);
