@@ -13,6 +13,7 @@
 
 #include "frontend/bindings.h"
 #include "kit/KMiscTools.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -186,17 +187,9 @@ TEST(ControlsFile, GarbageNeverBreaksTheReading) {
 // In the settings folder, which is the program's folder here.
 class ControlsFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zimbrel-controls-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        KMiscTools::currentFilePath = folder_;
-    }
-    void TearDown() override {
-        std::remove(File().c_str());
-        rmdir(folder_.c_str());
-        KMiscTools::currentFilePath.clear();
-    }
+    void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
+    CScratchProgramFolder scratch_{"controls"};
+    const std::string &folder_ = scratch_.path();
     std::string File() const { return folder_ + "/controls.ini"; }
     std::string Read() const {
         std::ifstream in(File(), std::ios::binary);
@@ -204,7 +197,6 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
-    std::string folder_;
 };
 
 TEST_F(ControlsFolder, MissingOrHugeFileGivesTheDefaultsAndIsWrittenWhole) {

@@ -18,6 +18,7 @@
 #include "match/replay_file.h"
 #include "match/replay_run.h"
 #include "match/replay_store.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -151,18 +152,9 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
 // from its own folder keeps its files there).
 class ReplayStoreTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/zimbrel-replays-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        _folder = name;
-        _saved = KMiscTools::currentFilePath;
-        KMiscTools::currentFilePath = _folder;
-    }
-    void TearDown() override {
-        KMiscTools::currentFilePath = _saved;
-        std::filesystem::remove_all(_folder);
-    }
-    std::string _folder, _saved;
+    void SetUp() override { ASSERT_TRUE(_scratch.ok()); }
+    CScratchProgramFolder _scratch{"replays"};
+    const std::string &_folder = _scratch.path();
 };
 
 TEST_F(ReplayStoreTest, TheLastFiftyAreKeptNewestListedFirst) {

@@ -1,5 +1,6 @@
 #include "kit/KLog.h"
 #include "kit/KMiscTools.h"
+#include "tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -153,17 +154,13 @@ TEST(MiscTools, MessageBoxGoesToTheHookWithNullTextEmpty) {
 class Log : public ::testing::Test {
 protected:
     fs::path previous = fs::current_path();
-    fs::path folder;
+    CScratchFolder scratch{"log"};
+    const fs::path folder = scratch.path();
     void SetUp() override {
-        char name[] = "/tmp/zimbrel-log-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder = name;
+        ASSERT_TRUE(scratch.ok());
         fs::current_path(folder);
     }
-    void TearDown() override {
-        fs::current_path(previous);
-        fs::remove_all(folder);
-    }
+    void TearDown() override { fs::current_path(previous); }
 };
 
 TEST_F(Log, TextFileKindOpensOneFilePerChannel) {

@@ -15,6 +15,7 @@
 #include "match/replay_run.h"
 #include "match/replay_store.h"
 #include "shell/StaticObjects.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -28,21 +29,11 @@ protected:
         MatchTest::SetUp();
         // The match loads and frees its own pictures.
         FreePictures();
-        // and saves its replay in the player's data folder: here a fresh one.
-        char folder[] = "/tmp/zimbrel-match-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        _folder = folder;
-        _programFolder = KMiscTools::currentFilePath;
-        KMiscTools::currentFilePath = _folder;
+        ASSERT_TRUE(_dataFolder.ok());
     }
 
-    void TearDown() override {
-        KMiscTools::currentFilePath = _programFolder;
-        std::filesystem::remove_all(_folder);
-        MatchTest::TearDown();
-    }
-
-    std::string _folder, _programFolder;
+    // The match saves its replay in the player's data folder: here a fresh one.
+    CScratchProgramFolder _dataFolder{"match"};
 
     static void EscapeAfter(size_t frames) {
         fake::keyDown = [frames](EKeyboardLayout key) {

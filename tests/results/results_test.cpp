@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "frontend/results.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -105,14 +106,10 @@ TEST(BestResults, ATextThatIsNoIniFileGivesAnEmptyTable) {
 
 class BestResultsFile : public ::testing::Test {
 protected:
-    std::string folder, path;
-    void SetUp() override {
-        char pattern[] = "/tmp/zimbrel-best-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        path = folder + "/best.ini";
-    }
-    void TearDown() override { fs::remove_all(folder); }
+    CScratchFolder scratch{"best"};
+    const std::string &folder = scratch.path();
+    const std::string path = folder + "/best.ini";
+    void SetUp() override { ASSERT_TRUE(scratch.ok()); }
     void Write(const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
     std::string Read() {
         std::ifstream in(path, std::ios::binary);

@@ -10,6 +10,7 @@
 
 #include "frontend/settings.h"
 #include "kit/KMiscTools.h"
+#include "tests/ScratchFolder.h"
 
 namespace {
 
@@ -31,18 +32,12 @@ std::vector<int32_t> Fields(const sGameSettings &s) {
 class SettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/zimbrel-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        UseFolder(folder_);
+        ASSERT_TRUE(scratch_.ok());
         completeSettings = kDefaults;
         gGameMode = 0;
     }
-    void TearDown() override {
-        std::remove(File().c_str());
-        rmdir(folder_.c_str());
-        KMiscTools::currentFilePath.clear();
-    }
+    CScratchProgramFolder scratch_{"settings"};
+    const std::string &folder_ = scratch_.path();
     void UseFolder(const std::string &folder) { KMiscTools::currentFilePath = folder; }
     std::string File() const { return folder_ + "/prefs.raw"; }
     void Write(const std::vector<unsigned char> &bytes) {
@@ -59,7 +54,6 @@ protected:
         std::fclose(file);
         return bytes;
     }
-    std::string folder_;
 };
 
 TEST_F(SettingsTest, WithoutAFileTheDefaultsHoldAndTheFrontEndStartsInModeZero) {

@@ -2,6 +2,7 @@
 // through, a failed save keeps the old file and says why, an unwritable folder
 // is passed over in silence, and no temporary file is left behind.
 #include "kit/KUserFiles.h"
+#include "tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,11 @@ bool Save(const std::string &path, const std::string &bytes) {
 
 class UserFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/zimbrel-user-files-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    CScratchFolder scratch_{"user-files"};
+    const std::string &folder_ = scratch_.path();
+    void SetUp() override { ASSERT_TRUE(scratch_.ok()); }
     // Everything in the folder but the named files: temporaries left behind.
     size_t Entries() const { return size_t(std::distance(fs::directory_iterator(folder_), fs::directory_iterator())); }
-    std::string folder_;
 };
 
 TEST_F(UserFiles, ReplacesAFileWholeKeepingItsMode) {

@@ -10,6 +10,7 @@
 #include "frontend/settings.h"
 #include "kit/KMiscTools.h"
 #include "kit/KUserFiles.h"
+#include "tests/ScratchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,15 +20,12 @@ namespace {
 // data beside the program, installed under <root>/share/games/zimbrel, or both.
 class PlayerFiles : public ::testing::Test {
 protected:
-    std::string root, program, home, installed;
+    CScratchFolder scratch{"userfiles"};
+    const std::string &root = scratch.path();
+    const std::string program = root + "/games", home = root + "/home", installed = root + "/share/games/zimbrel";
 
     void SetUp() override {
-        char pattern[] = "/tmp/zimbrel-userfiles-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        program = root + "/games";
-        home = root + "/home";
-        installed = root + "/share/games/zimbrel";
+        ASSERT_TRUE(scratch.ok());
         fs::create_directories(program);
         fs::create_directories(home);
         KMiscTools::currentFilePath = program;
@@ -37,8 +35,8 @@ protected:
     }
     void TearDown() override {
         KMiscTools::currentFilePath.clear();
+        // Made unwritable by some tests; the scratch folder goes after this.
         fs::permissions(program, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(root);
     }
     void dataBeside() { fs::create_directories(program + "/data/gfx"); }
     void dataInstalled() { fs::create_directories(installed + "/gfx"); }
