@@ -17,6 +17,7 @@
 #include "match/online/core.h"
 #include "match/online/link.h"
 #include "match/online/rollback.h"
+#include "match/online/synccheck.h"
 #include "match/replay_run.h"
 #include "match/replay_store.h"
 #include "match/scenery.h"
@@ -34,7 +35,8 @@ enum ENUM_OUTCOME { OUTCOME_PLAYING, OUTCOME_WE_LEFT, OUTCOME_THEY_LEFT };
 class COnlineMatch {
 public:
     COnlineMatch(CNetLink &link, int localSide, CReplayRecorder &recorder)
-        : _link(link), _core(&recorder), _rollback(_core, localSide), _side(localSide) {}
+        : _link(link), _core(&recorder), _checked(_core, SyncCheckDepthFromEnvironment()),
+          _rollback(_checked, localSide), _side(localSide) {}
 
     void run();
 
@@ -78,7 +80,9 @@ private:
 
     CNetLink &_link;
     COnlineCore _core;
-    CRollback<COnlineCore> _rollback;
+    // ZIMBREL_SYNC_TEST=1 to 8 plays every frame again that many frames back, for debugging.
+    CSyncCheck<COnlineCore> _checked;
+    CRollback<CSyncCheck<COnlineCore>> _rollback;
     int _side;
     ENUM_OUTCOME _outcome = OUTCOME_PLAYING;
     std::string _message;
@@ -109,6 +113,12 @@ void COnlineMatch::pump() {
         }
     }
     if (_link.state() == LINK_CLOSED) theyLeft(_link.message());
+    if (_checked.mismatch() >= 0 && _outcome == OUTCOME_PLAYING) {
+        std::fprintf(stderr, "Sync test: %s\n", _checked.why().c_str());
+        sendByte(PACKET_LEAVE, LEAVE_MISMATCH);
+        _link.close();
+        theyLeft("The sync test found a frame that plays differently again (see the terminal).");
+    }
     if (_rollback.mismatch() >= 0 && _outcome == OUTCOME_PLAYING) {
         sendByte(PACKET_LEAVE, LEAVE_MISMATCH);
         _link.close();
