@@ -339,9 +339,12 @@ bool COnlineScreen::run() {
                 played = join(_address);
             }
         } else if (chosen == ONLINE_SEARCH) {
-            _probing = _probe.start(ProbeAddress(), NET_DEFAULT_PORT, kProbeMs);
+            _probing = _probe.start(ProbeAddresses(), NET_DEFAULT_PORT, kProbeMs);
             _probed = !_probing;
-            if (!_probing) _message = "The network could not be searched.";
+            if (_probing)
+                _message.clear();
+            else
+                _message = "The network could not be searched.";
         } else {
             const sFoundGame &g = games[chosen - ONLINE_GAME0];
             played = join(g.address + ":" + std::to_string(g.port));

@@ -45,7 +45,7 @@ std::string MachineName() {
 int ENET_CALLBACK AnswerProbes(ENetHost *host, ENetEvent *) {
     if (!IsProbeQuestion(host->receivedData, host->receivedDataLength)) return 0;
     static const std::string name = MachineName();
-    const std::vector<uint8_t> answer = ProbeAnswer(host->address.port, name);
+    const std::vector<uint8_t> answer = ProbeAnswer(host->address.port, host->connectedPeers > 0, name);
     ENetBuffer buffer;
     buffer.data = const_cast<uint8_t *>(answer.data());
     buffer.dataLength = answer.size();

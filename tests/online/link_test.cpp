@@ -229,7 +229,9 @@ TEST(Link, TheProbeListsTheGamesHostedOnThisMachine) {
     // Only the probed port answers.
     ASSERT_TRUE(second.host(0, &error)) << error;
     CGameProbe probe;
-    ASSERT_TRUE(probe.start("127.255.255.255", first.port(), 1500));
+    EXPECT_FALSE(probe.start({"not an address"}, first.port(), 1500));
+    // An address that cannot be sent to leaves the others.
+    ASSERT_TRUE(probe.start({"not an address", "127.255.255.255"}, first.port(), 1500));
     ASSERT_TRUE(WaitFor([&] { return !probe.poll() || !probe.found().empty(); }, 3000));
     ASSERT_EQ(probe.found().size(), 1u);
     EXPECT_EQ(probe.found()[0].port, first.port());

@@ -1,5 +1,10 @@
 // The packet decoder: what the encoder writes comes back unchanged, and every packet
 // that is not exactly one of ours is refused with its reason.
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,23 +106,72 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
 }
 
 TEST(Packet, ProbeAnswersAreReadOnlyWhenWellFormed) {
-    const std::vector<uint8_t> answer = ProbeAnswer(7447, "kitchen\x01pc");
+    const std::vector<uint8_t> answer = ProbeAnswer(7447, true, "kitchen\x01pc");
     sFoundGame game;
     ASSERT_TRUE(ReadProbeAnswer(answer.data(), answer.size(), &game));
     EXPECT_EQ(game.port, 7447);
     EXPECT_EQ(game.version, NET_PROTOCOL_VERSION);
+    EXPECT_TRUE(game.playing);
     EXPECT_EQ(game.name, "kitchen?pc");
-    EXPECT_EQ(ProbeAnswer(1, std::string(100, 'a')).size(), answer.size() - 10 + 32);
+    const std::vector<uint8_t> longest = ProbeAnswer(1, false, std::string(100, 'a'));
+    EXPECT_EQ(longest.size(), answer.size() - 10 + 32);
+    ASSERT_TRUE(ReadProbeAnswer(longest.data(), longest.size(), &game));
+    EXPECT_FALSE(game.playing);
+    // No answer is larger than the question that asks for it.
+    const std::vector<uint8_t> question = ProbeQuestion();
+    EXPECT_EQ(question.size(), longest.size());
 
     std::vector<uint8_t> zeroPort = answer;
-    zeroPort[7] = zeroPort[8] = 0;
+    zeroPort[8] = zeroPort[9] = 0;
     std::vector<uint8_t> control = answer;
-    control.back() = '\n';
-    const std::vector<uint8_t> question = ProbeQuestion();
-    for (const auto &bad : {zeroPort, control, question, std::vector<uint8_t>(answer.begin(), answer.begin() + 8)})
+    control[11] = '\n'; // the name's first character
+    std::vector<uint8_t> otherLayout = answer;
+    otherLayout[6] = NET_PROBE_VERSION + 1;
+    std::vector<uint8_t> badState = answer;
+    badState[10] = 2;
+    for (const auto &bad :
+         {zeroPort, control, question, otherLayout, badState, std::vector<uint8_t>(answer.begin(), answer.begin() + 8)})
         EXPECT_FALSE(ReadProbeAnswer(bad.data(), bad.size(), &game));
     EXPECT_TRUE(IsProbeQuestion(question.data(), question.size()));
     EXPECT_FALSE(IsProbeQuestion(answer.data(), answer.size()));
+    // The earlier question, the probe version's name and then the asker's protocol version alone.
+    const std::vector<uint8_t> earlier(question.begin(), question.begin() + 8);
+    EXPECT_FALSE(IsProbeQuestion(earlier.data(), earlier.size()));
+}
+
+// The networks of a machine, as getifaddrs lists them.
+struct sInterfaces {
+    std::vector<ifaddrs> list;
+    std::vector<sockaddr_in> addresses;
+    explicit sInterfaces(size_t count) : list(count), addresses(2 * count) {}
+    void set(size_t i, unsigned flags, const char *address, const char *broadcast) {
+        list[i].ifa_flags = flags;
+        for (int which = 0; which < 2; ++which) {
+            const char *text = which ? broadcast : address;
+            if (!text) continue;
+            sockaddr_in &a = addresses[2 * i + which];
+            a.sin_family = AF_INET;
+            inet_pton(AF_INET, text, &a.sin_addr);
+            (which ? list[i].ifa_broadaddr : list[i].ifa_addr) = reinterpret_cast<sockaddr *>(&a);
+        }
+        if (i + 1 < list.size()) list[i].ifa_next = &list[i + 1];
+    }
+};
+
+TEST(Packet, TheProbeGoesToEveryNetworksBroadcastAddress) {
+    sInterfaces machine(5);
+    machine.set(0, IFF_UP | IFF_LOOPBACK, "127.0.0.1", nullptr);
+    machine.set(1, IFF_UP | IFF_BROADCAST, "192.168.1.20", "192.168.1.255");
+    machine.set(2, IFF_BROADCAST, "10.0.0.3", "10.0.0.255"); // down
+    machine.set(3, IFF_UP | IFF_BROADCAST, "10.8.0.9", "10.8.255.255");
+    machine.set(4, IFF_UP | IFF_POINTOPOINT, "10.9.0.2", nullptr); // a tunnel
+    EXPECT_EQ(ProbeAddresses(machine.list.data(), nullptr),
+              (std::vector<std::string>{"192.168.1.255", "10.8.255.255", "255.255.255.255"}));
+    EXPECT_EQ(ProbeAddresses(machine.list.data(), ""),
+              (std::vector<std::string>{"192.168.1.255", "10.8.255.255", "255.255.255.255"}));
+    EXPECT_EQ(ProbeAddresses(nullptr, nullptr), std::vector<std::string>{"255.255.255.255"});
+    // The tests' own address, and nothing else.
+    EXPECT_EQ(ProbeAddresses(machine.list.data(), "127.255.255.255"), std::vector<std::string>{"127.255.255.255"});
 }
 
 TEST(Packet, AddressesSplitIntoHostAndPort) {
