@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "board/CPlayer.h"
 #include "board/render.h"
 #include "kit/KGraphic.h"
+#include "match/rules/CPlayer.h"
 
 namespace {
 

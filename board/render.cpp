@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "board/CPlayer.h"
-#include "distributor/CDistributor.h"
 #include "kit/KGraphic.h"
 #include "kit/KMiscTools.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
 
 KGraphic *surf_sprites = nullptr;
 KGraphic *surf_bitmapMain = nullptr;

@@ -1,6 +1,6 @@
-#include "board/CPlayer.h"
 #include "board/render.h"
 #include "kit/KGraphic.h"
+#include "match/rules/CPlayer.h"
 
 // A special stays where it started, even when its critter falls meanwhile or the
 // stack floats on water. Scissors draw their cut mark first, never mirrored.

@@ -1,5 +1,5 @@
-#include "board/CPlayer.h"
 #include "kit/KGraphic.h"
+#include "match/rules/CPlayer.h"
 
 // The water fills the well from its waving surface down to screen y 440, at half
 // opacity, in one-pixel strips every other column, cut from the picture's water

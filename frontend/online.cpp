@@ -9,11 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "board/random.h"
 #include "frontend/bindings.h"
 #include "frontend/frame.h"
 #include "frontend/navigation.h"
-#include "frontend/onlinematch.h"
 #include "frontend/settings.h"
 #include "frontend/text.h"
 #include "kit/KInput.h"
@@ -21,7 +19,9 @@
 #include "kit/KWindow.h"
 #include "match/game.h"
 #include "match/online/link.h"
+#include "match/online/onlinematch.h"
 #include "match/online/probe.h"
+#include "match/rules/random.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "match/continue.h"
 
-#include "board/CPlayer.h"
 #include "board/render.h"
 #include "frontend/navigation.h"
 #include "frontend/settings.h"
@@ -8,9 +7,10 @@
 #include "kit/KInput.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
-#include "match/core.h"
 #include "match/game.h"
 #include "match/music.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/core.h"
 #include "match/scenery.h"
 
 #include <cmath>

@@ -6,10 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "board/CPlayer.h"
-#include "board/random.h"
 #include "board/render.h"
-#include "distributor/CDistributor.h"
 #include "frontend/bindings.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
@@ -18,11 +15,14 @@
 #include "kit/KPad.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
-#include "match/core.h"
 #include "match/input.h"
 #include "match/music.h"
-#include "match/replay_run.h"
 #include "match/replay_store.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/core.h"
+#include "match/rules/random.h"
+#include "match/rules/replay_run.h"
 #include "match/scenery.h"
 #include "match/transitions.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kit/KPad.h"
-#include "match/core.h"
+#include "match/rules/core.h"
 
 struct sReplay;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "board/input.h"
+#include "match/rules/input.h"
 
 class CPlayer;
 

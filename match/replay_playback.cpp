@@ -2,7 +2,7 @@
 
 #include "kit/KMiscTools.h"
 #include "match/game.h"
-#include "match/replay_file.h"
+#include "match/rules/replay_file.h"
 
 bool DoTheReplay(const char *path, std::string *why) {
     sReplay replay;

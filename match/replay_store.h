@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "match/replay_file.h"
+#include "match/rules/replay_file.h"
 
 // Replays kept in the player's data folder, named "replay-<date>-<time>.replay".
 constexpr int REPLAYS_KEPT = 50;

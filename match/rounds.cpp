@@ -1,8 +1,8 @@
-#include "board/CPlayer.h"
 #include "frontend/settings.h"
 #include "match/continue.h"
-#include "match/core.h"
 #include "match/game.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/core.h"
 #include "match/scenery.h"
 #include "match/transitions.h"
 

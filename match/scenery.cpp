@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "board/CPlayer.h"
 #include "board/render.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
 #include "kit/KSound.h"
 #include "match/game.h"
 #include "match/panel.h"
+#include "match/rules/CPlayer.h"
 
 const sChiffre chiffresLevel[10] = {
     {'0', 749, 768}, {'1', 771, 786}, {'2', 789, 805}, {'3', 810, 828}, {'4', 831, 848},

@@ -2,16 +2,16 @@
 
 #include <cmath>
 
-#include "board/CPlayer.h"
 #include "board/render.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
-#include "match/core.h"
 #include "match/game.h"
 #include "match/music.h"
 #include "match/panel.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/core.h"
 #include "match/scenery.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // The entry point: the start-up dialog, the game window, the music and the
 // settings, then the main menu, which runs the whole game (or one replay, asked for
 // on the command line).
-#include "board/random.h"
 #include "frontend/bindings.h"
 #include "frontend/frame.h"
 #include "frontend/menu.h"
@@ -13,7 +12,8 @@
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
 #include "match/replay.h"
-#include "match/replay_file.h"
+#include "match/rules/random.h"
+#include "match/rules/replay_file.h"
 #include "shell/CommandLine.h"
 #include "shell/EmbeddedArt.h"
 #include "shell/NoAcceleration.h"

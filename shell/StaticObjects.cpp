@@ -3,10 +3,10 @@
 // (and, reversed, torn down): the window first, the log object last.
 #include "shell/StaticObjects.h"
 
-#include "board/CPlayer.h"
-#include "distributor/CDistributor.h"
 #include "kit/KLog.h"
 #include "kit/KMiscTools.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
 
 KWindow theWindow;
 // The first board's constructor loads the board sounds both boards share.

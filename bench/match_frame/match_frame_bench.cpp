@@ -22,15 +22,15 @@
 #include <string>
 #include <vector>
 
-#include "board/CPlayer.h"
 #include "board/render.h"
-#include "distributor/CDistributor.h"
 #include "frontend/settings.h"
 #include "kit/KBackEnd.h"
 #include "kit/KGraphic.h"
 #include "kit/KMiscTools.h"
 #include "kit/KWindow.h"
 #include "match/game.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
 #include "match/scenery.h"
 #include "tests/kit_graphic/TargaWriter.h"
 #include "tests/match/BusyMoment.h"

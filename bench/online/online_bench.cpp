@@ -15,7 +15,7 @@
 #include <random>
 #include <thread>
 
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 #include "tests/online/machine_core.h"
 #include "tests/online/machines.h"
 

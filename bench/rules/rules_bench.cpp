@@ -4,7 +4,7 @@
 // drawing. Single-threaded; run it pinned to one core (taskset -c N).
 #include <benchmark/benchmark.h>
 
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 #include "tools/sim/MatchSimulator.h"
 
 namespace {

@@ -1,10 +1,10 @@
 #include "match/online/core.h"
 
-#include "board/CPlayer.h"
 #include "frontend/settings.h"
-#include "match/checksum.h"
-#include "match/core.h"
-#include "match/replay_run.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/checksum.h"
+#include "match/rules/core.h"
+#include "match/rules/replay_run.h"
 
 namespace {
 

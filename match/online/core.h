@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "match/core.h"
 #include "match/online/packet.h"
-#include "match/snapshot.h"
+#include "match/rules/core.h"
+#include "match/rules/snapshot.h"
 
 class CReplayRecorder;
 

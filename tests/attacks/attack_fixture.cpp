@@ -1,8 +1,8 @@
 #include "tests/attacks/attack_fixture.h"
 
-#include "board/random.h"
-#include "distributor/CDistributor.h"
 #include "frontend/settings.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/random.h"
 #include "tools/sim/HeadlessKit.h"
 
 void AttackTest::Start(int8_t mode, int32_t difficulty) {

@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 
 // Reaches the board's private steps that these rules are made of.
 struct CPlayerTestAccess {

@@ -1,4 +1,4 @@
-#include "distributor/CDistributor.h"
+#include "match/rules/CDistributor.h"
 #include "tests/attacks/attack_fixture.h"
 
 class ComputerTest : public AttackTest {

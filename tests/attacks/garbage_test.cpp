@@ -1,7 +1,7 @@
 #include <vector>
 
-#include "board/random.h"
 #include "frontend/settings.h"
+#include "match/rules/random.h"
 #include "tests/attacks/attack_fixture.h"
 #include "tools/sim/HeadlessKit.h"
 

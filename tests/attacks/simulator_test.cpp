@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 #include "tools/sim/MatchSimulator.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <utility>
 #include <vector>
 
-#include "board/random.h"
 #include "frontend/settings.h"
+#include "match/rules/random.h"
 #include "tests/attacks/attack_fixture.h"
 
 class WaterTest : public AttackTest {

@@ -2,9 +2,9 @@
 
 #include <sstream>
 
-#include "board/random.h"
 #include "frontend/settings.h"
 #include "match/input.h"
+#include "match/rules/random.h"
 
 std::vector<headless::sSoundCall> &SoundCalls() {
     static std::vector<headless::sSoundCall> calls;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "board/CPlayer.h"
-#include "distributor/CDistributor.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
 #include "tools/sim/HeadlessKit.h"
 
 // Reaches the board's private steps where a rule is easier to show on its own.

@@ -1,6 +1,6 @@
 #include "tests/board/board_fixture.h"
 
-#include "board/random.h"
+#include "match/rules/random.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "board/random.h"
+#include "match/rules/random.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "tests/board/board_fixture.h"
 
-#include "board/random.h"
 #include "frontend/settings.h"
+#include "match/rules/random.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/random.h"
+#include "match/rules/random.h"
 
 namespace {
 

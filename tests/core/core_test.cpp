@@ -2,15 +2,15 @@
 
 #include <vector>
 
-#include "board/CPlayer.h"
-#include "board/random.h"
-#include "distributor/CDistributor.h"
 #include "frontend/bindings.h"
 #include "frontend/settings.h"
-#include "match/checksum.h"
-#include "match/core.h"
 #include "match/input.h"
-#include "match/snapshot.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/checksum.h"
+#include "match/rules/core.h"
+#include "match/rules/random.h"
+#include "match/rules/snapshot.h"
 #include "tools/sim/HeadlessKit.h"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <functional>
 #include <string>
 
-#include "board/CPlayer.h"
 #include "frontend/settings.h"
 #include "kit/KMiscTools.h"
-#include "match/core.h"
 #include "match/replay.h"
-#include "match/replay_file.h"
-#include "match/replay_run.h"
 #include "match/replay_store.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/core.h"
+#include "match/rules/replay_file.h"
+#include "match/rules/replay_run.h"
 #include "tests/ScratchFolder.h"
 
 namespace {

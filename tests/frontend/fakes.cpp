@@ -1,6 +1,6 @@
 // What the game's shell and match provide to the menu, here for the tests.
-#include "frontend/onlinematch.h"
 #include "match/game.h"
+#include "match/online/onlinematch.h"
 #include "match/replay.h"
 #include "shell/StaticObjects.h"
 #include "tests/frontend/frontend_fixture.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "match/replay_file.h"
+#include "match/rules/replay_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 #include "match/scenery.h"
 
 inline void DressBusyMoment(CPlayer &board, int side) {

@@ -19,15 +19,15 @@
 #include <string>
 #include <vector>
 
-#include "board/CPlayer.h"
-#include "board/random.h"
 #include "board/render.h"
-#include "distributor/CDistributor.h"
 #include "frontend/settings.h"
 #include "kit/KBackEnd.h"
 #include "kit/KGraphic.h"
-#include "match/core.h"
 #include "match/game.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/core.h"
+#include "match/rules/random.h"
 #include "match/scenery.h"
 #include "tests/kit_graphic/TargaWriter.h"
 #include "tests/match/MatchArt.h"

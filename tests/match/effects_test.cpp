@@ -1,7 +1,7 @@
 // Sparks, combo banners, the countdown, and the pause, win and lose signs.
 #include "tests/match/match_fixture.h"
 
-#include "board/random.h"
+#include "match/rules/random.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <functional>
 #include <set>
 
-#include "board/random.h"
-#include "match/checksum.h"
-#include "match/core.h"
 #include "match/input.h"
-#include "match/replay_file.h"
-#include "match/replay_run.h"
 #include "match/replay_store.h"
+#include "match/rules/checksum.h"
+#include "match/rules/core.h"
+#include "match/rules/random.h"
+#include "match/rules/replay_file.h"
+#include "match/rules/replay_run.h"
 #include "shell/StaticObjects.h"
 #include "tests/ScratchFolder.h"
 

@@ -1,8 +1,8 @@
 // What the game's shell and menu provide to a match, here for the tests.
-#include "board/CPlayer.h"
-#include "distributor/CDistributor.h"
 #include "kit/KSound.h"
 #include "match/game.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
 #include "shell/StaticObjects.h"
 
 CPlayer player[2];

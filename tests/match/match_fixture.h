@@ -6,12 +6,12 @@
 #include <cmath>
 #include <string>
 
-#include "board/CPlayer.h"
 #include "board/render.h"
-#include "distributor/CDistributor.h"
 #include "frontend/settings.h"
 #include "kit/KMiscTools.h"
 #include "match/game.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
 #include "tests/match/fake_kit.h"
 
 // Reaches the board's private drawing helpers.

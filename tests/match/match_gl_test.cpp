@@ -7,12 +7,12 @@
 
 #include <string>
 
-#include "board/CPlayer.h"
 #include "board/render.h"
-#include "distributor/CDistributor.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
 #include "match/game.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
 #include "match/scenery.h"
 #include "tests/kit_graphic/GameScreen.h"
 

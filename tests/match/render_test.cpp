@@ -1,8 +1,8 @@
 // Drawing a well: where the preview, the grid, the pair in hand and the specials land.
 #include "tests/match/match_fixture.h"
 
-#include "board/random.h"
-#include "distributor/CDistributor.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/random.h"
 
 namespace {
 

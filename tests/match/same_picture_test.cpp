@@ -23,15 +23,15 @@
 #include <string>
 #include <vector>
 
-#include "board/CPlayer.h"
-#include "board/random.h"
 #include "board/render.h"
-#include "distributor/CDistributor.h"
 #include "frontend/frame.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
 #include "kit/KSound.h"
 #include "match/game.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/random.h"
 #include "match/scenery.h"
 #include "tests/kit_graphic/GameScreen.h"
 #include "tests/match/BusyMoment.h"

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
-#include "match/checksum.h"
-#include "match/core.h"
 #include "match/online/core.h"
-#include "match/replay_run.h"
-#include "match/snapshot.h"
+#include "match/rules/checksum.h"
+#include "match/rules/core.h"
+#include "match/rules/replay_run.h"
+#include "match/rules/snapshot.h"
 
 // One machine's match, kept aside while the other machine's plays in the program's
 // boards, recorded as the game records it.

@@ -3,8 +3,8 @@
 // each other and with the same keys played straight.
 #include <gtest/gtest.h>
 
-#include "board/CPlayer.h"
-#include "match/replay_run.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/replay_run.h"
 #include "tests/online/machine_core.h"
 #include "tests/online/machines.h"
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 #include "tools/sim/MatchSimulator.h"
 
 #if defined(__SANITIZE_ADDRESS__)

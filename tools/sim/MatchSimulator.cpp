@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
-#include "board/CPlayer.h"
-#include "board/random.h"
 #include "frontend/settings.h"
-#include "match/core.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/core.h"
+#include "match/rules/random.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include <string>
 
-#include "board/CPlayer.h"
-#include "match/replay_file.h"
-#include "match/replay_run.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/replay_file.h"
+#include "match/rules/replay_run.h"
 #include "tools/sim/MatchSimulator.h"
 
 namespace {

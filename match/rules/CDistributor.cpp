@@ -1,6 +1,6 @@
-#include "distributor/CDistributor.h"
+#include "match/rules/CDistributor.h"
 
-#include "board/random.h"
+#include "match/rules/random.h"
 
 namespace {
 

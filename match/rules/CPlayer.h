@@ -3,7 +3,7 @@
 
 // One player's well: the grid, the pair in hand, the staged garbage, the water,
 // the score and the controls. Every rule acting on a board is a method of CPlayer;
-// the methods are split over the board/ sources by topic:
+// the methods are split over the match/rules/ sources by topic:
 //   model.cpp      construction, reset, scores, victories, key sets, speeds
 //   piece.cpp      the pair in hand: hand-out, keys, slides, falls, rotations, lock delay
 //   cycle.cpp      the per-frame cycle, gravity, locking into the grid, losing, the drain
@@ -14,15 +14,15 @@
 //   garbage.cpp    garbage and the scissors and lightning specials
 //   water.cpp      the water level
 //   computer.cpp   the computer opponent
-//   render*.cpp, effects_draw.cpp   drawing (library zimbrel_board_render)
+//   board/render*.cpp, board/effects_draw.cpp   drawing (library zimbrel_board_render)
 // Nothing here needs a window: sounds go through KSound; the steering reads the frame's
-// input mask (board/input.h), never the keys.
+// input mask (match/rules/input.h), never the keys.
 // All time is counted in frames; positions of the pair are pixels inside the well.
 
 #include <cstdint>
 
-#include "board/input.h"
 #include "kit/KInput.h"
+#include "match/rules/input.h"
 
 class KGraphic;
 class KSound;

@@ -1,6 +1,6 @@
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 
-#include "board/random.h"
+#include "match/rules/random.h"
 
 namespace {
 

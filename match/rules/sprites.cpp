@@ -1,4 +1,4 @@
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 
 // Rows are colours: a critter of colour c animates from minAnim to maxAnim of row c.
 const ssprite spriteAnimo[5] = {

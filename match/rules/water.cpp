@@ -1,8 +1,8 @@
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 
 #include <cmath>
 
-#include "board/random.h"
+#include "match/rules/random.h"
 
 // The water value runs from 100 (no water) down to 10 (highest); each unit lifts the
 // surface, and the stack floating on it, by 3 pixels.

@@ -1,10 +1,10 @@
-#include "match/checksum.h"
+#include "match/rules/checksum.h"
 
 #include <cstring>
 
-#include "board/CPlayer.h"
-#include "board/random.h"
-#include "distributor/CDistributor.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/random.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 
 // The queue of pairs shared by both boards. Each board reads it at its own 1-based
 // position; a pair is made the first time any board asks for a position past the end,

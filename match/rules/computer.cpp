@@ -1,8 +1,8 @@
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 
 #include <cstdlib>
 
-#include "board/random.h"
+#include "match/rules/random.h"
 
 // The computer has no plan: every frame it looks at the top critter of each column,
 // picks a column and a way up for the pair, nudges the pair one step towards that and

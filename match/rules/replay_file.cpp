@@ -1,4 +1,4 @@
-#include "match/replay_file.h"
+#include "match/rules/replay_file.h"
 
 #include <INIReader.h>
 

@@ -1,12 +1,12 @@
-#include "match/replay_run.h"
+#include "match/rules/replay_run.h"
 
 #include <chrono>
 #include <cstdio>
 
-#include "board/CPlayer.h"
 #include "frontend/settings.h"
-#include "match/checksum.h"
-#include "match/core.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/checksum.h"
+#include "match/rules/core.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 
-#include "board/random.h"
 #include "frontend/settings.h"
 #include "kit/KMiscTools.h"
 #include "kit/KSound.h"
+#include "match/rules/random.h"
 
 KSound *snd_combo[5] = {};
 KSound *snd_black = nullptr;

@@ -1,8 +1,8 @@
-#include "match/snapshot.h"
+#include "match/rules/snapshot.h"
 
-#include "distributor/CDistributor.h"
 #include "frontend/settings.h"
-#include "match/core.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/core.h"
 
 sMatchSnapshot TakeMatchSnapshot() {
     return sMatchSnapshot{

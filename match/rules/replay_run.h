@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "match/core.h"
-#include "match/replay_file.h"
+#include "match/rules/core.h"
+#include "match/rules/replay_file.h"
 
 // Gathers a replay while the game plays a match: the seeds as the boards draw them,
 // each frame's input of both boards, a checksum of both wells every second of play.

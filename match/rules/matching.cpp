@@ -1,4 +1,4 @@
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 
 #include "frontend/settings.h"
 

@@ -1,7 +1,7 @@
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 
-#include "distributor/CDistributor.h"
 #include "kit/KCollision.h"
+#include "match/rules/CDistributor.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 
 #include <cmath>
 
-#include "board/random.h"
+#include "match/rules/random.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "board/random.h"
+#include "match/rules/random.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "match/core.h"
+#include "match/rules/core.h"
 
 #include <utility>
 
-#include "board/CPlayer.h"
-#include "distributor/CDistributor.h"
 #include "frontend/settings.h"
+#include "match/rules/CDistributor.h"
+#include "match/rules/CPlayer.h"
 
 int32_t gnbPlayers = 1;
 int32_t gRoundsWon[2] = {};

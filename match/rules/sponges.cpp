@@ -1,4 +1,4 @@
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 
 // Each combination of joined sides once: value, top, right, bottom, left.
 const spongeMatrix spMatrix[16] = {

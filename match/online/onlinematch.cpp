@@ -1,8 +1,7 @@
-#include "frontend/onlinematch.h"
+#include "match/online/onlinematch.h"
 
 #include <cstdio>
 
-#include "board/CPlayer.h"
 #include "frontend/bindings.h"
 #include "frontend/navigation.h"
 #include "frontend/settings.h"
@@ -12,14 +11,15 @@
 #include "kit/KPad.h"
 #include "kit/KWindow.h"
 #include "match/continue.h"
-#include "match/core.h"
 #include "match/game.h"
 #include "match/online/core.h"
 #include "match/online/link.h"
 #include "match/online/rollback.h"
 #include "match/online/synccheck.h"
-#include "match/replay_run.h"
 #include "match/replay_store.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/core.h"
+#include "match/rules/replay_run.h"
 #include "match/scenery.h"
 #include "match/transitions.h"
 

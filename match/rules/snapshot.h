@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "board/CPlayer.h"
-#include "board/random.h"
+#include "match/rules/CPlayer.h"
+#include "match/rules/random.h"
 
 struct sMatchSnapshot {
     CPlayer boards[2];

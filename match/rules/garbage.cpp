@@ -1,8 +1,8 @@
-#include "board/CPlayer.h"
+#include "match/rules/CPlayer.h"
 
-#include "board/random.h"
 #include "frontend/settings.h"
 #include "kit/KSound.h"
+#include "match/rules/random.h"
 
 // An attack turns each unit into a staged black critter, or in blob mode into a
 // scissors or a lightning that blackens the receiver's highest critter at once.

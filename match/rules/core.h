@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "board/input.h"
+#include "match/rules/input.h"
 
 // Number of human players of the current match, 1 or 2.
 extern int32_t gnbPlayers;
