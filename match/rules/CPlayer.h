@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "kit/KInput.h"
+#include "match/rules/handling.h"
 #include "match/rules/input.h"
 
 class KGraphic;
@@ -186,12 +187,15 @@ public:
     void DoInputCritterInHand();
     void MoveCritterInHand();
     // direction +1 turns the second critter above, left, below, right (the turn of
-    // old); -1 the other way round, above, right, below, left.
-    void RotateCritterInHand(int32_t direction = 1);
+    // old); -1 the other way round, above, right, below, left. False when the turn
+    // was refused or the last one is still drawn.
+    bool RotateCritterInHand(int32_t direction = 1);
     void CalculateCritter2Position();
     // Frames a sideways key must be held before the pair slides on past its
     // first column; 0 slides on at once (one column every 10 frames).
     void SetRepeatDelay(int32_t frames);
+    // How this board's pair answers its keys (the repeat delay included).
+    void SetHandling(const sHandling &handling);
 
     // cycle.cpp
     bool Animate(CPlayer *other);
@@ -270,10 +274,11 @@ public:
     int16_t _fallingtimer{};        // frames of the end-of-round drain
     EKeyboardLayout playerKey[5]{}; // rotate, left, right, down, second rotate
     sCritter _blackcritters[GRID_CELLS]{};
-    uint8_t _input{};       // this frame's moves, ENUM_INPUT bits
-    int32_t _keySet{};      // whose keys steer it: 1 the right-hand set A, 0 set B
-    int32_t _repeatDelay{}; // frames before a held sideways key slides on; 0 at once
-    int32_t _leftHeld{};    // frames the left move has been held, this one included
+    uint8_t _input{};          // this frame's moves, ENUM_INPUT bits
+    int32_t _keySet{};         // whose keys steer it: 1 the right-hand set A, 0 set B
+    sHandling _handling{};     // how the pair answers the keys
+    int32_t _halfTurnWindow{}; // frames left in which a turn press turns the pair half round
+    int32_t _leftHeld{};       // frames the left move has been held, this one included
     int32_t _rightHeld{};
     sSampleOwnership _samples;
 
@@ -293,6 +298,10 @@ private:
     bool HitOtherCritterY();
     bool willBeAbleToRotate(int32_t direction);
     bool CanRotate();
+    bool TurnInPlace(int32_t direction);
+    bool HalfTurn();
+    bool StepSideways(int32_t direction);
+    bool StepDue(int32_t &held);
     void CalculatePosition1From2();
     void adjustCritterInHand();
     bool IsKeyDown(int32_t binding);

@@ -76,6 +76,7 @@ void CPlayer::SetInput(uint8_t mask) { _input = mask & INPUT_ALL; }
 
 void CPlayer::ResetGame() {
     _leftHeld = 0;
+    _halfTurnWindow = 0;
     _rightHeld = 0;
     _blacksToSend = 0;
     _waterToSend = 0;

@@ -1,5 +1,7 @@
 #include "match/rules/CPlayer.h"
 
+#include <algorithm>
+
 #include "kit/KCollision.h"
 #include "match/rules/CDistributor.h"
 
@@ -34,6 +36,23 @@ int32_t Trunc(float v) { return static_cast<int32_t>(v); }
 int32_t CountHeld(bool down, int32_t held) { return down ? (held < kLongestHeld ? held + 1 : held) : 0; }
 
 bool OnColumn(float x) { return Trunc(x) % CELL_WIDTH == 0; }
+
+bool InsideWalls(float x) { return x >= 0.0f && x <= kRightmostX; }
+
+int16_t NextRotation(int16_t rotation, int32_t direction) {
+    if (direction == kTurnBack) return static_cast<int16_t>(rotation == 1 ? 4 : rotation - 1);
+    return static_cast<int16_t>(rotation == 4 ? 1 : rotation + 1);
+}
+
+// The drawn angle at which a rotation rests.
+int32_t AngleOf(int16_t rotation) {
+    switch (rotation) {
+    case 1: return kAngleAbove;
+    case 2: return kAngleLeft;
+    case 3: return kAngleBelow;
+    default: return kAngleRight;
+    }
+}
 
 } // namespace
 
@@ -88,13 +107,18 @@ void CPlayer::DoInputCritterInHand() {
     }
 
     // Turning is edge-triggered; both turns share one flag, and with both held
-    // the turn of old wins.
+    // the turn of old wins. With the wall kick, a press soon after a refused turn
+    // turns the pair half round.
     const bool turnOn = IsKeyDown(KEY_ROTATE);
-    if (turnOn || IsKeyDown(KEY_ROTATE_BACK)) {
-        if (!oldSpaceBarState) RotateCritterInHand(turnOn ? kTurnOn : kTurnBack);
-        oldSpaceBarState = true;
-    } else {
-        oldSpaceBarState = false;
+    const bool turnPressed = (turnOn || IsKeyDown(KEY_ROTATE_BACK)) && !oldSpaceBarState;
+    oldSpaceBarState = turnOn || IsKeyDown(KEY_ROTATE_BACK);
+    if (turnPressed && !_handling.wallKick) {
+        RotateCritterInHand(turnOn ? kTurnOn : kTurnBack);
+    } else if (turnPressed && hand.sineSpeed == 0) {
+        const bool turned = _halfTurnWindow > 0 ? HalfTurn() : RotateCritterInHand(turnOn ? kTurnOn : kTurnBack);
+        _halfTurnWindow = turned ? 0 : _handling.halfTurnFrames;
+    } else if (_halfTurnWindow > 0) {
+        --_halfTurnWindow;
     }
     CalculateCritter2Position();
 
@@ -103,7 +127,17 @@ void CPlayer::DoInputCritterInHand() {
     // held longer than the delay: a press moves exactly one column.
     _leftHeld = CountHeld(IsKeyDown(KEY_LEFT), _leftHeld);
     _rightHeld = CountHeld(IsKeyDown(KEY_RIGHT), _rightHeld);
-    const auto mayStart = [this](int32_t held) { return _repeatDelay == 0 || held == 1 || held > _repeatDelay; };
+    if (_handling.quickStep) {
+        // Both due, left wins unless it was refused.
+        const bool leftDue = StepDue(_leftHeld);
+        const bool rightDue = StepDue(_rightHeld);
+        if (!(leftDue && StepSideways(-1)) && rightDue) StepSideways(1);
+        hand.speedfactor = IsKeyDown(KEY_DOWN) ? kDropFactor : 1;
+        MoveCritterInHand();
+        return;
+    }
+    const int32_t delay = _handling.repeatDelay;
+    const auto mayStart = [delay](int32_t held) { return delay == 0 || held == 1 || held > delay; };
     if (IsKeyDown(KEY_LEFT) && hand.speedx == 0.0f && mayStart(_leftHeld)) {
         hand.speedx = -kSlideSpeed;
         if (!anticipateMove()) hand.speedx = 0.0f;
@@ -252,17 +286,34 @@ bool CPlayer::HitOtherCritterY() {
     return false;
 }
 
-// No wall kick and no nudge: a turn that does not fit is refused.
-void CPlayer::RotateCritterInHand(int32_t direction) {
+// Without the wall kick a turn that does not fit is refused. With it, the turn is
+// tried once more with the pair one column away from the side the second critter
+// swings through: a turn into or out of "left" pushes the pair right, one into or out
+// of "right" pushes it left.
+bool CPlayer::RotateCritterInHand(int32_t direction) {
     sHand &hand = _critterInHand;
-    if (hand.sineSpeed != 0) return; // the previous quarter turn is still drawn
-    if (!willBeAbleToRotate(direction)) return;
+    if (hand.sineSpeed != 0) return false; // the previous quarter turn is still drawn
+    if (TurnInPlace(direction)) return true;
+    if (!_handling.wallKick) return false;
+    const int16_t next = NextRotation(hand.rotation, direction);
+    const int16_t across = hand.rotation == 2 || hand.rotation == 4 ? hand.rotation : next;
+    const float away = across == 2 ? CELL_WIDTH : -CELL_WIDTH;
+    const float oldX = hand.x;
+    hand.x += away;
+    CalculateCritter2Position();
+    if (InsideWalls(hand.x) && !HitOtherCritter(Trunc(hand.x), Trunc(hand.y)) && TurnInPlace(direction)) return true;
+    hand.x = oldX;
+    CalculateCritter2Position();
+    return false;
+}
+
+bool CPlayer::TurnInPlace(int32_t direction) {
+    sHand &hand = _critterInHand;
+    if (!willBeAbleToRotate(direction)) return false;
     const int16_t oldRotation = hand.rotation;
-    if (direction == kTurnBack)
-        hand.rotation = static_cast<int16_t>(hand.rotation == 1 ? 4 : hand.rotation - 1);
-    else
-        hand.rotation = static_cast<int16_t>(hand.rotation == 4 ? 1 : hand.rotation + 1);
-    if (!CanRotate()) {
+    hand.rotation = NextRotation(hand.rotation, direction);
+    const bool turned = CanRotate();
+    if (!turned) {
         hand.rotation = oldRotation;
         hand.sineSpeed = 0;
     } else {
@@ -270,6 +321,53 @@ void CPlayer::RotateCritterInHand(int32_t direction) {
         PlayBoardSample(snd_rotate, 2);
     }
     CalculateCritter2Position();
+    return turned;
+}
+
+// The second critter goes over to the other side of the first; where that does not
+// fit (a pair upright in a one-column gap, resting on the stack) the two critters
+// change places instead, which the pair's own two cells always hold. The turn shows
+// at once.
+bool CPlayer::HalfTurn() {
+    sHand &hand = _critterInHand;
+    const sHand before = hand;
+    hand.rotation = NextRotation(NextRotation(hand.rotation, kTurnOn), kTurnOn);
+    CalculateCritter2Position();
+    if (!InsideWalls(hand.x2) || hand.y2 > kBottomY || HitOtherCritter(Trunc(hand.x2), Trunc(hand.y2))) {
+        hand.x = before.x2;
+        hand.y = before.y2;
+        CalculateCritter2Position();
+    }
+    if (!CanRotate()) {
+        hand = before;
+        return false;
+    }
+    PlayBoardSample(snd_rotate, 2);
+    hand.sineAround = AngleOf(hand.rotation);
+    hand.sineSpeed = 0;
+    return true;
+}
+
+// A step lands at once where the pair fits, walls and settled critters alike.
+bool CPlayer::StepSideways(int32_t direction) {
+    sHand &hand = _critterInHand;
+    const float dx = static_cast<float>(direction * CELL_WIDTH);
+    if (!InsideWalls(hand.x + dx) || !InsideWalls(hand.x2 + dx)) return false;
+    if (HitOtherCritter(Trunc(hand.x + dx), Trunc(hand.y)) || HitOtherCritter(Trunc(hand.x2 + dx), Trunc(hand.y2)))
+        return false;
+    hand.x += dx;
+    CalculateCritter2Position();
+    return true;
+}
+
+// A press steps at once; a held key steps again once it is held longer than the
+// repeat delay (and never sooner than the step's own repeat), then every stepFrames.
+// The count is folded back so that a key held for minutes still steps.
+bool CPlayer::StepDue(int32_t &held) {
+    const int32_t every = _handling.stepFrames;
+    const int32_t first = std::max(_handling.repeatDelay + 1, 1 + every);
+    if (held == first + every) held = first;
+    return held == 1 || held == first;
 }
 
 // The second critter sweeps through the cell diagonally below on its way down
@@ -284,7 +382,14 @@ bool CPlayer::willBeAbleToRotate(int32_t direction) {
     return true;
 }
 
-void CPlayer::SetRepeatDelay(int32_t frames) { _repeatDelay = frames > 0 ? frames : 0; }
+void CPlayer::SetRepeatDelay(int32_t frames) { _handling.repeatDelay = frames > 0 ? frames : 0; }
+
+void CPlayer::SetHandling(const sHandling &handling) {
+    _handling = handling;
+    _handling.repeatDelay = std::max(handling.repeatDelay, 0);
+    _handling.stepFrames = std::clamp(handling.stepFrames, HANDLING_MIN_STEP_FRAMES, HANDLING_MAX_STEP_FRAMES);
+    _halfTurnWindow = 0;
+}
 
 // The second critter may stand above the well.
 bool CPlayer::CanRotate() {

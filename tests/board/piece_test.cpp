@@ -339,6 +339,224 @@ TEST_F(PieceTest, HalfSupportedPairLocksAndItsFreeHalfFallsAlone) {
     EXPECT_EQ(Rows(left, 9), (std::vector<std::string>{".. .. .. .. B2 ..", ".. .. .. B1 B0 .."}));
 }
 
+sHandling Modern() {
+    sHandling h;
+    h.wallKick = true;
+    h.quickStep = true;
+    h.repeatDelay = 12; // 170 ms
+    return h;
+}
+
+struct KickCase {
+    const char *name;
+    float x, y;
+    int16_t rotation;
+    std::vector<std::pair<int, int>> taken;
+    int32_t direction;
+    int16_t after;
+    float afterX; // where the wall kick leaves the pivot; the design refuses any turn that moves it
+    float speedx = 0.0f;
+};
+
+// Every rotation and both turns, blocked by a wall, by the stack where the second
+// critter would stand or by the cell it sweeps, at rest, falling and mid-slide.
+TEST_F(PieceTest, WallKickMovesABlockedTurnOneColumnAwayWhereItFits) {
+    const KickCase cases[] = {
+        {"above to left at the left wall", 0, 114, 1, {}, 1, 2, 40},
+        {"above to left against the stack", 120, 114, 1, {{2, 3}}, 1, 2, 160},
+        {"above to left at the left wall, the column away taken", 0, 114, 1, {{1, 3}}, 1, 1, 0},
+        {"left to below, the swept cell below-left taken", 120, 114, 2, {{2, 4}}, 1, 3, 160},
+        {"left to below, resting on the floor", 120, 380, 2, {}, 1, 2, 120},
+        {"left to below, resting on the stack: the turn sweeps under the pair", 120, 342, 2, {{3, 10}}, 1, 2, 120},
+        {"below to right at the right wall", 200, 114, 3, {}, 1, 4, 160},
+        {"below to right, the swept cell below-right taken", 120, 114, 3, {{4, 4}}, 1, 4, 80},
+        {"right to above in the open", 120, 114, 4, {}, 1, 1, 120},
+        {"back: above to right at the right wall", 200, 114, 1, {}, -1, 4, 160},
+        {"back: above to right against the stack", 120, 114, 1, {{4, 3}}, -1, 4, 80},
+        {"back: right to below, the swept cell below-right taken", 120, 114, 4, {{4, 4}}, -1, 3, 80},
+        {"back: below to left at the left wall", 0, 114, 3, {}, -1, 2, 40},
+        {"back: below to left, the swept cell below-left taken", 120, 114, 3, {{2, 4}}, -1, 2, 160},
+        {"back: left to above in the open", 120, 114, 2, {}, -1, 1, 120},
+        {"one-column gap: neither way", 120, 114, 1, {{2, 3}, {4, 3}}, 1, 1, 120},
+        {"back: one-column gap: neither way", 120, 114, 1, {{2, 3}, {4, 3}}, -1, 1, 120},
+        {"falling between rows at the left wall", 0, 100.5f, 1, {{1, 5}}, 1, 2, 40},
+        {"falling between rows, the column away reaching up to it", 0, 100.5f, 1, {{1, 3}}, 1, 1, 0},
+        {"mid-slide against the stack", 100, 114, 1, {{1, 3}}, 1, 2, 140, -4.0f},
+    };
+    for (const bool kick : {false, true}) {
+        for (const KickCase &c : cases) {
+            StartRound(GAMEMODE_BLOB);
+            sHandling handling;
+            handling.wallKick = kick;
+            left.SetHandling(handling);
+            Spawn();
+            for (const auto &cell : c.taken) Occupy(cell.first, cell.second);
+            PlaceHand(c.x, c.y, c.rotation);
+            Hand().speedx = c.speedx;
+            const bool kicked = c.afterX != c.x;
+            const int16_t after = kick || !kicked ? c.after : c.rotation;
+            const bool turned = after != c.rotation;
+            EXPECT_EQ(left.RotateCritterInHand(c.direction), turned) << c.name << (kick ? "" : ", design");
+            EXPECT_EQ(Hand().rotation, after) << c.name << (kick ? "" : ", design");
+            EXPECT_EQ(Hand().x, kick ? c.afterX : c.x) << c.name << (kick ? "" : ", design");
+            EXPECT_EQ(Hand().y, c.y) << c.name;
+            EXPECT_EQ(Hand().sineSpeed, turned ? c.direction : 0) << c.name;
+            EXPECT_EQ(CallsOf("rotate.wav").size(), turned ? 4u : 0u) << c.name;
+        }
+    }
+}
+
+// Upright in a one-column gap no quarter turn fits; pressing again within 8 frames
+// turns the pair half round: over to the other side where it is free, or the two
+// critters change places where the pair rests.
+TEST_F(PieceTest, SecondPressSoonAfterARefusedTurnTurnsThePairHalfRound) {
+    const struct {
+        const char *name;
+        bool kick;
+        float y;
+        int gapFloor; // first row of the stack in the gap's own column
+        int framesBetween;
+        int16_t after;
+        float afterY;
+    } cases[] = {
+        {"resting in the gap: the critters change places", true, 304, 9, 2, 3, 266},
+        {"falling in a deep gap: the second goes below", true, 114, 9, 2, 3, 114},
+        {"pressed again on the eighth frame", true, 304, 9, 8, 3, 266},
+        {"pressed again on the ninth frame: a quarter turn again, refused", true, 304, 9, 9, 1, 304},
+        {"the design's handling never turns half round", false, 304, 9, 2, 1, 304},
+    };
+    for (const auto &c : cases) {
+        StartRound(GAMEMODE_BLOB);
+        sHandling handling;
+        handling.wallKick = c.kick;
+        left.SetHandling(handling);
+        Stack(2, 2);
+        Stack(4, 2);
+        Stack(3, c.gapFloor);
+        Spawn("B1", "B2");
+        PlaceHand(120, c.y, 1);
+        left._speedLevel = 0.0f;
+        Hand().speedy = 0.0f;
+        Hold({K_VK_SPACE});
+        left.DoInputCritterInHand();
+        ASSERT_EQ(Hand().rotation, 1) << c.name;
+        ReleaseKeys();
+        for (int frame = 1; frame < c.framesBetween; ++frame) left.DoInputCritterInHand();
+        Hold({K_VK_UP});
+        left.DoInputCritterInHand();
+        EXPECT_EQ(Hand().rotation, c.after) << c.name;
+        EXPECT_EQ(Hand().x, 120.0f) << c.name;
+        EXPECT_EQ(Hand().y, c.afterY) << c.name;
+        if (c.after != 1) {
+            EXPECT_EQ(Hand().sineAround, 157) << c.name << ": drawn below at once";
+            EXPECT_EQ(Hand().sineSpeed, 0) << c.name;
+        }
+        ReleaseKeys();
+        FramesUntilLocked();
+        if (c.after != 1 && c.afterY != c.y) {
+            EXPECT_EQ(Rows(left, 7)[0].substr(9, 2), "B1") << c.name;
+        }
+    }
+}
+
+// Columns moved by a sideways key held a number of frames from the right wall (the
+// far wall stops it at 5): the design's slide beside the quick step with the 170 ms
+// repeat delay, and other steps' repeats.
+TEST_F(PieceTest, QuickStepLandsAtOnceAndRepeatsEveryStepAfterTheDelay) {
+    // 60, 80, 100, 120, 150, 170, 200, 250, 300, 400 and 500 ms at 14 ms a frame.
+    const int holds[] = {4, 6, 7, 9, 11, 12, 14, 18, 21, 29, 36};
+    const struct {
+        const char *name;
+        bool quickStep;
+        int32_t delay, every;
+        int columns[11];
+    } cases[] = {
+        {"design: slide, no delay", false, 0, 2, {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 4}},
+        {"design's slide, 170 ms", false, 12, 2, {1, 1, 1, 1, 1, 1, 2, 2, 2, 3, 4}},
+        {"modern: step, 170 ms, every 2", true, 12, 2, {1, 1, 1, 1, 1, 1, 2, 4, 5, 5, 5}},
+        {"step, no delay, every 2", true, 0, 2, {2, 3, 4, 5, 5, 5, 5, 5, 5, 5, 5}},
+        {"step, 170 ms, every 6", true, 12, 6, {1, 1, 1, 1, 1, 1, 2, 2, 3, 4, 5}},
+        {"step, no delay, every 1", true, 0, 1, {4, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5}},
+    };
+    for (const auto &c : cases) {
+        for (size_t h = 0; h < std::size(holds); ++h) {
+            StartRound(GAMEMODE_BLOB);
+            sHandling handling;
+            handling.quickStep = c.quickStep;
+            handling.repeatDelay = c.delay;
+            handling.stepFrames = c.every;
+            left.SetHandling(handling);
+            Spawn();
+            PlaceHand(200, 100, 1);
+            Hold({K_VK_LEFT});
+            for (int frame = 0; frame < holds[h]; ++frame) {
+                left.DoInputCritterInHand();
+                if (c.quickStep) {
+                    EXPECT_EQ(static_cast<int>(Hand().x) % 40, 0) << c.name << ": never between columns";
+                }
+            }
+            ReleaseKeys();
+            for (int frame = 0; frame < 20; ++frame) left.DoInputCritterInHand();
+            EXPECT_EQ((200 - static_cast<int>(Hand().x)) / 40, c.columns[h])
+                << c.name << ", held " << holds[h] << " frames";
+        }
+    }
+}
+
+// The step is checked where the pair lands, not 10 frames ahead as the slide is.
+TEST_F(PieceTest, QuickStepFitsWhereThePairLands) {
+    const struct {
+        const char *name;
+        int stackTop;
+        float y;
+        bool down;
+        float stepX, slideX; // after one frame: 116 is a slide started
+    } cases[] = {
+        {"stack reaching row 1, the pair in row 0", 1, 0, false, 80, 120},
+        {"stack reaching row 3, the pair in row 1 dropping", 3, 40, true, 80, 120},
+        {"stack reaching row 2, the pair sinking into row 1", 2, 40, false, 120, 120},
+        {"stack reaching row 3, the pair in row 1", 3, 40, false, 80, 116},
+    };
+    for (const auto &c : cases) {
+        for (const bool step : {false, true}) {
+            StartRound(GAMEMODE_BLOB);
+            sHandling handling;
+            handling.quickStep = step;
+            left.SetHandling(handling);
+            Stack(2, c.stackTop);
+            Spawn();
+            PlaceHand(120, c.y, 1);
+            if (c.down)
+                Hold({K_VK_DOWN});
+            else
+                ReleaseKeys();
+            left.DoInputCritterInHand();
+            Hold(c.down ? std::initializer_list<EKeyboardLayout>{K_VK_DOWN, K_VK_LEFT}
+                        : std::initializer_list<EKeyboardLayout>{K_VK_LEFT});
+            Hand().y = c.y;
+            left.CalculateCritter2Position();
+            left.DoInputCritterInHand();
+            EXPECT_EQ(Hand().x, step ? c.stepX : c.slideX) << c.name << (step ? ", step" : ", slide");
+        }
+    }
+    // The repeat never runs past a held key's count: held for minutes it still steps.
+    StartRound(GAMEMODE_BLOB);
+    left.SetHandling(Modern());
+    Spawn();
+    PlaceHand(200, 100, 1);
+    left._speedLevel = 0.0f;
+    Hand().speedy = 0.0f;
+    Hold({K_VK_LEFT});
+    for (int frame = 0; frame < 3000; ++frame) left.DoInputCritterInHand();
+    Hold({K_VK_LEFT, K_VK_RIGHT});
+    left.DoInputCritterInHand();
+    ReleaseKeys();
+    left.DoInputCritterInHand();
+    Hold({K_VK_RIGHT});
+    for (int frame = 0; frame < 3000; ++frame) left.DoInputCritterInHand();
+    EXPECT_EQ(Hand().x, 200.0f);
+}
+
 TEST_F(PieceTest, NetworkBoardOnlyFallsAndReadsNoKeys) {
     Spawn();
     left.setMode(MODE_NETWORK);
