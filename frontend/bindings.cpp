@@ -107,6 +107,33 @@ std::string FormatPlaces(const uint8_t (&places)[kPerMove], Namer namer) {
     return out.empty() ? "NONE" : out;
 }
 
+// A number from low to high; anything else is said and keeps the default (false).
+bool ReadNumber(const INIReader &reader, const char *section, const char *name, int32_t low, int32_t high,
+                const std::function<void(const std::string &)> &report, int32_t *out) {
+    if (!reader.HasValue(section, name)) return false;
+    const long value = reader.GetInteger(section, name, low - 1L);
+    if (value < low || value > high) {
+        report(std::string("[") + section + "] " + name + " = " + reader.Get(section, name, "") +
+               ": not a number from " + std::to_string(low) + " to " + std::to_string(high) + "; " +
+               std::to_string(*out) + " is used");
+        return false;
+    }
+    *out = static_cast<int32_t>(value);
+    return true;
+}
+
+void ReadYesNo(const INIReader &reader, const char *section, const char *name,
+               const std::function<void(const std::string &)> &report, bool *out) {
+    if (!reader.HasValue(section, name)) return;
+    const bool yes = reader.GetBoolean(section, name, true);
+    if (yes != reader.GetBoolean(section, name, false)) {
+        report(std::string("[") + section + "] " + name + " = " + reader.Get(section, name, "") + ": not yes or no; " +
+               (*out ? "yes" : "no") + " is used");
+        return;
+    }
+    *out = yes;
+}
+
 bool IsReservedKey(EKeyboardLayout key) { return key == K_VK_ESCAPE || key == K_VK_P; }
 
 bool IsReservedButton(EPadButton button) { return button == PAD_START || button == PAD_BACK; }
@@ -129,8 +156,32 @@ sControls DefaultControls() {
         c.players[p][MOVE_DOWN] = Move({moveKeys[p][MOVE_DOWN]}, {PAD_DPAD_DOWN, PAD_STICK_DOWN});
         c.players[p][MOVE_TURN_BACK] = Move({moveKeys[p][MOVE_TURN_BACK]}, {PAD_B});
     }
-    c.repeatDelayMs = 0;
+    c.handling[0] = c.handling[1] = PresetHandling(PRESET_DESIGN);
+    c.alone = 1;
     return c;
+}
+
+sPlayerHandling PresetHandling(ENUM_PRESET preset) {
+    const sHandling design;
+    if (preset == PRESET_MODERN) return {true, true, design.stepFrames, 170};
+    return {design.wallKick, design.quickStep, design.stepFrames, 0};
+}
+
+ENUM_PRESET PresetOf(const sPlayerHandling &handling) {
+    for (ENUM_PRESET preset : {PRESET_DESIGN, PRESET_MODERN})
+        if (handling == PresetHandling(preset)) return preset;
+    return PRESET_OWN;
+}
+
+int32_t LeftWellSet(const sControls &controls, int32_t nbPlayers) { return nbPlayers == 1 ? controls.alone : 0; }
+
+sHandling RulesHandling(const sPlayerHandling &handling) {
+    sHandling h;
+    h.wallKick = handling.wallKick;
+    h.quickStep = handling.quickStep;
+    h.stepFrames = handling.stepFrames;
+    h.repeatDelay = RepeatDelayFrames(handling.repeatDelayMs);
+    return h;
 }
 
 int32_t RepeatDelayFrames(int32_t ms) { return ms <= 0 ? 0 : (ms + kFrameMs / 2) / kFrameMs; }
@@ -192,7 +243,11 @@ std::string FormatControls(const sControls &controls) {
         "# Pad buttons: A B X Y LEFT_SHOULDER RIGHT_SHOULDER LEFT_TRIGGER RIGHT_TRIGGER LEFT_STICK\n"
         "# RIGHT_STICK DPAD_UP DPAD_DOWN DPAD_LEFT DPAD_RIGHT STICK_UP STICK_DOWN STICK_LEFT STICK_RIGHT.\n"
         "# player1 is the left well with the first pad; player2 the right well with the second pad.\n"
-        "# Alone against the computer you play with player2's keys and the first pad.\n";
+        "# Handling: wall_kick (yes or no) pushes a turn blocked by a wall or the stack a column away;\n"
+        "# quick_step (yes or no) moves a column at once instead of sliding, and a held key steps again\n"
+        "# every step_every_frames frames (1 to 6, 14 ms each) once held repeat_delay_ms milliseconds\n"
+        "# (0 to 1000; 0 moves on at once).\n"
+        "# alone names whose keys (and handling) play alone against the computer, with the first pad.\n";
     for (int p = 0; p < 2; ++p) {
         out += std::string("\n[") + kSections[p] + "]\n";
         for (int m = 0; m < MOVE_COUNT; ++m) {
@@ -205,9 +260,13 @@ std::string FormatControls(const sControls &controls) {
                                 [](uint8_t b) { return PadButtonName(static_cast<EPadButton>(b)); }) +
                    "\n";
         }
+        const sPlayerHandling &h = controls.handling[p];
+        out += std::string("wall_kick = ") + (h.wallKick ? "yes" : "no") + "\n";
+        out += std::string("quick_step = ") + (h.quickStep ? "yes" : "no") + "\n";
+        out += "step_every_frames = " + std::to_string(h.stepFrames) + "\n";
+        out += "repeat_delay_ms = " + std::to_string(h.repeatDelayMs) + "\n";
     }
-    out += "\n[play]\n# Milliseconds a sideways key is held before the pair slides on; 0 slides on at once.\n";
-    out += "repeat_delay_ms = " + std::to_string(controls.repeatDelayMs) + "\n";
+    out += std::string("\n[play]\nalone = ") + kSections[controls.alone] + "\n";
     return out;
 }
 
@@ -255,13 +314,24 @@ sControls ParseControls(const std::string &text, const std::function<void(const 
                     k = kUnbound;
                 }
 
-    if (reader.HasValue("play", "repeat_delay_ms")) {
-        const long delay = reader.GetInteger("play", "repeat_delay_ms", -1);
-        if (delay < 0 || delay > kLongestDelayMs)
-            report("[play] repeat_delay_ms = " + reader.Get("play", "repeat_delay_ms", "") +
-                   ": not a number of milliseconds from 0 to 1000; 0 is used");
+    // A file of an earlier game kept one repeat delay for both players.
+    int32_t sharedDelay = 0;
+    if (ReadNumber(reader, "play", "repeat_delay_ms", 0, kLongestDelayMs, report, &sharedDelay))
+        for (sPlayerHandling &h : c.handling) h.repeatDelayMs = sharedDelay;
+    for (int p = 0; p < 2; ++p) {
+        sPlayerHandling &h = c.handling[p];
+        ReadYesNo(reader, kSections[p], "wall_kick", report, &h.wallKick);
+        ReadYesNo(reader, kSections[p], "quick_step", report, &h.quickStep);
+        ReadNumber(reader, kSections[p], "step_every_frames", HANDLING_MIN_STEP_FRAMES, HANDLING_MAX_STEP_FRAMES,
+                   report, &h.stepFrames);
+        ReadNumber(reader, kSections[p], "repeat_delay_ms", 0, kLongestDelayMs, report, &h.repeatDelayMs);
+    }
+    if (reader.HasValue("play", "alone")) {
+        const std::string alone = reader.Get("play", "alone", "");
+        if (alone == kSections[0] || alone == kSections[1])
+            c.alone = alone == kSections[0] ? 0 : 1;
         else
-            c.repeatDelayMs = static_cast<int32_t>(delay);
+            report("[play] alone = " + alone + ": not player1 or player2; player2 is used");
     }
     return c;
 }

@@ -7,10 +7,12 @@
 
 #include "kit/KKeyTablePC.h"
 #include "kit/KPad.h"
+#include "match/rules/handling.h"
 
-// Which keys and pad buttons steer the wells, and the repeat delay of sideways
-// moves: the player's choices beyond prefs.raw, kept in "controls.ini" in the
-// settings folder, a small text file the player may also edit by hand.
+// Which keys and pad buttons steer the wells, how each player's pair answers them,
+// and whose keys play alone: the player's choices beyond prefs.raw, kept in
+// "controls.ini" in the settings folder, a small text file the player may also
+// edit by hand.
 
 // A well's moves, in the order of the bits of a board's input mask.
 enum ENUM_MOVE { MOVE_TURN, MOVE_LEFT, MOVE_RIGHT, MOVE_DOWN, MOVE_TURN_BACK, MOVE_COUNT };
@@ -23,22 +25,48 @@ struct sMoveBinding {
     uint8_t buttons[kPerMove];
 };
 
+// How one player's pair answers the keys, as the player chooses it (sHandling is
+// what the rules play).
+struct sPlayerHandling {
+    bool wallKick;
+    bool quickStep;
+    int32_t stepFrames; // frames between the steps of a held key, 1 to 6
+    // 0: a held sideways key moves on at once. Otherwise a press moves one column
+    // and the pair moves on only once the key has been held this many milliseconds.
+    int32_t repeatDelayMs;
+    bool operator==(const sPlayerHandling &o) const {
+        return wallKick == o.wallKick && quickStep == o.quickStep && stepFrames == o.stepFrames &&
+               repeatDelayMs == o.repeatDelayMs;
+    }
+};
+
 // players[0] is player 1, the left well of a two-player match, and the first
 // pad's buttons; players[1] is player 2, the right well, and the second pad.
-// Alone against the computer the player steers the left well with player 2's
-// keys (as the game always had it) and the first pad.
+// Alone against the computer the player steers the left well with the keys and
+// the handling of the player `alone` names (player 2's unless chosen otherwise,
+// as the game always had it) and the first pad.
 struct sControls {
     sMoveBinding players[2][MOVE_COUNT];
-    // 0: a held sideways key slides on at once, one column every 10 frames.
-    // Otherwise a press moves one column and the pair slides on only once the
-    // key has been held this many milliseconds.
-    int32_t repeatDelayMs;
+    sPlayerHandling handling[2];
+    int32_t alone; // 0 player 1's keys, 1 player 2's
 };
 
 extern sControls gControls;
 
-// The game's own two key sets (and pad buttons), no repeat delay.
+// The game's own two key sets (and pad buttons), the game's own handling for both,
+// player 2's keys alone.
 sControls DefaultControls();
+
+// The handling rows' presets: the game's own, and the one of the falling-pair games
+// players know (wall kick, quick step, a 170 ms repeat delay). OWN is any other mix.
+enum ENUM_PRESET { PRESET_DESIGN, PRESET_MODERN, PRESET_OWN };
+sPlayerHandling PresetHandling(ENUM_PRESET preset);
+ENUM_PRESET PresetOf(const sPlayerHandling &handling);
+// What the rules play for a player's choice.
+sHandling RulesHandling(const sPlayerHandling &handling);
+// The key set (and handling) of the left well: alone, the one `alone` names;
+// with two players, player 1's. The right well's is the other one.
+int32_t LeftWellSet(const sControls &controls, int32_t nbPlayers);
 
 // The repeat delays the controls screen offers, in milliseconds, 0 first.
 constexpr int32_t kRepeatDelays[] = {0, 120, 170, 230};

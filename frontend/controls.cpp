@@ -27,13 +27,20 @@ const int32_t kColumnWidth[kColumns] = {112, 92, 112, 92};
 int PlayerOf(int column) { return column / 2; }
 bool IsPadColumn(int column) { return column % 2 == 1; }
 
-constexpr int32_t kFirstRowY = 204;
-constexpr int32_t kRowStep = 30;
-constexpr int32_t kCellHeight = 22;
-constexpr int32_t kDelayY = 358;
-constexpr int32_t kDefaultsY = 390;
-constexpr int32_t kMessageY = 422;
-constexpr int32_t kNoteY = 446;
+constexpr int32_t kFirstRowY = 188;
+constexpr int32_t kRowStep = 23;
+constexpr int32_t kCellHeight = 20;
+// Under the keys, each player's handling: a cell per player, centred under
+// the player's two columns.
+enum ENUM_HANDLING_ROW { ROW_DELAY, ROW_STEP, ROW_KICK, ROW_PRESET, kHandlingRows };
+const char *const kHandlingName[kHandlingRows] = {"REPEAT DELAY", "QUICK STEP", "WALL KICK", "HANDLING"};
+constexpr int32_t kFirstHandlingY = 306;
+constexpr int32_t kHandlingStep = 21;
+const int32_t kPlayerCentre[2] = {267, 497};
+constexpr int32_t kPlayerWidth = 220;
+constexpr int32_t kAloneY = 394;
+constexpr int32_t kDefaultsY = 436;
+constexpr int32_t kMessageY = kAloneY;
 constexpr int32_t kLabelX = 24;
 // The items' hot spots sit 8 left of and 10 above the pointer, as the main buttons'.
 constexpr int32_t kPointerX = 8;
@@ -41,13 +48,21 @@ constexpr int32_t kPointerY = 10;
 // A refusal stays on screen this many frames.
 constexpr int32_t kWordFrames = 150;
 
-// The items the keys move through: the cells row by row, then the delay,
-// Defaults and the back button.
+// The items the keys move through: the cells row by row, the handling rows
+// (player 1's then player 2's on each), whose keys play alone, Defaults and
+// the back button.
 constexpr int kCells = kRows * kColumns;
-constexpr int kDelayItem = kCells;
-constexpr int kDefaultsItem = kCells + 1;
-constexpr int kBackItem = kCells + 2;
-constexpr int kItems = kCells + 3;
+constexpr int kFirstHandlingItem = kCells;
+constexpr int kAloneItem = kCells + 2 * kHandlingRows;
+constexpr int kDefaultsItem = kAloneItem + 1;
+constexpr int kBackItem = kAloneItem + 2;
+constexpr int kItems = kAloneItem + 3;
+int HandlingItem(int row, int player) { return kFirstHandlingItem + row * 2 + player; }
+bool IsHandlingItem(int item) { return item >= kFirstHandlingItem && item < kAloneItem; }
+int HandlingRowOf(int item) { return (item - kFirstHandlingItem) / 2; }
+int HandlingPlayerOf(int item) { return (item - kFirstHandlingItem) % 2; }
+// The player whose handling the keys last moved through, for Up from below.
+int gHandlingPlayer = 0;
 
 sFocus gFocus;
 smenus gItems[kItems];
@@ -70,30 +85,82 @@ void LayOutItems() {
             gItems[row * kColumns + column] = {
                 0, 0, 0, w, kCellHeight, kColumnCentre[column] - w / 2, kFirstRowY + row * kRowStep - 3, 0.0f};
         }
-    gItems[kDelayItem] = {0, 0, 0, 200, kCellHeight, 230, kDelayY - 3, 0.0f};
+    for (int row = 0; row < kHandlingRows; ++row)
+        for (int p = 0; p < 2; ++p)
+            gItems[HandlingItem(row, p)] = {0,
+                                            0,
+                                            0,
+                                            kPlayerWidth,
+                                            kCellHeight,
+                                            kPlayerCentre[p] - kPlayerWidth / 2,
+                                            kFirstHandlingY + row * kHandlingStep - 3,
+                                            0.0f};
+    gItems[kAloneItem] = {0, 0, 0, 300, kCellHeight, 170, kAloneY - 3, 0.0f};
     gItems[kDefaultsItem] = {0, 0, 0, 160, kCellHeight + 6, 240, kDefaultsY - 3, 0.0f};
 }
 
-int32_t DelayIndex() {
+// A row's choices in order; a value written by hand outside them steps from the
+// nearest end.
+int32_t StepThrough(int32_t at, int32_t count, int32_t step) {
+    if (at < 0) return step > 0 ? 0 : count - 1;
+    return std::clamp(at + step, 0, count - 1);
+}
+
+int32_t DelayIndex(const sPlayerHandling &h) {
     for (int i = 0; i < kRepeatDelayChoices; ++i)
-        if (kRepeatDelays[i] == gControls.repeatDelayMs) return i;
+        if (kRepeatDelays[i] == h.repeatDelayMs) return i;
     return -1;
 }
 
-void StepDelay(int32_t step) {
-    const int32_t at = DelayIndex();
-    int32_t next = at + step;
-    // A delay written by hand outside the choices goes to the nearest end.
-    if (at < 0) next = step > 0 ? 0 : kRepeatDelayChoices - 1;
-    next = std::clamp(next, 0, kRepeatDelayChoices - 1);
-    if (next == at) return;
-    gControls.repeatDelayMs = kRepeatDelays[next];
+// The quick step's choices: the slide, then a step repeating every 1 to 6 frames.
+int32_t StepIndex(const sPlayerHandling &h) { return h.quickStep ? h.stepFrames : 0; }
+
+int32_t PresetIndex(const sPlayerHandling &h) {
+    const ENUM_PRESET preset = PresetOf(h);
+    return preset == PRESET_OWN ? -1 : preset;
+}
+
+// Left or right on a player's handling row; true when it changed.
+bool StepHandling(int row, int player, int32_t step) {
+    sPlayerHandling &h = gControls.handling[player];
+    const sPlayerHandling before = h;
+    switch (row) {
+    case ROW_DELAY: h.repeatDelayMs = kRepeatDelays[StepThrough(DelayIndex(h), kRepeatDelayChoices, step)]; break;
+    case ROW_STEP: {
+        const int32_t at = StepThrough(StepIndex(h), HANDLING_MAX_STEP_FRAMES + 1, step);
+        h.quickStep = at > 0;
+        if (at > 0) h.stepFrames = at;
+        break;
+    }
+    case ROW_KICK: h.wallKick = step > 0; break;
+    case ROW_PRESET: h = PresetHandling(static_cast<ENUM_PRESET>(StepThrough(PresetIndex(h), PRESET_OWN, step))); break;
+    default: break;
+    }
+    if (h == before) return false;
+    PlayClickSound();
+    return true;
+}
+
+void StepAlone(int32_t step) {
+    const int32_t next = std::clamp(gControls.alone + step, 0, 1);
+    if (next == gControls.alone) return;
+    gControls.alone = next;
     PlayClickSound();
 }
 
-std::string DelayText() {
-    if (gControls.repeatDelayMs == 0) return "OFF";
-    return std::to_string(gControls.repeatDelayMs) + " MS";
+std::string HandlingText(int row, int player) {
+    const sPlayerHandling &h = gControls.handling[player];
+    constexpr int32_t kFrameMs = 14;
+    switch (row) {
+    case ROW_DELAY: return h.repeatDelayMs == 0 ? "OFF" : std::to_string(h.repeatDelayMs) + " MS";
+    case ROW_STEP: return h.quickStep ? "STEP EVERY " + std::to_string(h.stepFrames * kFrameMs) + " MS" : "SLIDE";
+    case ROW_KICK: return h.wallKick ? "ON" : "OFF";
+    case ROW_PRESET: {
+        static const char *const names[] = {"DESIGN", "MODERN", "YOUR OWN"};
+        return names[PresetOf(h)];
+    }
+    default: return "";
+    }
 }
 
 // A pad button on its row: the d-pad or the stick pushed the row's own way is
@@ -201,18 +268,23 @@ void MoveFocus(ENUM_NAV nav) {
         return;
     }
     const bool inCells = i < kCells;
+    if (IsHandlingItem(i)) gHandlingPlayer = HandlingPlayerOf(i);
     switch (nav) {
     case NAV_UP:
         if (inCells)
             i = i >= kColumns ? i - kColumns : kBackItem;
-        else if (i == kDelayItem)
-            i = kCells - kColumns;
+        else if (IsHandlingItem(i))
+            i = HandlingRowOf(i) == 0 ? kCells - kColumns + 2 * HandlingPlayerOf(i) : i - 2;
+        else if (i == kAloneItem)
+            i = HandlingItem(kHandlingRows - 1, gHandlingPlayer);
         else
             i -= 1;
         break;
     case NAV_DOWN:
         if (inCells)
-            i = i + kColumns < kCells ? i + kColumns : kDelayItem;
+            i = i + kColumns < kCells ? i + kColumns : HandlingItem(0, PlayerOf(i % kColumns));
+        else if (IsHandlingItem(i))
+            i = HandlingRowOf(i) + 1 < kHandlingRows ? i + 2 : kAloneItem;
         else if (i == kBackItem)
             i = 0;
         else
@@ -223,14 +295,26 @@ void MoveFocus(ENUM_NAV nav) {
         const int step = nav == NAV_LEFT ? -1 : 1;
         if (inCells)
             i = i / kColumns * kColumns + (i % kColumns + step + kColumns) % kColumns;
-        else if (i == kDelayItem)
-            StepDelay(step);
+        else if (IsHandlingItem(i))
+            StepHandling(HandlingRowOf(i), HandlingPlayerOf(i), step);
+        else if (i == kAloneItem)
+            StepAlone(step);
         else
             i = i == kDefaultsItem ? kBackItem : kDefaultsItem;
         break;
     }
     default: break;
     }
+}
+
+// Defaults gives back the game's own key sets; the handling and whose keys play
+// alone have rows of their own and stay.
+void RestoreDefaultKeys() {
+    const sControls kept = gControls;
+    gControls = DefaultControls();
+    for (int p = 0; p < 2; ++p) gControls.handling[p] = kept.handling[p];
+    gControls.alone = kept.alone;
+    PlayClickSound();
 }
 
 // The keys and pads of this frame; true when they press the back button.
@@ -252,12 +336,14 @@ bool ReadKeys() {
             MoveFocus(nav);
         else if (gFocus.index < kCells)
             StartCapture(gFocus.index);
-        else if (gFocus.index == kDefaultsItem) {
-            const int32_t delay = gControls.repeatDelayMs;
-            gControls = DefaultControls();
-            gControls.repeatDelayMs = delay;
-            PlayClickSound();
-        } else if (gFocus.index == kBackItem)
+        else if (IsHandlingItem(gFocus.index))
+            StepHandling(HandlingRowOf(gFocus.index), HandlingPlayerOf(gFocus.index), 1) ||
+                StepHandling(HandlingRowOf(gFocus.index), HandlingPlayerOf(gFocus.index), -1);
+        else if (gFocus.index == kAloneItem)
+            StepAlone(gControls.alone == 0 ? 1 : -1);
+        else if (gFocus.index == kDefaultsItem)
+            RestoreDefaultKeys();
+        else if (gFocus.index == kBackItem)
             return true;
         break;
     case NAV_BACK: return true;
@@ -266,7 +352,8 @@ bool ReadKeys() {
     return false;
 }
 
-// A press of the left button on a cell, the delay or Defaults.
+// A press of the left button on a cell, a handling row (its left half steps
+// back, its right half on), the alone row or Defaults.
 void ReadMouse() {
     const int32_t x = KInput::getMouseX() - kPointerX;
     const int32_t y = KInput::getMouseY() - kPointerY;
@@ -278,14 +365,11 @@ void ReadMouse() {
         const bool inside = gDecaloScroll == 0 && IsInside(item, x, y);
         AdvanceHover(item, inside || IsFocused(gFocus, i) || gCapturing == i);
         if (!inside || !pressed || gCapturing >= 0) continue;
+        const int32_t step = x < item.dx + (item.x2 - item.x1) / 2 ? -1 : 1;
         if (i < kCells) StartCapture(i);
-        if (i == kDelayItem) StepDelay(x < item.dx + (item.x2 - item.x1) / 2 ? -1 : 1);
-        if (i == kDefaultsItem) {
-            const int32_t delay = gControls.repeatDelayMs;
-            gControls = DefaultControls();
-            gControls.repeatDelayMs = delay;
-            PlayClickSound();
-        }
+        if (IsHandlingItem(i)) StepHandling(HandlingRowOf(i), HandlingPlayerOf(i), step);
+        if (i == kAloneItem) StepAlone(step);
+        if (i == kDefaultsItem) RestoreDefaultKeys();
     }
 }
 
@@ -308,14 +392,29 @@ void DisplayMarks(const smenus &item, const std::string &text, int32_t centreX, 
     DisplayTextCentred("<", centreX + half, y, TEXT_SMALL, alpha);
 }
 
+// A row of choices: its value, with the arrows that step it bright while the keys
+// or the pointer are on it and faint otherwise.
+void DisplayChoice(const smenus &item, const std::string &value, int32_t centreX, int32_t y, int32_t width) {
+    const float zoom = Zoom(item);
+    DisplayFitted(value, centreX, y, width, 1.0f, zoom);
+    const int32_t half = std::min(TextWidth(value.c_str(), TEXT_SMALL), width) / 2 + 14;
+    const float alpha = 0.3f + 0.7f * std::min(1.0f, item.sine * 2.0f);
+    DisplayTextCentred("<", centreX - half, y, TEXT_SMALL, alpha, zoom);
+    DisplayTextCentred(">", centreX + half, y, TEXT_SMALL, alpha, zoom);
+}
+
 void DisplayScreen(int32_t frame) {
     const int32_t s = gDecaloScroll;
-    DisplayTextCentred("CONTROLS", 320 + s, 128, TEXT_LARGE);
-    DisplayTextCentred("PLAYER 1", 267 + s, 160, TEXT_SMALL);
-    DisplayTextCentred("PLAYER 2", 497 + s, 160, TEXT_SMALL);
+    DisplayTextCentred("CONTROLS", 320 + s, 125, TEXT_LARGE);
+    // The keys that play alone say so over their column.
+    for (int p = 0; p < 2; ++p) {
+        const std::string head =
+            std::string("PLAYER ") + (p ? "2" : "1") + (gControls.alone == p ? ", ALSO ALONE" : "");
+        DisplayTextCentred(head.c_str(), kPlayerCentre[p] + s, 148, TEXT_SMALL);
+    }
     for (int column = 0; column < kColumns; ++column)
         DisplayTextCentred(IsPadColumn(column) ? (PlayerOf(column) == 0 ? "PAD 1" : "PAD 2") : "KEYS",
-                           kColumnCentre[column] + s, 180, TEXT_SMALL, 0.6f);
+                           kColumnCentre[column] + s, 166, TEXT_SMALL, 0.6f);
 
     // A waiting cell blinks; a refused one shows its word.
     const float blink = 0.55f + 0.45f * std::cos(static_cast<float>(frame) * 0.2f);
@@ -340,13 +439,23 @@ void DisplayScreen(int32_t frame) {
         }
     }
 
-    DisplayText("REPEAT DELAY", kLabelX + s, kDelayY, TEXT_SMALL);
-    DisplayTextCentred(("<  " + DelayText() + "  >").c_str(), 330 + s, kDelayY, TEXT_SMALL, 1.0f,
-                       Zoom(gItems[kDelayItem]));
-    DisplayTextCentred("DEFAULTS", 320 + s, kDefaultsY, TEXT_LARGE, 1.0f, Zoom(gItems[kDefaultsItem]));
-    if (!gMessage.empty() && (gCapturing >= 0 || gWordFrames > 0))
+    for (int row = 0; row < kHandlingRows; ++row) {
+        const int32_t y = kFirstHandlingY + row * kHandlingStep;
+        DisplayText(kHandlingName[row], kLabelX + s, y, TEXT_SMALL, row == ROW_PRESET ? 1.0f : 0.8f);
+        for (int p = 0; p < 2; ++p) {
+            const smenus &item = gItems[HandlingItem(row, p)];
+            DisplayChoice(item, HandlingText(row, p), kPlayerCentre[p] + s, y, kPlayerWidth - 40);
+        }
+    }
+    // The line of whose keys play alone gives way to a wait's or a refusal's words.
+    if (!gMessage.empty() && (gCapturing >= 0 || gWordFrames > 0)) {
         DisplayFitted(gMessage, 320 + s, kMessageY, 600, 1.0f, 1.0f);
-    DisplayTextCentred("ALONE: PLAYER 2'S KEYS AND PAD 1", 360 + s, kNoteY, TEXT_SMALL, 0.6f);
+    } else {
+        DisplayText("ALONE", kLabelX + s, kAloneY, TEXT_SMALL);
+        DisplayChoice(gItems[kAloneItem], std::string("PLAYER ") + (gControls.alone ? "2" : "1") + "'S KEYS, PAD 1",
+                      320 + s, kAloneY, 260);
+    }
+    DisplayTextCentred("DEFAULTS", 320 + s, kDefaultsY, TEXT_LARGE, 1.0f, Zoom(gItems[kDefaultsItem]));
     if (gWordFrames > 0) --gWordFrames;
 }
 

@@ -224,7 +224,7 @@ bool COnlineScreen::host() {
     start.start.moxelMoxel = static_cast<uint8_t>(completeSettings.moxelMoxel);
     start.start.moxelWater = static_cast<uint8_t>(completeSettings.moxelWater);
     start.start.skin = static_cast<uint8_t>(ChosenSkin());
-    start.start.repeatDelay = static_cast<uint8_t>(std::min(RepeatDelayFrames(gControls.repeatDelayMs), 60));
+    start.start.repeatDelay = static_cast<uint8_t>(std::min(RepeatDelayFrames(gControls.handling[gControls.alone].repeatDelayMs), 60));
     link.send(EncodePacket(start), true);
     FreeGraphics();
     DoTheOnlineGame(link, start.start, 0);

@@ -95,7 +95,10 @@ void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
     sMatchSetup setup;
     setup.nbPlayers = nbPlayers;
     setup.boardMode = boardMode;
-    setup.repeatDelay = replay ? replay->repeatDelay : RepeatDelayFrames(gControls.repeatDelayMs);
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t set = side == 0 ? LeftWellSet(gControls, nbPlayers) : 1 - LeftWellSet(gControls, nbPlayers);
+        setup.handling[side] = replay ? replay->handling[side] : RulesHandling(gControls.handling[set]);
+    }
     if (replay) {
         SetRoundSeedSource([] { return gFeed->NextSeed(); });
     } else {

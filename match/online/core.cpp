@@ -72,7 +72,7 @@ sMatchSetup OnlineMatchSetup(const sNetStart &start) {
     sMatchSetup setup;
     setup.nbPlayers = 2;
     setup.boardMode = BoardGameMode(start.gameMode);
-    setup.repeatDelay = start.repeatDelay;
+    for (sHandling &handling : setup.handling) handling.repeatDelay = start.repeatDelay;
     return setup;
 }
 

@@ -43,7 +43,7 @@ public:
 private:
     uint8_t localKeys() const {
         // Alone at the keyboard: the keys of a player alone against the computer, and the first pad.
-        return static_cast<uint8_t>(KeysHeld(gControls, 1, KInput::isPressed) |
+        return static_cast<uint8_t>(KeysHeld(gControls, gControls.alone, KInput::isPressed) |
                                     ButtonsHeld(gControls, 0, KPad::isPressed));
     }
     void send(const sNetPacket &packet, bool reliable) { _link.send(EncodePacket(packet), reliable); }

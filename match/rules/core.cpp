@@ -45,6 +45,11 @@ int32_t MenuGameMode(int8_t boardMode) {
 
 void SetRoundSeedSource(std::function<uint32_t()> source) { gRoundSeed = std::move(source); }
 
+sHandling BoardHandling(const sMatchSetup &setup, int32_t side) {
+    const bool computer = side == 0 ? setup.computerOnLeft : setup.nbPlayers == 1;
+    return computer ? sHandling{} : setup.handling[side];
+}
+
 // The order of these calls is the game's: each board's reset draws from the seed the
 // one before it left.
 void StartMatchBoards(const sMatchSetup &setup) {
@@ -63,11 +68,12 @@ void StartMatchBoards(const sMatchSetup &setup) {
     right.InitPlayer(NextRoundSeed());
     right.SetWaterLevel(0.0f);
     right.SetPlayerInput(1, setup.nbPlayers);
-    for (CPlayer &board : player) {
+    for (int32_t side = 0; side < 2; ++side) {
+        CPlayer &board = player[side];
         board.InitVictories();
         board.ResetScore();
         board.SetInput(0);
-        board.SetRepeatDelay(setup.repeatDelay);
+        board.SetHandling(BoardHandling(setup, side));
         // What the last match left on the boards that the next frames read (a turn key
         // held as it ended, a timer, the hand and the staged garbage) is forgotten, so
         // that every match starts from the same state and a replay, or the other machine

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "match/rules/handling.h"
 #include "match/rules/input.h"
 
 // Number of human players of the current match, 1 or 2.
@@ -24,8 +25,11 @@ struct sMatchSetup {
     int32_t nbPlayers = 1;       // humans: 1 (the right board is the computer) or 2
     int8_t boardMode = 2;        // board game mode (GAMEMODE_...)
     bool computerOnLeft = false; // the left board is the computer too (the simulator)
-    int32_t repeatDelay = 0;     // frames before a held sideways move slides on; 0 at once
+    sHandling handling[2];       // each human board's handling; a computer's board plays the defaults
 };
+
+// What a board of the match plays: its player's handling, or the defaults for the computer.
+sHandling BoardHandling(const sMatchSetup &setup, int32_t side);
 
 // The front end numbers its game modes blob 0, animals-and-food 1, water 2; the boards
 // number them animals-and-food 0, water 1, blob 2. An unknown number plays blob.

@@ -107,6 +107,22 @@ public:
         return true;
     }
 
+    // One value for both boards or one for each, from low to high; a value that is not
+    // required keeps what out holds when it is missing.
+    bool Boards(const char *section, const char *name, int64_t low, int64_t high, bool required, int32_t out[2]) {
+        const std::vector<std::string> words = Words(_ini.Get(section, name, ""));
+        if (words.empty() && !required) return true;
+        unsigned long long v[2] = {};
+        bool ok = words.size() == 1 || words.size() == 2;
+        for (size_t i = 0; ok && i < words.size(); ++i)
+            ok =
+                Number(words[i], 10, static_cast<unsigned long long>(high), &v[i]) && static_cast<int64_t>(v[i]) >= low;
+        if (!ok) return Fail(std::string("its \"") + name + "\" is missing or out of range");
+        out[0] = static_cast<int32_t>(v[0]);
+        out[1] = static_cast<int32_t>(words.size() == 2 ? v[1] : v[0]);
+        return true;
+    }
+
     bool HexList(const char *section, const char *name, size_t most, std::vector<uint32_t> *out) {
         const std::vector<std::string> words = Words(_ini.Get(section, name, ""));
         if (words.size() > most) return Fail(std::string("it holds too many ") + section);
@@ -163,7 +179,8 @@ std::string WriteReplay(const sReplay &r) {
     out << "[replay]\nformat = " << r.format << "\ngame = " << r.game << "\ndate = " << r.date << "\n\n";
     out << "[match]\nplayers = " << r.nbPlayers << "\nmode = " << kModeNames[r.gameType % 3]
         << "\ndifficulty = " << r.difficulty << "\ngroup_water = " << r.groupWater << "\ngroup_blob = " << r.groupBlob
-        << "\nrepeat_delay = " << r.repeatDelay << "\nskin = " << r.skin << "\n\n";
+        << "\nrepeat_delay = " << r.handling[0].repeatDelay << ' ' << r.handling[1].repeatDelay << "\nskin = " << r.skin
+        << "\n\n";
     std::vector<std::string> words;
     for (uint32_t seed : r.seeds) words.push_back(Hex(seed));
     out << "[seeds]\n";
@@ -181,6 +198,9 @@ std::string WriteReplay(const sReplay &r) {
     out << "\n[checks]\nevery = " << REPLAY_CHECK_EVERY << '\n';
     WriteWords(out, "values", words);
     out << "final = " << Hex(r.finalCheck) << "\n\n";
+    const sHandling &left = r.handling[0], &right = r.handling[1];
+    out << "[handling]\nwall_kick = " << left.wallKick << ' ' << right.wallKick << "\nquick_step = " << left.quickStep
+        << ' ' << right.quickStep << "\nstep_frames = " << left.stepFrames << ' ' << right.stepFrames << "\n\n";
     out << "[result]\nframes = " << r.frames << "\nrounds = " << r.roundsWon[0] << ' ' << r.roundsWon[1]
         << "\nscore = " << r.score[0] << ' ' << r.score[1] << "\nlevel = " << r.level << '\n';
     return out.str();
@@ -215,10 +235,20 @@ bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *err
     if (r.gameType < 0) return read.Fail("its game mode is unknown");
     if (!read.Int("match", "players", 1, 2, &r.nbPlayers) || !read.Int("match", "difficulty", 0, 2, &r.difficulty) ||
         !read.Int("match", "group_water", 2, 5, &r.groupWater) ||
-        !read.Int("match", "group_blob", 2, 5, &r.groupBlob) ||
-        !read.Int("match", "repeat_delay", 0, REPLAY_MAX_REPEAT_DELAY, &r.repeatDelay) ||
-        !read.Int("match", "skin", 0, 5, &r.skin))
+        !read.Int("match", "group_blob", 2, 5, &r.groupBlob) || !read.Int("match", "skin", 0, 5, &r.skin))
         return false;
+    int32_t delay[2], kick[2] = {}, step[2] = {}, stepEvery[2] = {r.handling[0].stepFrames, r.handling[1].stepFrames};
+    if (!read.Boards("match", "repeat_delay", 0, REPLAY_MAX_REPEAT_DELAY, true, delay) ||
+        !read.Boards("handling", "wall_kick", 0, 1, false, kick) ||
+        !read.Boards("handling", "quick_step", 0, 1, false, step) ||
+        !read.Boards("handling", "step_frames", HANDLING_MIN_STEP_FRAMES, HANDLING_MAX_STEP_FRAMES, false, stepEvery))
+        return false;
+    for (int side = 0; side < 2; ++side) {
+        r.handling[side].repeatDelay = delay[side];
+        r.handling[side].wallKick = kick[side] != 0;
+        r.handling[side].quickStep = step[side] != 0;
+        r.handling[side].stepFrames = stepEvery[side];
+    }
 
     if (!read.Int("result", "frames", 0, REPLAY_MAX_FRAMES, &r.frames) ||
         !read.Pair("result", "rounds", 1000000, r.roundsWon) || !read.Pair("result", "score", INT32_MAX, r.score) ||

@@ -8,16 +8,22 @@
 //
 //   [replay]   format, game (the version that recorded it), date
 //   [match]    players, mode (blob, animals, water), difficulty, group_water,
-//              group_blob, repeat_delay (frames), skin
+//              group_blob, repeat_delay (frames: the left board's and the right
+//              board's, or one for both), skin
 //   [seeds]    values: every seed the match drew, in order (two at each round start)
 //   [input]    left, right: runs of equal frames, "frames:mask" (ENUM_INPUT bits)
 //   [checks]   every (frames between two checks), values, final (after the last frame)
+//   [handling] the rest of each board's handling, left then right: wall_kick and
+//              quick_step (0 or 1), step_frames (1 to 6); a replay of an earlier
+//              game has none, and played the defaults
 //   [result]   frames, rounds (won by left and right), score (left, right), level
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "match/rules/handling.h"
 
 constexpr int32_t REPLAY_FORMAT = 1;
 // Frames of play between two checksums: a second at the game's 14 ms a frame.
@@ -44,8 +50,8 @@ struct sReplay {
     int32_t difficulty = 0;
     int32_t groupWater = 4;
     int32_t groupBlob = 4;
-    int32_t skin = 0;        // the scenery shown, 0 to 5
-    int32_t repeatDelay = 0; // frames before a held sideways move slides on
+    int32_t skin = 0;      // the scenery shown, 0 to 5
+    sHandling handling[2]; // each board's, as it played
     std::vector<uint32_t> seeds;
     std::vector<sReplayRun> input[2];
     std::vector<uint32_t> checks; // after frames REPLAY_CHECK_EVERY, 2 x that, ...

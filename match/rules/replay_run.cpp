@@ -23,7 +23,7 @@ void CReplayRecorder::Begin(const sMatchSetup &setup, int32_t gameType, int32_t 
     _replay.game = ReplayGameVersion();
     _replay.date = date;
     _replay.nbPlayers = setup.nbPlayers;
-    _replay.repeatDelay = setup.repeatDelay;
+    for (int32_t side = 0; side < 2; ++side) _replay.handling[side] = BoardHandling(setup, side);
     _replay.gameType = gameType;
     _replay.difficulty = completeSettings.difficulty;
     _replay.groupWater = completeSettings.moxelWater;
@@ -124,7 +124,7 @@ sReplayVerdict VerifyReplay(const sReplay &replay) {
     sMatchSetup setup;
     setup.nbPlayers = replay.nbPlayers;
     setup.boardMode = BoardGameMode(replay.gameType);
-    setup.repeatDelay = replay.repeatDelay;
+    for (int32_t side = 0; side < 2; ++side) setup.handling[side] = replay.handling[side];
     StartMatchBoards(setup);
     for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();
 

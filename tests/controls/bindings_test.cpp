@@ -45,7 +45,7 @@ TEST(Bindings, DefaultsAreTheGamesKeySetsWithTheNewTurnApart) {
         EXPECT_EQ(MaskFor(c, 0, k.key), k.player1) << KeyFileName(k.key);
         EXPECT_EQ(MaskFor(c, 1, k.key), k.player2) << KeyFileName(k.key);
     }
-    EXPECT_EQ(c.repeatDelayMs, 0);
+    EXPECT_EQ(c.handling[0].repeatDelayMs, 0);
     // Each pad: A turns, B turns back, the d-pad and the left stick slide and drop.
     for (int pad = 0; pad < 2; ++pad) {
         const std::pair<EPadButton, uint8_t> buttons[] = {
@@ -115,11 +115,11 @@ TEST(ControlsFile, WhatIsWrittenReadsBackTheSame) {
     ASSERT_EQ(BindKey(c, 0, MOVE_TURN_BACK, K_VK_OEM_1), BIND_DONE);
     ASSERT_EQ(BindButton(c, 1, MOVE_LEFT, PAD_LEFT_SHOULDER), BIND_DONE);
     c.players[1][MOVE_DOWN].keys[0] = kUnbound;
-    c.repeatDelayMs = 170;
+    c.handling[0].repeatDelayMs = 170;
     sControls back;
     EXPECT_TRUE(Reports(FormatControls(c), back).empty());
     EXPECT_EQ(FormatControls(back), FormatControls(c));
-    EXPECT_EQ(back.repeatDelayMs, 170);
+    EXPECT_EQ(back.handling[0].repeatDelayMs, 170);
     EXPECT_TRUE(Reports("", back).empty());
     EXPECT_EQ(FormatControls(back), FormatControls(DefaultControls()));
 }
@@ -156,7 +156,50 @@ TEST(ControlsFile, BadLinesAreSaidOnceAndDefaulted) {
     }
     sControls out;
     Reports("[play]\nrepeat_delay_ms = soon\n", out);
-    EXPECT_EQ(out.repeatDelayMs, 0);
+    EXPECT_EQ(out.handling[0].repeatDelayMs, 0);
+}
+
+// Each player's handling and whose keys play alone are kept; a file of an earlier game
+// gives its one repeat delay to both players; a value that cannot be read is said and
+// keeps the default.
+TEST(ControlsFile, HandlingAndTheAloneKeysAreKept) {
+    sControls c = DefaultControls();
+    EXPECT_EQ(PresetOf(c.handling[0]), PRESET_DESIGN);
+    c.handling[0] = PresetHandling(PRESET_MODERN);
+    c.handling[1].quickStep = true;
+    c.handling[1].stepFrames = 6;
+    c.alone = 0;
+    EXPECT_EQ(PresetOf(c.handling[0]), PRESET_MODERN);
+    EXPECT_EQ(PresetOf(c.handling[1]), PRESET_OWN);
+    sControls back;
+    EXPECT_TRUE(Reports(FormatControls(c), back).empty());
+    EXPECT_EQ(FormatControls(back), FormatControls(c));
+    EXPECT_EQ(back.alone, 0);
+    EXPECT_TRUE(back.handling[0] == PresetHandling(PRESET_MODERN));
+    const sHandling rules = RulesHandling(back.handling[0]);
+    EXPECT_TRUE(rules.wallKick && rules.quickStep);
+    EXPECT_EQ(rules.stepFrames, 2);
+    EXPECT_EQ(rules.repeatDelay, 12);
+
+    Reports("[play]\nrepeat_delay_ms = 120\n[player1]\nrepeat_delay_ms = 230\n", back);
+    EXPECT_EQ(back.handling[0].repeatDelayMs, 230);
+    EXPECT_EQ(back.handling[1].repeatDelayMs, 120);
+
+    const struct {
+        const char *text;
+        const char *said;
+    } bad[] = {
+        {"[player1]\nwall_kick = maybe\n", "wall_kick"},
+        {"[player2]\nstep_every_frames = 7\n", "step_every_frames"},
+        {"[player2]\nrepeat_delay_ms = -1\n", "repeat_delay_ms"},
+        {"[play]\nalone = player3\n", "alone"},
+    };
+    for (const auto &b : bad) {
+        const std::vector<std::string> said = Reports(b.text, back);
+        ASSERT_EQ(said.size(), 1u) << b.text;
+        EXPECT_NE(said[0].find(b.said), std::string::npos) << said[0];
+        EXPECT_EQ(FormatControls(back), FormatControls(DefaultControls())) << b.text;
+    }
 }
 
 // Whatever bytes the file holds, reading it ends with a whole set of controls.
@@ -180,7 +223,7 @@ TEST(ControlsFile, GarbageNeverBreaksTheReading) {
         for (auto &player : out.players)
             for (sMoveBinding &move : player)
                 for (uint8_t k : move.keys) EXPECT_TRUE(k == kUnbound || k < kKeyCount);
-        EXPECT_GE(out.repeatDelayMs, 0);
+        EXPECT_GE(out.handling[0].repeatDelayMs, 0);
     }
 }
 
@@ -200,7 +243,7 @@ protected:
 };
 
 TEST_F(ControlsFolder, MissingOrHugeFileGivesTheDefaultsAndIsWrittenWhole) {
-    gControls.repeatDelayMs = 230;
+    gControls.handling[0].repeatDelayMs = 230;
     LoadControls();
     EXPECT_EQ(FormatControls(gControls), FormatControls(DefaultControls())) << "no file";
 
@@ -216,17 +259,17 @@ TEST_F(ControlsFolder, MissingOrHugeFileGivesTheDefaultsAndIsWrittenWhole) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(FormatControls(gControls), FormatControls(DefaultControls()));
 
-    gControls.repeatDelayMs = 120;
+    gControls.handling[0].repeatDelayMs = 120;
     SaveControls();
     EXPECT_EQ(Read(), FormatControls(gControls));
     LoadControls();
-    EXPECT_EQ(gControls.repeatDelayMs, 120);
+    EXPECT_EQ(gControls.handling[0].repeatDelayMs, 120);
 }
 
 // A FIFO would block the open until a writer came: it is refused at once.
 TEST_F(ControlsFolder, AFifoInTheFilesPlaceGivesTheDefaultsAtOnce) {
     ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
-    gControls.repeatDelayMs = 230;
+    gControls.handling[0].repeatDelayMs = 230;
     alarm(20); // a load that blocks ends the test here rather than hanging it
     LoadControls();
     alarm(0);

@@ -108,6 +108,38 @@ TEST_F(CoreTest, LiveKeysBecomeTheBoardsInputMask) {
     }
 }
 
+// Alone, the player may take player 1's keys; the computer's well then reads player 2's.
+// Each human board plays its own handling, and the computer always the defaults.
+TEST_F(CoreTest, AloneTheChosenKeysAndEachHumanItsOwnHandling) {
+    gControls = DefaultControls();
+    gControls.alone = 0;
+    Start(1, GAMEMODE_BLOB);
+    const struct {
+        EKeyboardLayout key;
+        uint8_t left, right;
+    } keys[] = {{K_VK_Z, INPUT_LEFT, 0}, {K_VK_LEFT, 0, INPUT_LEFT}};
+    for (const auto &k : keys) {
+        headless::ReleaseKeys();
+        headless::SetKey(k.key, true);
+        EXPECT_EQ(ReadLiveInput(player[0]), k.left) << k.key;
+        EXPECT_EQ(ReadLiveInput(player[1]), k.right) << k.key;
+    }
+    gControls = DefaultControls();
+
+    sHandling modern;
+    modern.wallKick = modern.quickStep = true;
+    modern.repeatDelay = 12;
+    for (int32_t humans : {1, 2}) {
+        sMatchSetup setup;
+        setup.nbPlayers = humans;
+        setup.handling[0] = sHandling{};
+        setup.handling[1] = modern;
+        StartMatchBoards(setup);
+        EXPECT_EQ(player[0]._handling, sHandling{}) << humans;
+        EXPECT_EQ(player[1]._handling, humans == 2 ? modern : sHandling{}) << humans;
+    }
+}
+
 // The steering reads the mask alone: keys held do nothing, a mask moves the pair.
 TEST_F(CoreTest, BoardSteersByTheMaskNotTheKeys) {
     Start(2, GAMEMODE_BLOB);

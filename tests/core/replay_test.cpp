@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,13 +25,15 @@ namespace {
 
 // A match played through the core as the game plays it, recorded as the game records
 // it: a fixed mash of keys, the clock as seeds, every won set continued.
-sReplay RecordMatch(int32_t nbPlayers, int32_t gameType, int64_t frames, uint32_t clock, int32_t repeatDelay = 0) {
+sReplay RecordMatch(int32_t nbPlayers, int32_t gameType, int64_t frames, uint32_t clock, int32_t repeatDelay = 0,
+                    const sHandling *handling = nullptr) {
     completeSettings = sGameSettings{7, 9, 3, 3, 0, gameType, 1};
     gCurrentLevel = 1;
     sMatchSetup setup;
     setup.nbPlayers = nbPlayers;
     setup.boardMode = BoardGameMode(gameType);
-    setup.repeatDelay = repeatDelay;
+    setup.handling[0].repeatDelay = setup.handling[1].repeatDelay = repeatDelay;
+    if (handling) std::copy(handling, handling + 2, setup.handling);
     CReplayRecorder recorder;
     recorder.Begin(setup, gameType, 4, "2026-12-21 14:05:09");
     SetRoundSeedSource([&] { return recorder.Seed(clock += 2941); });
@@ -79,6 +82,48 @@ TEST(Replay, RecordedMatchVerifiesFrameForFrame) {
             EXPECT_EQ(verdict.frames, 6000);
             EXPECT_EQ(verdict.checks, 6000u / REPLAY_CHECK_EVERY + 1);
         }
+    }
+}
+
+// Each board's handling is recorded and played again: a replay that plays it with
+// another handling no longer plays the match. A replay of an earlier game, with one
+// repeat delay and no handling, plays both boards with that delay and the defaults.
+TEST(Replay, EachBoardsHandlingIsRecordedAndPlayedAgain) {
+    sHandling modern;
+    modern.wallKick = modern.quickStep = true;
+    modern.repeatDelay = 12;
+    sHandling own = modern;
+    own.wallKick = false;
+    own.stepFrames = 5;
+    own.repeatDelay = 0;
+    const sHandling handling[2] = {modern, own};
+    const sReplay recorded = RecordMatch(2, 0, 6000, 77, 0, handling);
+    const std::string text = WriteReplay(recorded);
+    sReplay back;
+    std::string error;
+    ASSERT_TRUE(ReadReplay(text.data(), text.size(), &back, &error)) << error;
+    EXPECT_EQ(back.handling[0], modern);
+    EXPECT_EQ(back.handling[1], own);
+    const sReplayVerdict verdict = VerifyReplay(back);
+    EXPECT_TRUE(verdict.ok) << verdict.message;
+    back.handling[0] = sHandling{};
+    EXPECT_FALSE(VerifyReplay(back).ok) << "played with the design's handling";
+
+    std::string earlier = Replace(WriteReplay(RecordMatch(2, 1, 1500, 3, 6)), "repeat_delay = 6 6", "repeat_delay = 6");
+    earlier = earlier.substr(0, earlier.find("[handling]")) + earlier.substr(earlier.find("[result]"));
+    ASSERT_TRUE(ReadReplay(earlier.data(), earlier.size(), &back, &error)) << error;
+    sHandling delayed;
+    delayed.repeatDelay = 6;
+    EXPECT_EQ(back.handling[0], delayed);
+    EXPECT_EQ(back.handling[1], delayed);
+    EXPECT_TRUE(VerifyReplay(back).ok);
+
+    for (const auto &[from, to] :
+         {std::pair{"step_frames = 2 5", "step_frames = 2 7"}, std::pair{"wall_kick = 1 0", "wall_kick = 1 2"},
+          std::pair{"quick_step = 1 1", "quick_step = 1 1 1"}}) {
+        const std::string bad = Replace(text, from, to);
+        EXPECT_FALSE(ReadReplay(bad.data(), bad.size(), &back, &error)) << to;
+        EXPECT_NE(error.find(std::string(to).substr(0, 9)), std::string::npos) << error;
     }
 }
 

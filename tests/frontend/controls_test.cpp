@@ -93,7 +93,25 @@ TEST_F(ControlsScreen, APadButtonBindsAndTheDelayStepsThroughItsChoices) {
     EXPECT_FALSE(fake::quit);
     EXPECT_EQ(gControls.players[0][MOVE_TURN].buttons[0], PAD_B);
     EXPECT_EQ(gControls.players[0][MOVE_TURN_BACK].buttons[0], PAD_A);
-    EXPECT_EQ(gControls.repeatDelayMs, 230);
+    EXPECT_EQ(gControls.handling[0].repeatDelayMs, 230);
+}
+
+// Player 2's column, down past the keys to the handling rows: the preset row to
+// MODERN, then the line below it hands the keys alone to player 1.
+TEST_F(ControlsScreen, TheKeysReachEachPlayersHandlingAndWhosKeysPlayAlone) {
+    std::vector<sPress> presses = {Key(40, K_VK_DOWN), Key(46, K_VK_RIGHT), Key(52, K_VK_RIGHT)};
+    size_t f = 58;
+    for (int i = 0; i < 8; ++i, f += 6) presses.push_back(Key(f, K_VK_DOWN));
+    for (EKeyboardLayout k : {K_VK_RIGHT, K_VK_DOWN, K_VK_LEFT}) {
+        presses.push_back(Key(f, k));
+        f += 6;
+    }
+    presses.push_back(Key(f + 6, K_VK_ESCAPE));
+    RunScreen(presses);
+    EXPECT_FALSE(fake::quit);
+    EXPECT_TRUE(gControls.handling[1] == PresetHandling(PRESET_MODERN));
+    EXPECT_TRUE(gControls.handling[0] == PresetHandling(PRESET_DESIGN));
+    EXPECT_EQ(gControls.alone, 0);
 }
 
 } // namespace

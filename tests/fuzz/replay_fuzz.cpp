@@ -16,7 +16,7 @@ void Check(bool condition) {
 bool Same(const sReplay &a, const sReplay &b) {
     bool same = a.game == b.game && a.date == b.date && a.nbPlayers == b.nbPlayers && a.gameType == b.gameType &&
                 a.difficulty == b.difficulty && a.groupWater == b.groupWater && a.groupBlob == b.groupBlob &&
-                a.skin == b.skin && a.repeatDelay == b.repeatDelay && a.seeds == b.seeds && a.checks == b.checks &&
+                a.skin == b.skin && a.handling[0] == b.handling[0] && a.handling[1] == b.handling[1] && a.seeds == b.seeds && a.checks == b.checks &&
                 a.finalCheck == b.finalCheck && a.frames == b.frames && a.level == b.level;
     for (int side = 0; side < 2; ++side)
         same = same && a.input[side] == b.input[side] && a.roundsWon[side] == b.roundsWon[side] &&

@@ -273,7 +273,7 @@ TEST_F(GameTest, GameLoopPlaysTheMatchTheCoreRulesPlay) {
         sMatchSetup setup;
         setup.nbPlayers = c.nbPlayers;
         setup.boardMode = BoardGameMode(c.gameType);
-        setup.repeatDelay = replay.repeatDelay;
+        for (int side = 0; side < 2; ++side) setup.handling[side] = replay.handling[side];
         StartMatchBoards(setup);
         for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();
         size_t seen = fake::soundCalls.size();
