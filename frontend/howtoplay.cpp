@@ -189,23 +189,40 @@ std::string Button(const sMoveBinding &move) {
     return "-";
 }
 
+// What a turn at a wall or the stack does under a handling.
+const char *WallTurn(const sPlayerHandling &handling) {
+    return handling.wallKick ? "a blocked turn moves a column away; press again at once for a half turn."
+                             : "a turn that does not fit is refused.";
+}
+
 void PageKeys(int32_t s) {
     Title("KEYS", s);
     static const char *const moves[MOVE_COUNT] = {"TURN", "LEFT", "RIGHT", "DROP FASTER", "TURN BACK"};
     static const char *const heads[4] = {"ALONE", "LEFT WELL", "RIGHT WELL", "PAD"};
     const int32_t x = kLeft + s, columns[4] = {x + 120, x + 240, x + 370, x + 490};
-    int32_t y = 166;
+    int32_t y = 162;
     for (int c = 0; c < 4; ++c) DisplayText(heads[c], columns[c], y, TEXT_SMALL, 0.8f);
-    y += 26;
-    // Alone, the player steers with player 2's keys; the first pad steers the left well.
-    for (int m = 0; m < MOVE_COUNT; ++m, y += kLineGap + 4) {
+    y += 24;
+    // Alone, the player steers with the keys chosen to play alone; the first pad steers the left well.
+    const int alone = gControls.alone;
+    for (int m = 0; m < MOVE_COUNT; ++m, y += kLineGap) {
         DisplayText(moves[m], x, y, TEXT_SMALL);
-        DisplayText(Keys(gControls.players[1][m]).c_str(), columns[0], y, TEXT_SMALL);
+        DisplayText(Keys(gControls.players[alone][m]).c_str(), columns[0], y, TEXT_SMALL);
         DisplayText(Keys(gControls.players[0][m]).c_str(), columns[1], y, TEXT_SMALL);
         DisplayText(Keys(gControls.players[1][m]).c_str(), columns[2], y, TEXT_SMALL);
         DisplayText(Button(gControls.players[0][m]).c_str(), columns[3], y, TEXT_SMALL);
     }
-    DisplayWrapped("P or a pad's START pauses and plays on; ESC or a pad's BACK leaves the match.", x, y + 12, kWidth);
+    y = DisplayWrapped("TURN turns the pair anticlockwise, TURN BACK clockwise.", x, y + 4, kWidth);
+    // At a wall, under each well's handling: one line when both play alike.
+    const sPlayerHandling *h = gControls.handling;
+    if (h[0] == h[1]) {
+        y = DisplayWrapped(std::string("At a wall or the stack ") + WallTurn(h[0]), x, y, kWidth);
+    } else {
+        const char *const wells[2][2] = {{"LEFT WELL", "ALONE AND LEFT WELL"}, {"RIGHT WELL", "ALONE AND RIGHT WELL"}};
+        for (int p = 0; p < 2; ++p)
+            y = DisplayWrapped(std::string(wells[p][alone == p]) + " at a wall: " + WallTurn(h[p]), x, y, kWidth);
+    }
+    DisplayWrapped("P or a pad's START pauses and plays on; ESC or a pad's BACK leaves the match.", x, y, kWidth);
 }
 
 void (*const kPages[])(int32_t) = {PageGoal, PageBlobs, PageFood, PageWater, PageRounds, PageKeys};
