@@ -8,6 +8,10 @@
 
 #include <SDL.h>
 
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -31,6 +35,9 @@ std::string gLastError;
 int gGameWidth = 640;
 int gGameHeight = 480;
 ENUM_RENDERER gRenderer = RENDERER_OPENGL;
+
+// When the last frame was handed to the screen, on the pacing's clock.
+int64_t gPresented = 0;
 
 int gIconWidth = 0;
 int gIconHeight = 0;
@@ -65,20 +72,37 @@ void sleepMicroseconds(long us) {
     }
 }
 
-// Until period milliseconds have passed since `since`, if that moment is still
-// ahead: sleeps most of the wait, naps close to the end and spins only
-// the last moment.
-void holdFrameSince(double since, uint32_t period) {
-    for (;;) {
-        double clock = KMiscTools::getPreciseMilliseconds();
-        double remaining = period - (clock - since);
-        if (clock < 0.0 || remaining <= 0.0) break;
-        if (remaining > 1.0) {
-            sleepMicroseconds(static_cast<long>((remaining - 0.5) * 1000.0));
-        } else if (remaining > 0.15) {
-            sleepMicroseconds(50);
+// The pacing's own clock, in nanoseconds: always the system's monotonic one,
+// whatever counter the game's millisecond clock reads.
+int64_t monotonicNs() {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The last microseconds before a deadline are spun rather than slept: a
+// sleeping thread wakes a little after the moment it asked for, some tens of
+// microseconds on a busy machine.
+constexpr int64_t kSpinNs = 20000;
+
+// Until the deadline: one sleep to an absolute moment, which a signal cannot
+// stretch nor shorten and which never ends early, then a short spin on the clock.
+void holdUntil(int64_t deadline) {
+#ifdef __linux__
+    // The kernel may otherwise gather the wake-up with others up to 50 µs
+    // later; the frame's deadline is worth one precise timer.
+    static const bool precise = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)precise;
+#endif
+    int64_t now = monotonicNs();
+    if (deadline - now > kSpinNs) {
+        const int64_t wake = deadline - kSpinNs;
+        const timespec at{static_cast<time_t>(wake / 1000000000), static_cast<long>(wake % 1000000000)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
         }
+        now = monotonicNs();
     }
+    while (now < deadline) now = monotonicNs();
 }
 
 // The drivers for the desktops the environment names, in SDL's own order of
@@ -294,25 +318,25 @@ void KWindow::setTitle(const char *title) {
 void *KWindow::getWindowHandle() { return gWindow; }
 
 void KWindow::flipBackBuffer(bool waitForFocus) {
-    // Kept to the fraction of a millisecond, so that "at least 14 ms" holds
-    // in real time, not just in whole milliseconds. previous: when the last
-    // call ended its wait; presented: when it handed its frame to the screen.
-    static double previous = 0.0;
-    static double presented = 0.0;
-    double now = KMiscTools::getPreciseMilliseconds();
+    // Kept in nanoseconds, so that "at least 14 ms" holds in real time, not
+    // just in whole milliseconds. previous: when the last call ended its
+    // wait; presented: when it handed its frame to the screen.
+    static int64_t previous = 0;
+    int64_t &presented = gPresented;
+    const int64_t period = int64_t(_maxFrameRate) * 1000000;
     // The frame is drawn to its end first and then held, the frame after a
     // late one too, so that the player never sees two frames less than 14 ms
     // apart however long each took to draw.
     if (gAttached) backEnd().finishFrame();
-    if (_maxFrameRate != 0 && now >= 0.0 && now - presented <= _maxFrameRate) holdFrameSince(presented, _maxFrameRate);
-    presented = KMiscTools::getPreciseMilliseconds();
+    if (period != 0) holdUntil(presented + period);
+    presented = monotonicNs();
     if (gAttached) backEnd().showFrame();
     // Every pending event, not just one: pointer motion alone can outpace the frame rate.
     while (handleOneEvent()) {
     }
     KPad::update();
-    if (_maxFrameRate != 0 && now >= 0.0 && now - previous <= _maxFrameRate) holdFrameSince(previous, _maxFrameRate);
-    previous = KMiscTools::getPreciseMilliseconds();
+    if (period != 0) holdUntil(previous + period);
+    previous = monotonicNs();
     // Everything stands still while another window is in front. A close
     // request ends the wait too, so a game in the background can be closed.
     if (waitForFocus) {
@@ -320,6 +344,8 @@ void KWindow::flipBackBuffer(bool waitForFocus) {
         while (gWindow && !gHasFocus && !_quit && SDL_WaitEvent(&event)) dispatch(event);
     }
 }
+
+int64_t KWindow::getPresentationNanoseconds() { return gPresented; }
 
 bool KWindow::handleOneEvent() {
     SDL_Event event;

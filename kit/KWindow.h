@@ -42,6 +42,10 @@ public:
     // _maxFrameRate ms between presentations. With waitForFocus it blocks
     // while another window has the focus.
     static void flipBackBuffer(bool waitForFocus);
+    // When flipBackBuffer last handed a frame to the screen: the monotonic
+    // clock in nanoseconds, read just before the frame is shown; the next
+    // frame is shown no earlier than _maxFrameRate ms later.
+    static int64_t getPresentationNanoseconds();
     // Handles at most one pending window event.
     static void processEvents();
     static bool isQuit();

@@ -1,36 +1,37 @@
 // Frames reach the screen at least 14 ms apart however long the game took
 // between them: a frame that comes late (a busy machine) is not followed by a
-// hurried one, on either back end. The presentations are timed by wrapping
+// hurried one, on either back end. The presentations are caught by wrapping
 // SDL_GL_SwapWindow and SDL_UpdateWindowSurface, which the kit linked into this
-// program calls.
+// program calls, and each is timed by the kit's own reading of the clock just
+// before it, which a preemption between the two cannot move.
 #include <dlfcn.h>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "kit/KMiscTools.h"
 #include "kit/KWindow.h"
 #include "tests/harness/Harness.h"
 
 namespace {
-std::vector<double> gSwaps;
+std::vector<int64_t> gSwaps;
 } // namespace
 
 extern "C" void SDL_GL_SwapWindow(SDL_Window *window) {
     using tSwap = void (*)(SDL_Window *);
     static const tSwap real = reinterpret_cast<tSwap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
-    gSwaps.push_back(KMiscTools::getPreciseMilliseconds());
+    gSwaps.push_back(KWindow::getPresentationNanoseconds());
     real(window);
 }
 
 extern "C" int SDL_UpdateWindowSurface(SDL_Window *window) {
     using tUpdate = int (*)(SDL_Window *);
     static const tUpdate real = reinterpret_cast<tUpdate>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
-    gSwaps.push_back(KMiscTools::getPreciseMilliseconds());
+    gSwaps.push_back(KWindow::getPresentationNanoseconds());
     return real(window);
 }
 
@@ -52,8 +53,7 @@ TEST_P(Pacing, NoTwoFramesReachTheScreenLessThan14MsApart) {
     }
     ASSERT_EQ(gSwaps.size(), 12u);
     for (size_t i = 1; i < gSwaps.size(); ++i) {
-        // The clock is read here a moment after the kit's own reading.
-        EXPECT_GE(gSwaps[i] - gSwaps[i - 1], 13.95) << "frame " << i;
+        EXPECT_GE(gSwaps[i] - gSwaps[i - 1], 14000000) << "frame " << i;
     }
 }
 
