@@ -537,6 +537,20 @@ double processCpuSeconds(pid_t pid) {
     return (std::atof(f[11].c_str()) + std::atof(f[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+int64_t processCpuNs(pid_t pid) {
+    std::error_code error;
+    int64_t sum = 0;
+    bool found = false;
+    for (const auto &task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        // The first field: time spent on a processor.
+        const std::string stat = readFile(task.path().string() + "/schedstat");
+        if (stat.empty()) continue;
+        sum += std::atoll(stat.c_str());
+        found = true;
+    }
+    return found ? sum : -1;
+}
+
 long peakResidentKb(pid_t pid) {
     std::istringstream lines(readFile("/proc/" + std::to_string(pid) + "/status"));
     for (std::string line; std::getline(lines, line);) {

@@ -49,6 +49,9 @@ void pause(int ms);
 // Processor time used by a whole process (every thread) so far, in seconds; -1
 // when it is gone.
 double processCpuSeconds(pid_t pid);
+// The same in nanoseconds, as the scheduler counts it: the threads running
+// now, summed (a thread that has ended no longer counts); -1 when it is gone.
+int64_t processCpuNs(pid_t pid);
 // The process's peak resident memory (VmHWM) in kilobytes; -1 when it is gone.
 long peakResidentKb(pid_t pid);
 
@@ -61,6 +64,7 @@ public:
     CXvfb &operator=(const CXvfb &) = delete;
 
     bool ok() const { return _pid > 0 && !_display.empty(); }
+    pid_t pid() const { return _pid; }
     const std::string &display() const { return _display; }
     int width() const { return _width; }
     int height() const { return _height; }
