@@ -12,6 +12,7 @@
 #include <string>
 
 #include "kit/KMiscTools.h"
+#include "kit/KStorage.h"
 
 namespace {
 
@@ -149,5 +150,6 @@ bool KUserFiles::saveFileAtomically(const std::string &path, const void *data, s
         fsync(folder);
         ::close(folder);
     }
+    KeepSavedFiles();
     return true;
 }

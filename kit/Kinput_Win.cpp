@@ -1,11 +1,11 @@
 #include "kit/Kinput_Win.h"
 
 #include "kit/KMiscTools.h"
+#include "kit/KPointer.h"
 #include "kit/KWindow.h"
 
 #include <SDL.h>
 
-#include <SDL_syswm.h>
 #include <cctype>
 
 void *KInput::_hwnd = nullptr;
@@ -18,22 +18,11 @@ struct sPointer {
 };
 
 // Where the pointer and the left button are at this instant, in pixels of
-// the window's client area. On X11 the server itself is asked, since SDL's
-// own view follows events and stops at the window's edges.
+// the window's client area: the desktop's own answer where it gives one,
+// otherwise SDL's view, which follows events.
 sPointer readPointer(SDL_Window *window) {
     sPointer pointer{0, 0, false};
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
-        ::Window root, child;
-        int rootX, rootY;
-        unsigned int mask;
-        if (XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &rootX, &rootY, &pointer.x,
-                          &pointer.y, &mask)) {
-            pointer.left = (mask & Button1Mask) != 0;
-            return pointer;
-        }
-    }
+    if (askDesktopPointer(window, pointer.x, pointer.y, pointer.left)) return pointer;
     SDL_PumpEvents();
     pointer.left = (SDL_GetMouseState(&pointer.x, &pointer.y) & SDL_BUTTON_LMASK) != 0;
     return pointer;

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/packages.txt that are missing.
+# Installs the Debian packages that are missing: those listed in scripts/packages.txt
+# (building and playing), and with --web also those in scripts/packages-web.txt (the
+# browser build and its test: emscripten, Chromium).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+lists=("$here/packages.txt")
+for option in "$@"; do
+    case "$option" in
+    --web) lists+=("$here/packages-web.txt") ;;
+    esac
+done
 missing=()
 while read -r pkg; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$pkg")
     fi
-done < "$here/packages.txt"
+done < <(cat "${lists[@]}")
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"
     sudo_cmd=()

@@ -1,0 +1,14 @@
+// Runs inside the game's module before main(): the player's folders (settings in
+// ~/.config/zimbrel, the rest in ~/.local/share/zimbrel) live in the browser's
+// IndexedDB, read back here before the game starts; the kit writes each save back.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  FS.mount(IDBFS, {}, "/home/web_user");
+  addRunDependency("zimbrel-storage");
+  FS.syncfs(true, function (error) {
+    if (error) console.warn("Zimbrel: the browser's storage could not be read:", error);
+    removeRunDependency("zimbrel-storage");
+  });
+  // The game's keys go to the game only while its canvas has the focus.
+  ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
+});
