@@ -1,12 +1,13 @@
 #include "frontend/bindings.h"
 
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <sstream>
 #include <vector>
 
-#include <INIReader.h>
-
 #include "kit/KDataFile.h"
+#include "kit/KIniText.h"
 #include "kit/KUserFiles.h"
 
 sControls gControls = DefaultControls();
@@ -18,6 +19,11 @@ constexpr const char kFileName[] = "controls.ini";
 constexpr size_t kLargestFile = 64 * 1024;
 constexpr int32_t kFrameMs = 14;
 constexpr int32_t kLongestDelayMs = 1000;
+// A hand edit gone wrong leaves a few bad lines; past this many the rest is not read.
+constexpr size_t kMostBadLines = 64;
+// The file read at start-up held something that could not be read: it is kept as
+// controls.ini.bad before it is first written again.
+bool gControlsFileDamaged = false;
 
 const char *const kSections[2] = {"player1", "player2"};
 const char *const kMoveNames[MOVE_COUNT] = {"turn", "left", "right", "down", "turn_back"};
@@ -107,27 +113,33 @@ std::string FormatPlaces(const uint8_t (&places)[kPerMove], Namer namer) {
     return out.empty() ? "NONE" : out;
 }
 
-// A number from low to high; anything else is said and keeps the default (false).
-bool ReadNumber(const INIReader &reader, const char *section, const char *name, int32_t low, int32_t high,
+// A whole number in plain decimals ("1e3" and "0x10" are none) from low to high;
+// anything else is said and keeps the default (false).
+bool ReadNumber(const KIniText &reader, const char *section, const char *name, int32_t low, int32_t high,
                 const std::function<void(const std::string &)> &report, int32_t *out) {
-    if (!reader.HasValue(section, name)) return false;
-    const long value = reader.GetInteger(section, name, low - 1L);
-    if (value < low || value > high) {
-        report(std::string("[") + section + "] " + name + " = " + reader.Get(section, name, "") +
-               ": not a number from " + std::to_string(low) + " to " + std::to_string(high) + "; " +
-               std::to_string(*out) + " is used");
+    if (!reader.has(section, name)) return false;
+    const std::string text = reader.get(section, name);
+    int32_t value = 0;
+    const char *end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text[0] == '-' || error != std::errc() || at != end || value < low || value > high) {
+        report(std::string("[") + section + "] " + name + " = " + text + ": not a number from " + std::to_string(low) +
+               " to " + std::to_string(high) + "; " + std::to_string(*out) + " is used");
         return false;
     }
-    *out = static_cast<int32_t>(value);
+    *out = value;
     return true;
 }
 
-void ReadYesNo(const INIReader &reader, const char *section, const char *name,
+void ReadYesNo(const KIniText &reader, const char *section, const char *name,
                const std::function<void(const std::string &)> &report, bool *out) {
-    if (!reader.HasValue(section, name)) return;
-    const bool yes = reader.GetBoolean(section, name, true);
-    if (yes != reader.GetBoolean(section, name, false)) {
-        report(std::string("[") + section + "] " + name + " = " + reader.Get(section, name, "") + ": not yes or no; " +
+    if (!reader.has(section, name)) return;
+    std::string value = reader.get(section, name);
+    for (char &ch : value) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const bool yes = value == "yes" || value == "true" || value == "on" || value == "1";
+    const bool no = value == "no" || value == "false" || value == "off" || value == "0";
+    if (!yes && !no) {
+        report(std::string("[") + section + "] " + name + " = " + reader.get(section, name) + ": not yes or no; " +
                (*out ? "yes" : "no") + " is used");
         return;
     }
@@ -273,23 +285,45 @@ std::string FormatControls(const sControls &controls) {
 sControls ParseControls(const std::string &text, const std::function<void(const std::string &)> &report) {
     const sControls defaults = DefaultControls();
     sControls c = defaults;
-    INIReader reader(text.data(), text.size());
-    if (reader.ParseError() > 0)
-        report("line " + std::to_string(reader.ParseError()) + " cannot be read; it is left out");
+    const KIniText reader(text, kMostBadLines);
+    for (const KIniText::sBadLine &bad : reader.badLines())
+        report("line " + std::to_string(bad.line) +
+               (bad.name.empty() ? " cannot be read; it is left out"
+                                 : " gives [" + bad.section + "] " + bad.name + " again; the first one holds"));
+    if (reader.unreadable()) report("too many lines cannot be read; the rest of the file is left out");
 
     for (int p = 0; p < 2; ++p) {
         for (int m = 0; m < MOVE_COUNT; ++m) {
             const std::string keyName = kMoveNames[m];
             const std::string padName = std::string("pad_") + kMoveNames[m];
-            if (reader.HasValue(kSections[p], keyName) &&
-                !ParsePlaces(reader.Get(kSections[p], keyName, ""), c.players[p][m].keys, KeyByName))
-                report(std::string("[") + kSections[p] + "] " + keyName + " = " +
-                       reader.Get(kSections[p], keyName, "") + ": not one or two key names; the default is used");
-            if (reader.HasValue(kSections[p], padName) &&
-                !ParsePlaces(reader.Get(kSections[p], padName, ""), c.players[p][m].buttons, ButtonByName))
-                report(std::string("[") + kSections[p] + "] " + padName + " = " +
-                       reader.Get(kSections[p], padName, "") +
+            if (reader.has(kSections[p], keyName) &&
+                !ParsePlaces(reader.get(kSections[p], keyName), c.players[p][m].keys, KeyByName))
+                report(std::string("[") + kSections[p] + "] " + keyName + " = " + reader.get(kSections[p], keyName) +
+                       ": not one or two key names; the default is used");
+            if (reader.has(kSections[p], padName) &&
+                !ParsePlaces(reader.get(kSections[p], padName), c.players[p][m].buttons, ButtonByName))
+                report(std::string("[") + kSections[p] + "] " + padName + " = " + reader.get(kSections[p], padName) +
                        ": not one or two pad button names; the default is used");
+        }
+    }
+    // One key (or button) steers one move: a later move of the same player goes without it.
+    for (int p = 0; p < 2; ++p) {
+        for (int m = 1; m < MOVE_COUNT; ++m) {
+            for (int earlier = 0; earlier < m; ++earlier) {
+                for (uint8_t &k : c.players[p][m].keys) {
+                    if (!Holds(c.players[p][earlier].keys, k)) continue;
+                    report(std::string("[") + kSections[p] + "] " + kMoveNames[m] + ": " + kKeyNames[k] + " is " +
+                           kMoveNames[earlier] + "'s already; " + kMoveNames[m] + " goes without it");
+                    k = kUnbound;
+                }
+                for (uint8_t &b : c.players[p][m].buttons) {
+                    if (!Holds(c.players[p][earlier].buttons, b)) continue;
+                    report(std::string("[") + kSections[p] + "] pad_" + kMoveNames[m] + ": " +
+                           PadButtonName(static_cast<EPadButton>(b)) + " is pad_" + kMoveNames[earlier] +
+                           "'s already; pad_" + kMoveNames[m] + " goes without it");
+                    b = kUnbound;
+                }
+            }
         }
     }
     // A key the two players share would steer both wells: the second player's move loses it.
@@ -326,8 +360,8 @@ sControls ParseControls(const std::string &text, const std::function<void(const 
                    report, &h.stepFrames);
         ReadNumber(reader, kSections[p], "repeat_delay_ms", 0, kLongestDelayMs, report, &h.repeatDelayMs);
     }
-    if (reader.HasValue("play", "alone")) {
-        const std::string alone = reader.Get("play", "alone", "");
+    if (reader.has("play", "alone")) {
+        const std::string alone = reader.get("play", "alone");
         if (alone == kSections[0] || alone == kSections[1])
             c.alone = alone == kSections[0] ? 0 : 1;
         else
@@ -339,24 +373,26 @@ sControls ParseControls(const std::string &text, const std::function<void(const 
 void LoadControls() {
     const std::string path = KUserFiles::inFolder(KUserFiles::settingsFolder(), kFileName);
     gControls = DefaultControls();
+    gControlsFileDamaged = false;
     const auto say = [&path](const std::string &problem) {
         std::fprintf(stderr, "zimbrel: %s: %s\n", path.c_str(), problem.c_str());
+        gControlsFileDamaged = true;
     };
     // Only a regular file is read: a FIFO in its place would hold the game up for ever.
     std::vector<unsigned char> bytes;
     switch (KDataFile::readWhole(path.c_str(), kLargestFile, bytes)) {
     case KDataFile::READ_DONE: break;
-    case KDataFile::READ_TOO_LARGE:
-        say("too large to be the controls; the defaults are used and the file is written again");
-        return;
-    case KDataFile::READ_CANNOT_OPEN:
-    case KDataFile::READ_FAILED: return;
+    case KDataFile::READ_TOO_LARGE: say("too large to be the controls; the defaults are used"); return;
+    case KDataFile::READ_FAILED: say("cannot be read; the defaults are used"); return;
+    case KDataFile::READ_CANNOT_OPEN: return;
     }
     gControls = ParseControls(std::string(bytes.begin(), bytes.end()), say);
 }
 
 void SaveControls() {
+    const std::string path = KUserFiles::inFolder(KUserFiles::settingsFolder(), kFileName);
+    // The player's file, with what could not be read, is kept before it is replaced.
+    if (gControlsFileDamaged && !KUserFiles::keepUnreadFile(path)) return;
     const std::string text = FormatControls(gControls);
-    KUserFiles::saveFileAtomically(KUserFiles::inFolder(KUserFiles::settingsFolder(), kFileName), text.data(),
-                                   text.size());
+    if (KUserFiles::saveFileAtomically(path, text.data(), text.size())) gControlsFileDamaged = false;
 }

@@ -93,7 +93,10 @@ uint8_t KeysHeld(const sControls &controls, int player, const std::function<bool
 uint8_t ButtonsHeld(const sControls &controls, int pad, const std::function<bool(int pad, EPadButton)> &buttonDown);
 
 // The file's text, and reading it back. Every line that cannot be read is
-// said once on `report` (one line each) and its move keeps the default.
+// said once on `report` (one line each) and left out; every other line is read.
+// A value that is not one (an unknown name, a number not in plain decimals) is
+// said and its move keeps the default; so is a key or button a player has for
+// an earlier move already (the later move goes without it).
 std::string FormatControls(const sControls &controls);
 sControls ParseControls(const std::string &text, const std::function<void(const std::string &)> &report);
 
@@ -101,7 +104,8 @@ sControls ParseControls(const std::string &text, const std::function<void(const 
 // defaults; problems are said on the standard error. A file past a size no
 // hand-written one reaches is not read at all.
 void LoadControls();
-// Writes the whole file again.
+// Writes the whole file again; a file the last load said anything of is kept
+// as "controls.ini.bad" first.
 void SaveControls();
 // The key's name in the file ("LEFT", "SPACE", "Z", "OEM_1"); null past the end.
 const char *KeyFileName(EKeyboardLayout key);

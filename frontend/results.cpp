@@ -1,14 +1,13 @@
 #include "frontend/results.h"
 
-#include <INIReader.h>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
+#include "kit/KDataFile.h"
+#include "kit/KIniText.h"
 #include "kit/KUserFiles.h"
 
 namespace {
@@ -16,7 +15,9 @@ namespace {
 constexpr const char *kFileName = "best.ini";
 sNewBests gPending;
 // Nine sections of four short lines: a file past this was not written by the game.
-constexpr std::streamoff kLargestFile = 64 * 1024;
+constexpr size_t kLargestFile = 64 * 1024;
+// A hand edit gone wrong leaves a few bad lines; a text of more is not best results.
+constexpr size_t kMostBadLines = 8;
 constexpr int32_t kHighestLevel = 999999;
 
 const char *const kModeNames[kResultModes] = {"blobs", "food", "water"};
@@ -43,12 +44,18 @@ int32_t ReadCount(const std::string &text, int32_t highest) {
     return static_cast<int32_t>(n);
 }
 
-sBest ReadBest(const INIReader &ini, const std::string &section, const std::string &name, int32_t highest) {
+// A result and its day; a value given that is not one is said, and leaves it empty.
+sBest ReadBest(const KIniText &ini, const std::string &section, const std::string &name, int32_t highest, bool *refused,
+               const std::function<void(const std::string &)> &report) {
+    if (!ini.has(section, name) && !ini.has(section, name + "_date")) return sBest{};
     sBest best;
-    best.value = ReadCount(ini.Get(section, name, ""), highest);
-    best.date = ini.Get(section, name + "_date", "");
-    if (!best.value || !IsDate(best.date)) return sBest{};
-    return best;
+    best.value = ReadCount(ini.get(section, name), highest);
+    best.date = ini.get(section, name + "_date");
+    if (best.value && IsDate(best.date)) return best;
+    report("[" + section + "] " + name + " = " + ini.get(section, name) + ", " + name + "_date = " + best.date +
+           ": not a result and its day; it is left empty");
+    *refused = true;
+    return sBest{};
 }
 
 void WriteBest(std::string &out, const char *name, const sBest &best) {
@@ -79,17 +86,30 @@ std::string FormatBestResults(const sBestResults &table) {
     return out;
 }
 
-bool ParseBestResults(const std::string &text, sBestResults *table) {
+bool ParseBestResults(const std::string &text, sBestResults *table,
+                      const std::function<void(const std::string &)> &report) {
     *table = sBestResults{};
-    // The reader stops at a zero byte, which no text file holds.
-    if (text.find('\0') != std::string::npos) return false;
-    const INIReader ini(text.data(), text.size());
-    if (ini.ParseError() != 0) return false;
+    const KIniText ini(text, kMostBadLines);
+    if (ini.unreadable()) {
+        table->damaged = true;
+        return false;
+    }
+    for (const KIniText::sBadLine &bad : ini.badLines()) {
+        std::string where = bad.section.empty() ? "" : "; the results of " + bad.section + " are left empty";
+        report("line " + std::to_string(bad.line) +
+               (bad.name.empty() ? " cannot be read" : " gives " + bad.name + " again") + where);
+        table->damaged = true;
+    }
     for (int m = 0; m < kResultModes; ++m)
         for (int d = 0; d < kResultDifficulties; ++d) {
             const std::string section = SectionName(m, d);
-            table->entries[m][d].level = ReadBest(ini, section, "level", kHighestLevel);
-            table->entries[m][d].score = ReadBest(ini, section, "score", INT32_MAX);
+            const bool spoilt = std::any_of(ini.badLines().begin(), ini.badLines().end(),
+                                            [&section](const KIniText::sBadLine &b) { return b.section == section; });
+            if (spoilt) continue;
+            bool refused = false;
+            table->entries[m][d].level = ReadBest(ini, section, "level", kHighestLevel, &refused, report);
+            table->entries[m][d].score = ReadBest(ini, section, "score", INT32_MAX, &refused, report);
+            table->damaged |= refused;
         }
     return true;
 }
@@ -110,28 +130,31 @@ std::string BestResultsPath() { return KUserFiles::inFolder(KUserFiles::dataFold
 
 sBestResults LoadBestResults(const std::string &path) {
     sBestResults table;
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return table;
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    bool read = false;
-    if (size >= 0 && size <= kLargestFile) {
-        file.seekg(0);
-        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        read = !file.bad() && ParseBestResults(text, &table);
-    }
-    if (!read) {
-        std::fprintf(stderr,
-                     "zimbrel: %s cannot be read as best results; the table starts empty and the file "
-                     "is written again whole\n",
-                     path.c_str());
-        table = sBestResults{};
-        SaveBestResults(path, table);
+    const auto say = [&path](const std::string &problem) {
+        std::fprintf(stderr, "zimbrel: %s: %s\n", path.c_str(), problem.c_str());
+    };
+    // Only a regular file is read: a FIFO in its place would hold the game up, a device swamp it.
+    std::vector<unsigned char> bytes;
+    switch (KDataFile::readWhole(path.c_str(), kLargestFile, bytes)) {
+    case KDataFile::READ_DONE:
+        if (!ParseBestResults(std::string(bytes.begin(), bytes.end()), &table, say))
+            say("cannot be read as best results; the table starts empty");
+        break;
+    case KDataFile::READ_CANNOT_OPEN: break;
+    case KDataFile::READ_TOO_LARGE:
+        say("too large to be best results; the table starts empty");
+        table.damaged = true;
+        break;
+    case KDataFile::READ_FAILED:
+        say("cannot be read; the table starts empty");
+        table.damaged = true;
+        break;
     }
     return table;
 }
 
 bool SaveBestResults(const std::string &path, const sBestResults &table) {
+    if (table.damaged && !KUserFiles::keepUnreadFile(path)) return false;
     const std::string text = FormatBestResults(table);
     return KUserFiles::saveFileAtomically(path, text.data(), text.size());
 }

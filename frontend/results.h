@@ -2,6 +2,7 @@
 #define ZIMBREL_FRONTEND_RESULTS_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The player's best results alone against the computer: for each game mode and
@@ -24,13 +25,20 @@ struct sBestEntry {
 
 struct sBestResults {
     sBestEntry entries[kResultModes][kResultDifficulties];
+    // Read from a file that held what could not be read: the file is kept as
+    // best.ini.bad when it is next written.
+    bool damaged = false;
 };
 
-// The file's text, and reading it back. A text that cannot be read as a whole
-// gives an empty table and false; a single value that is not a result (not a
-// number in range, or its date not a date) leaves that one result empty.
+// The file's text, and reading it back. A line that cannot be read (or that
+// gives a name again) leaves the results of its section empty, a game mode at
+// a difficulty, and the others are kept; a single value that is not a result
+// (not a number in range, or its date not a date) leaves that one result
+// empty. Each is said on `report`, one line each. A text of more bad lines
+// than a hand edit leaves gives an empty table and false.
 std::string FormatBestResults(const sBestResults &table);
-bool ParseBestResults(const std::string &text, sBestResults *table);
+bool ParseBestResults(const std::string &text, sBestResults *table,
+                      const std::function<void(const std::string &)> &report);
 
 // What a match's end did to the table.
 enum ENUM_NEWBEST { NEWBEST_NONE = 0, NEWBEST_LEVEL = 1, NEWBEST_SCORE = 2 };
@@ -43,10 +51,12 @@ int32_t TakeResult(sBestResults &table, int32_t gameMode, int32_t difficulty, in
 
 // "best.ini" in the data folder.
 std::string BestResultsPath();
-// The table in the file at path; a missing file gives an empty table, and so does
-// a broken or oversized one, which is said on the standard error and written
-// again whole, empty.
+// The table in the file at path, read as the other data files are: only a
+// regular file, and none past a size the game's own never reaches. A missing
+// file (or a FIFO, a device, a folder in its place) gives an empty table; what
+// cannot be read is said on the standard error. Reading never writes.
 sBestResults LoadBestResults(const std::string &path);
+// The whole file; a damaged table's file is kept as best.ini.bad first.
 bool SaveBestResults(const std::string &path, const sBestResults &table);
 
 // The match's side: a result of the human alone against the computer, taken

@@ -9,6 +9,7 @@
 #include "kit/KInput.h"
 #include "kit/KMiscTools.h"
 #include "kit/KShutdown.h"
+#include "kit/KUserFiles.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
 #include "match/replay.h"
@@ -67,6 +68,9 @@ int main(int argc, char **argv) {
 
     snd_theMusic = new KSound;
     RandomSeed(KMiscTools::getTheTicks());
+    // A save cut short by a kill leaves its temporary file behind.
+    for (const std::string &folder : {KUserFiles::settingsFolder(), KUserFiles::dataFolder()})
+        KUserFiles::removeLeftovers(folder, {"prefs.raw", "controls.ini", "best.ini", "replay-*.replay"});
     LoadSettings();
     LoadControls();
     // From here a lost display keeps the player's choices of this run.

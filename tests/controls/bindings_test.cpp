@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,6 +16,8 @@
 #include "frontend/bindings.h"
 #include "kit/KMiscTools.h"
 #include "tests/ScratchFolder.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -146,6 +150,13 @@ TEST(ControlsFile, BadLinesAreSaidOnceAndDefaulted) {
         {"bad delay", "[play]\nrepeat_delay_ms = soon\n", 1, K_VK_LEFT, kLeft},
         {"delay out of range", "[play]\nrepeat_delay_ms = 99999\n", 1, K_VK_LEFT, kLeft},
         {"none", "[player2]\nturn = NONE\n", 0, K_VK_SPACE, 0},
+        {"a zero byte costs its line alone", std::string("[player2]\nturn = K\n") + '\0' + "x\nleft = J\n", 1, K_VK_J,
+         kLeft},
+        {"... and the line before it counts", std::string("[player2]\nturn = K\n") + '\0' + "x\nleft = J\n", 1, K_VK_K,
+         kTurn},
+        {"a move given twice: the first holds", "[player2]\nleft = J\nleft = K\n", 1, K_VK_J, kLeft},
+        {"one key for two moves: the later goes without", "[player2]\nturn = K\nleft = K\n", 1, K_VK_K, kTurn},
+        {"one key for two moves, first move later in the file", "[player2]\nright = K\nturn = K\n", 1, K_VK_K, kTurn},
         {"unknown names are ignored", "[player9]\nturn = K\n[player2]\njump = K\n", 0, K_VK_K, 0},
     };
     for (const auto &c : cases) {
@@ -154,9 +165,18 @@ TEST(ControlsFile, BadLinesAreSaidOnceAndDefaulted) {
         EXPECT_EQ(said.size(), c.reports) << c.name << (said.empty() ? "" : ": " + said[0]);
         EXPECT_EQ(MaskFor(out, 1, c.key), c.mask) << c.name;
     }
+    // Plain decimals only: C's own readers would take 1e3 as 1 and 0x10 as 16.
+    for (const char *delay : {"soon", "1e3", "0x10", "+5", "-0", "120ms", "", "1000000000000"}) {
+        sControls out;
+        EXPECT_EQ(Reports(std::string("[play]\nrepeat_delay_ms = ") + delay + "\n", out).size(), 1u) << delay;
+        EXPECT_EQ(out.handling[0].repeatDelayMs, 0) << delay;
+    }
     sControls out;
-    Reports("[play]\nrepeat_delay_ms = soon\n", out);
-    EXPECT_EQ(out.handling[0].repeatDelayMs, 0);
+    EXPECT_TRUE(Reports("[play]\nrepeat_delay_ms = 0170\n", out).empty());
+    EXPECT_EQ(out.handling[0].repeatDelayMs, 170);
+    // A pad button is one move's too.
+    EXPECT_EQ(Reports("[player1]\npad_turn = X\npad_down = X\n", out).size(), 1u);
+    EXPECT_EQ(ButtonsHeld(out, 0, [](int, EPadButton b) { return b == PAD_X; }), kTurn);
 }
 
 // Each player's handling and whose keys play alone are kept; a file of an earlier game
@@ -264,6 +284,32 @@ TEST_F(ControlsFolder, MissingOrHugeFileGivesTheDefaultsAndIsWrittenWhole) {
     EXPECT_EQ(Read(), FormatControls(gControls));
     LoadControls();
     EXPECT_EQ(gControls.handling[0].repeatDelayMs, 120);
+}
+
+// A file the game could not read whole is never written over without a copy:
+// it is kept as controls.ini.bad when the game next writes the controls. A
+// file read whole is replaced and no copy made.
+TEST_F(ControlsFolder, AFileNotReadWholeIsKeptAsBadBeforeItIsWritten) {
+    const std::string damaged = std::string("[player2]\nturn = K\n") + '\0' + "\n[play]\nrepeat_delay_ms = 230\n";
+    std::ofstream(File(), std::ios::binary) << damaged;
+    testing::internal::CaptureStderr();
+    LoadControls();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("line 3 cannot be read"), std::string::npos) << said;
+    EXPECT_EQ(gControls.handling[0].repeatDelayMs, 230) << "the lines after the bad one are read";
+    EXPECT_EQ(MaskFor(gControls, 1, K_VK_K), kTurn);
+    EXPECT_EQ(Read(), damaged) << "reading alone writes nothing";
+    testing::internal::CaptureStderr();
+    SaveControls();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("controls.ini.bad"), std::string::npos);
+    std::ifstream kept(File() + ".bad", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged);
+    EXPECT_EQ(Read(), FormatControls(gControls));
+    // The file is the game's own now: written again, it is not kept.
+    fs::remove(File() + ".bad");
+    LoadControls();
+    SaveControls();
+    EXPECT_FALSE(fs::exists(File() + ".bad"));
 }
 
 // A FIFO would block the open until a writer came: it is refused at once.

@@ -1,12 +1,16 @@
 // The best results alone against the computer and their file, best.ini.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "frontend/results.h"
 #include "tests/ScratchFolder.h"
@@ -16,6 +20,14 @@ namespace {
 namespace fs = std::filesystem;
 
 bool Same(const sBest &a, const sBest &b) { return a.value == b.value && a.date == b.date; }
+
+// What a reading says, one line each.
+struct sSaid {
+    std::vector<std::string> lines;
+    std::function<void(const std::string &)> report() {
+        return [this](const std::string &line) { lines.push_back(line); };
+    }
+};
 
 bool SameTable(const sBestResults &a, const sBestResults &b) {
     for (int m = 0; m < kResultModes; ++m)
@@ -64,10 +76,13 @@ TEST(BestResults, TheFilesTextReadsBackAsTheTable) {
     EXPECT_NE(text.find("[water.hard]"), std::string::npos);
     EXPECT_EQ(text.find("[food"), std::string::npos);
     sBestResults back;
-    ASSERT_TRUE(ParseBestResults(text, &back));
+    sSaid said;
+    ASSERT_TRUE(ParseBestResults(text, &back, said.report()));
     EXPECT_TRUE(SameTable(t, back)) << text;
-    ASSERT_TRUE(ParseBestResults("", &back));
+    EXPECT_FALSE(back.damaged);
+    ASSERT_TRUE(ParseBestResults("", &back, said.report()));
     EXPECT_TRUE(SameTable(sBestResults{}, back));
+    EXPECT_TRUE(said.lines.empty());
 }
 
 TEST(BestResults, AValueThatIsNoResultLeavesOnlyThatResultEmpty) {
@@ -83,24 +98,64 @@ TEST(BestResults, AValueThatIsNoResultLeavesOnlyThatResultEmpty) {
     };
     for (const char *b : bad) {
         sBestResults t;
-        ASSERT_TRUE(ParseBestResults(good + b, &t)) << b;
+        sSaid said;
+        ASSERT_TRUE(ParseBestResults(good + b, &t, said.report())) << b;
+        EXPECT_EQ(said.lines.size(), 1u) << b;
+        EXPECT_TRUE(t.damaged) << b;
         EXPECT_EQ(t.entries[1][1].level.value, 5) << b;
         EXPECT_EQ(t.entries[1][1].score.value, 0) << b;
         EXPECT_EQ(t.entries[1][1].score.date, "") << b;
     }
 }
 
+// A file of three entries with one bad line in the middle one: that entry
+// alone is left empty, and the line is said.
+TEST(BestResults, OneBadLineEmptiesOnlyItsEntry) {
+    const std::string before = "[blobs.easy]\nlevel = 3\nlevel_date = 2026-12-01\n"
+                               "[food.medium]\nscore = 700\nscore_date = 2026-12-02\n";
+    const std::string after = "level = 4\nlevel_date = 2026-12-03\n[water.hard]\nscore = 90\nscore_date = 2026-12-04\n";
+    const struct {
+        const char *name;
+        std::string line;
+    } cases[] = {
+        {"no equals sign", "level 4\n"},
+        {"a zero byte", std::string("score = 9\0\n", 11)},
+        {"longer than a line may be", "score = " + std::string(300, '9') + "\n"},
+        {"a name given again", "score = 800\n"},
+        // Its lines run into the section before it, which is left empty.
+        {"a broken section title", "[food.hard\n"},
+    };
+    for (const auto &c : cases) {
+        const std::string text = before + c.line + after;
+        sBestResults t;
+        sSaid said;
+        ASSERT_TRUE(ParseBestResults(text, &t, said.report())) << c.name;
+        ASSERT_EQ(said.lines.size(), 1u) << c.name;
+        EXPECT_NE(said.lines[0].find("line 7"), std::string::npos) << said.lines[0];
+        EXPECT_TRUE(t.damaged);
+        EXPECT_EQ(t.entries[0][0].level.value, 3) << c.name;
+        EXPECT_EQ(t.entries[1][1].score.value, 0) << c.name;
+        EXPECT_EQ(t.entries[1][1].level.value, 0) << c.name;
+        EXPECT_EQ(t.entries[2][2].score.value, 90) << c.name;
+        EXPECT_EQ(t.entries[2][2].score.date, "2026-12-04") << c.name;
+    }
+}
+
 TEST(BestResults, ATextThatIsNoIniFileGivesAnEmptyTable) {
+    std::string binary;
+    for (int i = 0; i < 4000; ++i) binary += static_cast<char>((i * 7919) >> 3);
     const std::string broken[] = {
-        "[blobs.easy\nlevel = 3\nlevel_date = 2026-12-21\n",
-        "[blobs.easy]\nlevel 3\n",
-        std::string("\x7f\x45\x4c\x46\x00\x01\x02[blobs.easy]\nlevel = 3\n", 27),
+        binary,
+        std::string(100, '[') + "\n" + std::string(2000, '\n') +
+            "\x7f\x45\x4c\x46\n\x01\n\x02\n[\n[\n[\n[\n[\n[\n[\n[\n",
     };
     for (const std::string &b : broken) {
         sBestResults t;
         TakeResult(t, 0, 0, 9, 9, "2026-12-21");
-        EXPECT_FALSE(ParseBestResults(b, &t));
+        sSaid said;
+        EXPECT_FALSE(ParseBestResults(b, &t, said.report()));
         EXPECT_TRUE(SameTable(sBestResults{}, t));
+        EXPECT_TRUE(t.damaged);
     }
 }
 
@@ -126,26 +181,63 @@ TEST_F(BestResultsFile, KeepsWhatWasSavedAndAMissingFileIsAnEmptyTable) {
     EXPECT_TRUE(SameTable(LoadBestResults(path), t));
 }
 
-TEST_F(BestResultsFile, ABrokenOrHugeFileGivesAnEmptyTableAndIsWrittenAgainWhole) {
+// A file that could not be read whole is never written over on reading, and is
+// kept as best.ini.bad when the next best result writes the file.
+TEST_F(BestResultsFile, ADamagedOrHugeFileIsKeptAsBadBeforeItIsWrittenAgain) {
     const std::string cases[] = {
-        "[blobs.easy\nlevel = 3\n",
+        "[blobs.easy]\nlevel = 3\nlevel_date = 2026-12-21\n[food.easy]\nscore 4\n",
         std::string(100 * 1024, '#'),
-        std::string("\0\0\0\xff", 4),
+        std::string(3000, '['),
     };
     for (const std::string &c : cases) {
         Write(c);
+        fs::remove(path + ".bad");
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(SameTable(LoadBestResults(path), sBestResults{}));
+        sBestResults t = LoadBestResults(path);
         EXPECT_NE(testing::internal::GetCapturedStderr().find("best.ini"), std::string::npos);
-        EXPECT_EQ(Read(), FormatBestResults(sBestResults{}));
+        EXPECT_EQ(Read(), c) << "reading alone writes nothing";
+        EXPECT_TRUE(t.damaged);
+        EXPECT_EQ(t.entries[0][0].level.value, &c == &cases[0] ? 3 : 0) << "the good lines are kept";
+        TakeResult(t, 2, 0, 2, 50, "2026-12-22");
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(SaveBestResults(path, t));
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("best.ini.bad"), std::string::npos);
+        std::ifstream kept(path + ".bad", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), c);
+        EXPECT_EQ(Read(), FormatBestResults(t));
+        // Once written whole, the file is the game's own again.
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(LoadBestResults(path).damaged);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }
-    // A folder in the file's place reads as nothing and is left alone.
-    fs::remove(path);
-    fs::create_directory(path);
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(SameTable(LoadBestResults(path), sBestResults{}));
-    testing::internal::GetCapturedStderr();
+}
+
+// What is no regular file is refused at once, never waited on nor read without
+// end: a FIFO, a link to an endless device, a folder. A result then replaces
+// the FIFO and the link with a file; the folder is left alone.
+TEST_F(BestResultsFile, AFifoADeviceOrAFolderInItsPlaceIsAnEmptyTableAtOnce) {
+    const std::function<void()> makers[] = {
+        [this] { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+        [this] { fs::create_symlink("/dev/zero", path); },
+        [this] { fs::create_directory(path); },
+    };
+    for (const auto &make : makers) {
+        fs::remove(path);
+        make();
+        alarm(20); // a load that blocks ends the test here rather than hanging it
+        const sBestResults t = LoadBestResults(path);
+        alarm(0);
+        EXPECT_TRUE(SameTable(t, sBestResults{}));
+        EXPECT_FALSE(t.damaged);
+    }
     EXPECT_TRUE(fs::is_directory(path));
+    fs::remove(path);
+    fs::create_symlink("/dev/zero", path);
+    sBestResults t = LoadBestResults(path);
+    TakeResult(t, 0, 1, 3, 10, "2026-12-22");
+    ASSERT_TRUE(SaveBestResults(path, t));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    EXPECT_TRUE(SameTable(LoadBestResults(path), t));
 }
 
 } // namespace

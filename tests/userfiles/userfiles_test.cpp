@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +123,74 @@ TEST_F(PlayerFiles, AnInstalledGameKeepsThemInTheFoldersTheDesktopNames) {
     }
     // Nothing was written beside the program.
     EXPECT_TRUE(fs::is_empty(program));
+}
+
+// An installed game with no home to keep its files in makes none: it saves
+// nothing (not beside itself, nor where it was started), and says so once.
+TEST_F(PlayerFiles, AnInstalledGameWithoutAHomeSavesNothingAndSaysSoOnce) {
+    dataInstalled();
+    const std::string missing = root + "/nonexistent";
+    setenv("HOME", missing.c_str(), 1);
+    const std::string startedIn = root + "/started";
+    fs::create_directories(startedIn);
+    const fs::path before = fs::current_path();
+    fs::current_path(startedIn);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(KUserFiles::settingsFolder(), "");
+    EXPECT_EQ(KUserFiles::dataFolder(), "");
+    SaveSettings();
+    SaveSettings();
+    const std::string said = testing::internal::GetCapturedStderr();
+    fs::current_path(before);
+    EXPECT_FALSE(fs::exists(missing)) << "the home was made";
+    EXPECT_TRUE(fs::is_empty(startedIn));
+    EXPECT_TRUE(fs::is_empty(program));
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(missing), std::string::npos) << said;
+    // An XDG folder below the missing home is no way around it.
+    setenv("XDG_CONFIG_HOME", (missing + "/.config").c_str(), 1);
+    SaveSettings();
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+// A variable that names a file, or a relative path, is passed over for the
+// default, and said once.
+TEST_F(PlayerFiles, AMisconfiguredXdgVariableIsSaidAndPassedOver) {
+    dataInstalled();
+    const std::string file = root + "/a-file";
+    std::ofstream(file) << "x";
+    setenv("XDG_CONFIG_HOME", file.c_str(), 1);
+    setenv("XDG_DATA_HOME", "more/relative/data", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(KUserFiles::settingsFolder(), home + "/.config/zimbrel");
+    EXPECT_EQ(KUserFiles::settingsFolder(), home + "/.config/zimbrel");
+    EXPECT_EQ(KUserFiles::dataFolder(), home + "/.local/share/zimbrel");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
+    EXPECT_NE(said.find("XDG_CONFIG_HOME"), std::string::npos) << said;
+    EXPECT_NE(said.find("XDG_DATA_HOME"), std::string::npos) << said;
+}
+
+// What a save cut short by a kill leaves, removed at start-up once it is a
+// minute old; anything else is left alone.
+TEST_F(PlayerFiles, LeftoverTemporaryFilesOlderThanAMinuteAreRemoved) {
+    const auto make = [&](const std::string &name, int ageSeconds) {
+        std::ofstream(program + "/" + name) << "x";
+        fs::last_write_time(program + "/" + name, fs::file_time_type::clock::now() - std::chrono::seconds(ageSeconds));
+    };
+    const std::set<std::string> removed = {"prefs.raw.AbC123", "controls.ini.zzzzzz", "best.ini.000000",
+                                           "replay-20261221-140509.replay.Q1w2E3",
+                                           "replay-20261221-140509-2.replay.aaaaaa"};
+    const std::set<std::string> kept = {"prefs.raw.new123", "notes.txt.abcdef", "prefs.raw.abc",   "prefs.raw.ab-123",
+                                        "prefs.raw",        "replay-x.replay",  "prefs.rawAbC1234"};
+    for (const std::string &name : removed) make(name, 120);
+    for (const std::string &name : kept) make(name, name == "prefs.raw.new123" ? 5 : 120);
+    fs::create_symlink(program + "/prefs.raw", program + "/best.ini.linked");
+    KUserFiles::removeLeftovers(program, {"prefs.raw", "controls.ini", "best.ini", "replay-*.replay"});
+    for (const std::string &name : removed) EXPECT_FALSE(fs::exists(program + "/" + name)) << name;
+    for (const std::string &name : kept) EXPECT_TRUE(fs::exists(program + "/" + name)) << name;
+    EXPECT_TRUE(fs::is_symlink(program + "/best.ini.linked"));
+    KUserFiles::removeLeftovers("", {"prefs.raw"});
 }
 
 TEST_F(PlayerFiles, TheSettingsOfAnInstalledGameAreReadBackFromHome) {
