@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +18,10 @@ namespace {
 
 constexpr enet_uint8 kReliableChannel = 0;
 constexpr enet_uint8 kFastChannel = 1;
+// The link's own heartbeats: the sender's clock and the last clock it heard, 32 bits each.
+constexpr enet_uint8 kBeatChannel = 2;
+constexpr size_t kChannels = 3;
+constexpr size_t kBeatSize = 8;
 // How long the thread waits for the network in one pass, and how long a goodbye may take.
 constexpr enet_uint32 kServiceMs = 2;
 constexpr enet_uint32 kGoodbyeMs = 1000;
@@ -53,7 +59,23 @@ int ENET_CALLBACK AnswerProbes(ENetHost *host, ENetEvent *) {
     return 1;
 }
 
+void Put32(uint8_t *p, uint32_t value) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t Get32(const uint8_t *p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
+}
+
 } // namespace
+
+uint32_t BootClockMs() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000u);
+}
 
 bool SplitAddress(const std::string &text, uint16_t defaultPort, std::string *address, uint16_t *port, bool *ipv6) {
     std::string host = text;
@@ -111,7 +133,7 @@ bool CNetLink::host(uint16_t port, std::string *error) {
     address.host = ENET_HOST_ANY;
     address.port = port;
     // Room for one player and for the refusals of others who try to join meanwhile.
-    _host = enet_host_create(&address, 4, 2, 0, 0);
+    _host = enet_host_create(&address, 4, kChannels, 0, 0);
     if (!_host) {
         *error = "Port " + std::to_string(port) + " is taken: another program (or game) uses it.";
         return false;
@@ -138,7 +160,7 @@ bool CNetLink::join(const std::string &text, uint16_t defaultPort, std::string *
         return false;
     }
     if (ipv6 && !_bridge.toMachine(name, port, &_bridgePort, error)) return false;
-    _host = enet_host_create(nullptr, 1, 2, 0, 0);
+    _host = enet_host_create(nullptr, 1, kChannels, 0, 0);
     if (!_host) {
         *error = "The network could not be opened.";
         return false;
@@ -194,6 +216,16 @@ void CNetLink::traffic(uint64_t *sent, uint64_t *received) {
     std::lock_guard<std::mutex> guard(_lock);
     *sent = _sent;
     *received = _received;
+}
+
+sLinkHealth CNetLink::health() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _health;
+}
+
+void CNetLink::stopForTest(uint32_t ms) {
+    std::lock_guard<std::mutex> guard(_lock);
+    _stopForTestMs = ms;
 }
 
 void CNetLink::fail(const std::string &why) {
@@ -252,7 +284,7 @@ void CNetLink::run() {
             _bridgePort ? (enet_address_set_host_ip(&address, "127.0.0.1"), LOOKUP_FOUND) : lookUp(&address.host);
         switch (found) {
         case LOOKUP_FOUND:
-            _peer = enet_host_connect(_host, &address, 2, NetHelloWord());
+            _peer = enet_host_connect(_host, &address, kChannels, NetHelloWord());
             if (!_peer) fail("The network could not be opened.");
             break;
         case LOOKUP_UNKNOWN: fail("No machine is called \"" + _joinName + "\"."); break;
@@ -264,12 +296,16 @@ void CNetLink::run() {
     for (;;) {
         bool stop, closing;
         ENUM_LINKSTATE state;
+        uint32_t stopFor;
         {
             std::lock_guard<std::mutex> guard(_lock);
             stop = _stop;
             closing = _closing;
             state = _state;
+            stopFor = _stopForTestMs;
+            _stopForTestMs = 0;
         }
+        if (stopFor) std::this_thread::sleep_for(std::chrono::milliseconds(stopFor));
         if (state == LINK_CLOSED && !goodbyeStarted) break;
         if ((stop || closing) && !goodbyeStarted) {
             if (!_peer || state != LINK_CONNECTED) break;
@@ -289,7 +325,8 @@ void CNetLink::run() {
             if (_peer) enet_peer_reset(_peer);
             _peer = nullptr;
             fail("No game answered at " + _joinShown + " within 5 seconds.");
-        } else if (state == LINK_CONNECTED && _peer && !goodbyeStarted && now - _lastHeard > NET_SILENCE_MS) {
+        } else if (state == LINK_CONNECTED && _peer && !goodbyeStarted &&
+                   static_cast<int32_t>(BootClockMs() - _heardBack) > static_cast<int32_t>(NET_SILENCE_MS)) {
             enet_peer_reset(_peer);
             _peer = nullptr;
             fail("The other machine stopped answering (nothing for 5 seconds).");
@@ -316,11 +353,14 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
             _outgoing.pop_front();
         }
     }
-    // A sign of life while the game sends nothing (its screens between rounds).
-    if (_peer && enet_time_get() - _lastBeat >= kHeartbeatMs) {
+    // A sign of life, also while the game sends nothing (its screens between rounds).
+    if (_peer && _state == LINK_CONNECTED && enet_time_get() - _lastBeat >= kHeartbeatMs) {
         _lastBeat = enet_time_get();
-        ENetPacket *beat = enet_packet_create(nullptr, 0, ENET_PACKET_FLAG_UNSEQUENCED);
-        if (beat && enet_peer_send(_peer, kFastChannel, beat) != 0) enet_packet_destroy(beat);
+        uint8_t bytes[kBeatSize];
+        Put32(bytes, BootClockMs());
+        Put32(bytes + 4, _theirClock);
+        ENetPacket *beat = enet_packet_create(bytes, sizeof bytes, ENET_PACKET_FLAG_UNSEQUENCED);
+        if (beat && enet_peer_send(_peer, kBeatChannel, beat) != 0) enet_packet_destroy(beat);
     }
     _bridge.pump();
     ENetEvent event;
@@ -345,7 +385,8 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
                 }
             }
             _peer = event.peer;
-            _lastHeard = _lastBeat = enet_time_get();
+            _lastBeat = enet_time_get();
+            _heardBack = BootClockMs();
             enet_peer_timeout(_peer, 0, NET_SILENCE_MS, NET_SILENCE_MS);
             {
                 std::lock_guard<std::mutex> guard(_lock);
@@ -354,14 +395,20 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
             }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
-            if (event.peer == _peer) {
-                _lastHeard = enet_time_get();
-                // Empty packets are the link's own sign of life.
-                if (event.packet->dataLength > 0) {
-                    std::lock_guard<std::mutex> guard(_lock);
-                    _incoming.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
-                    _heardAnything = true;
+            if (event.peer == _peer && event.channelID == kBeatChannel) {
+                if (event.packet->dataLength == kBeatSize) {
+                    _theirClock = Get32(event.packet->data);
+                    // Our clock as the other machine last heard it; never one we have not reached.
+                    const uint32_t answered = Get32(event.packet->data + 4);
+                    const uint32_t now = BootClockMs();
+                    if (answered != 0 && static_cast<int32_t>(answered - _heardBack) > 0 &&
+                        static_cast<int32_t>(now - answered) >= 0)
+                        _heardBack = answered;
                 }
+            } else if (event.peer == _peer && event.packet->dataLength > 0) {
+                std::lock_guard<std::mutex> guard(_lock);
+                _incoming.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
+                _heardAnything = true;
             }
             enet_packet_destroy(event.packet);
             break;
@@ -397,4 +444,9 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
     std::lock_guard<std::mutex> guard(_lock);
     _sent = _host->totalSentData;
     _received = _host->totalReceivedData;
+    if (_peer && _state == LINK_CONNECTED) {
+        _health.roundTripMs = _peer->roundTripTime;
+        _health.lossPercent = static_cast<uint32_t>(uint64_t{_peer->packetLoss} * 100 / ENET_PEER_PACKET_LOSS_SCALE);
+        _health.silenceMs = BootClockMs() - _heardBack;
+    }
 }

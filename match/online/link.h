@@ -6,8 +6,14 @@
 // other joins by address and port. A thread of the link's own keeps the connection
 // serviced while the game's screens block (transitions, the continue prompt), so the
 // game only posts and collects packets. The link ends when either side leaves, on 5
-// seconds without a packet from the other machine, or on a failed join (no answer
-// within 5 seconds, a name that does not resolve, a refusal).
+// seconds of silence, or on a failed join (no answer within 5 seconds, a name that
+// does not resolve, a refusal).
+//
+// Silence is counted from our own sign of life that the other machine last answered:
+// each side's heartbeat carries its clock and the last clock it heard from the other.
+// Packets that waited in the socket while this machine was stopped or asleep answer
+// only what it sent before, so a machine that wakes up after the other gave up says so
+// at once. The clock is CLOCK_BOOTTIME, which runs on through a suspend.
 //
 // ENet 1.3 addresses IPv4 only (its address holds a 32-bit host): IPv6 machines reach it
 // through a bridge of loopback sockets (bridge.h). An IPv6 address is joined by its
@@ -36,6 +42,16 @@ enum ENUM_LINKSTATE {
 // Silence, in milliseconds, after which a connection counts as lost, and the longest a
 // join waits for an answer.
 constexpr uint32_t NET_SILENCE_MS = 5000;
+
+// How the connection fares, for the match's screen.
+struct sLinkHealth {
+    uint32_t roundTripMs; // the network library's mean
+    uint32_t lossPercent; // of the packets it resends until they arrive
+    uint32_t silenceMs;   // since the last sign of life that answered ours
+};
+
+// Milliseconds on CLOCK_BOOTTIME.
+uint32_t BootClockMs();
 
 class CNetLink {
 public:
@@ -70,6 +86,9 @@ public:
     void close();
     // Bytes sent and received on the wire so far, ENet's headers and acknowledgements included.
     void traffic(uint64_t *sent, uint64_t *received);
+    sLinkHealth health();
+    // For the tests: the link's thread stops for ms, as if the machine were stopped.
+    void stopForTest(uint32_t ms);
 
 private:
     struct sOutgoing {
@@ -109,9 +128,12 @@ private:
     CIpv6Bridge _bridge;
     uint16_t _bridgePort = 0; // joining an IPv6 machine: the loopback port that stands for it
     std::string _joinShown;   // the joined address as the player reads it
-    uint32_t _lastHeard = 0;  // the last datagram from the other machine
+    uint32_t _heardBack = 0;  // our clock in the last heartbeat the other machine answered
+    uint32_t _theirClock = 0; // the other machine's clock in its last heartbeat
     uint32_t _lastBeat = 0;   // the last sign of life sent
     bool _heardAnything = false;
+    sLinkHealth _health{};
+    uint32_t _stopForTestMs = 0;
 };
 
 // Splits "address", "address:port" or "[address]:port"; false for an empty address or

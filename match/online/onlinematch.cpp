@@ -29,6 +29,21 @@ namespace {
 constexpr int32_t kMessageFrames = 420;
 // Packets read in one frame at most, so a flood cannot hold the screen.
 constexpr int kPacketsPerFrame = 256;
+// Without new keys from the other machine for this long, the match says it waits.
+constexpr uint32_t kWaitingNoticeMs = 500;
+// The connection's mark: three dots, as many lit as the connection is good.
+constexpr uint32_t kGoodRoundTripMs = 100, kFairRoundTripMs = 220;
+constexpr uint32_t kGoodLossPercent = 2, kFairLossPercent = 10;
+// Heartbeats go every 200 ms: a second without one answered is a connection in trouble.
+constexpr uint32_t kTroubleSilenceMs = 1000;
+
+// 3 a good connection, 2 a fair one, 1 a poor one.
+int32_t ConnectionMarks(const sLinkHealth &health) {
+    if (health.silenceMs > kTroubleSilenceMs) return 1;
+    if (health.roundTripMs <= kGoodRoundTripMs && health.lossPercent <= kGoodLossPercent) return 3;
+    if (health.roundTripMs <= kFairRoundTripMs && health.lossPercent <= kFairLossPercent) return 2;
+    return 1;
+}
 
 enum ENUM_OUTCOME { OUTCOME_PLAYING, OUTCOME_WE_LEFT, OUTCOME_THEY_LEFT };
 
@@ -76,6 +91,8 @@ private:
     void closeRound();
     bool agreeToGoOn();
     void drawPause();
+    // The round trip and the connection's mark, and the notice while the other's keys are late.
+    void drawConnection();
     void showMessage();
 
     CNetLink &_link;
@@ -90,7 +107,28 @@ private:
     bool _pausedByUs = false;
     bool _pWasDown = true;
     int _theirAnswer = -1; // the other player's answer to the continue prompt
+    uint32_t _theirFramesSeen = 0;
+    uint32_t _theirKeysSince = 0; // the clock when their keys last came (or play went on)
 };
+
+void COnlineMatch::drawConnection() {
+    const sLinkHealth health = _link.health();
+    const int32_t marks = ConnectionMarks(health);
+    // On the plate under the lower portrait, and the dots on the grass below it, clear
+    // of the wells and the scores.
+    const std::string trip = std::to_string(health.roundTripMs) + " ms";
+    DisplayTextCentred(trip.c_str(), 320, 418, TEXT_SMALL, 0.85f);
+    for (int32_t i = 0; i < 3; ++i)
+        DisplayTextCentred("\u2022", 306 + 14 * i, 438, TEXT_LARGE, i < marks ? 1.0f : 0.3f);
+
+    const uint32_t now = BootClockMs();
+    if (_rollback.theirFrames() != _theirFramesSeen || _paused) {
+        _theirFramesSeen = _rollback.theirFrames();
+        _theirKeysSince = now;
+    }
+    if (now - _theirKeysSince >= kWaitingNoticeMs)
+        for (int32_t centre : {140, 500}) DisplayTextCentred("waiting for the other player", centre, 220, TEXT_SMALL);
+}
 
 void COnlineMatch::pump() {
     std::vector<uint8_t> bytes;
@@ -171,6 +209,8 @@ void COnlineMatch::closeRound() {
     StartNextRound();
     DoTheGlassEffect();
     _rollback.roundClosed();
+    // The screens between rounds are no time without keys.
+    _theirKeysSince = BootClockMs();
 }
 
 void COnlineMatch::drawPause() {
@@ -205,6 +245,7 @@ void COnlineMatch::showMessage() {
 
 void COnlineMatch::run() {
     ForgetHeldNavigation();
+    _theirKeysSince = BootClockMs();
     while (_outcome == OUTCOME_PLAYING) {
         pump();
         if (_outcome != OUTCOME_PLAYING) break;
@@ -229,6 +270,7 @@ void COnlineMatch::run() {
         }
         sendKeys();
         DrawMatchFrame();
+        drawConnection();
         if (_paused) drawPause();
         KWindow::flipBackBuffer(true);
         if (KWindow::isQuit()) leave(LEAVE_CLOSED);

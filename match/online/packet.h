@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-constexpr uint8_t NET_PROTOCOL_VERSION = 1;
+constexpr uint8_t NET_PROTOCOL_VERSION = 2;
 // The port a host listens on unless the player chooses another.
 constexpr uint16_t NET_DEFAULT_PORT = 7447;
 // One mask per frame and board: a bit per move, the board's five keys in order.

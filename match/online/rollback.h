@@ -56,6 +56,8 @@ public:
     uint32_t played() const { return static_cast<uint32_t>(_local.size()); }
     // Frames whose keys both machines know.
     uint32_t confirmed() const { return _confirmed; }
+    // Frames of the other machine's keys received.
+    uint32_t theirFrames() const { return static_cast<uint32_t>(_remote.size()); }
     // Whether a frame may be played now: not past a round's end, not too far ahead of
     // the other machine, and not further ahead of it than it is of us (so both keep
     // one pace).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "match/online/link.h"
 #include "match/online/packet.h"
@@ -102,6 +103,41 @@ TEST(Link, SilenceForFiveSecondsEndsTheMatchOnBothSides) {
     EXPECT_LE(took, 7.5);
     for (CNetLink *side : {&host, &guest})
         EXPECT_NE(side->message().find("5 seconds"), std::string::npos) << side->message();
+}
+
+TEST(Link, AMachineStoppedLongerThanTheOtherWaitsSaysSoAtOnceWhenItResumes) {
+    CNetLink host, guest;
+    Connect(host, guest, 0);
+    // The guest stops (a laptop's lid closed) while the host's packets fill its socket.
+    const Clock::time_point stopped = Clock::now();
+    guest.stopForTest(6500);
+    ASSERT_TRUE(WaitFor([&] { return host.state() == LINK_CLOSED; }, 9000));
+    // The waiting packets answer only what the guest sent before it stopped: it
+    // says so as it resumes, not 5 seconds later.
+    ASSERT_TRUE(WaitFor([&] { return guest.state() == LINK_CLOSED; }, 14000));
+    EXPECT_LE(SecondsSince(stopped), 7.3);
+    EXPECT_NE(guest.message().find("stopped answering"), std::string::npos) << guest.message();
+}
+
+TEST(Link, TheConnectionsHealthIsMeasured) {
+    CNetLink host, guest;
+    std::string error;
+    ASSERT_TRUE(host.host(0, &error)) << error;
+    CRelay relay(host.port(), 80, 0.0, 3);
+    ASSERT_TRUE(guest.join("127.0.0.1:" + std::to_string(relay.port()), 1, &error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return host.state() == LINK_CONNECTED && guest.state() == LINK_CONNECTED; }, 5000));
+    // A few reliable packets each way, for the round trip's measure.
+    for (int i = 0; i < 30; ++i) {
+        host.send({1}, true);
+        guest.send({2}, true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const sLinkHealth health = guest.health();
+    // The relay holds each datagram 0 to 80 ms.
+    EXPECT_GE(health.roundTripMs, 20u);
+    EXPECT_LE(health.roundTripMs, 400u);
+    // A heartbeat goes every 200 ms and its answer comes back within the round trip.
+    EXPECT_LE(health.silenceMs, 1000u);
 }
 
 TEST(Link, AJoinWithNoGameThereFailsWithinFiveSeconds) {
