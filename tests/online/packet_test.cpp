@@ -69,9 +69,9 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
         ENUM_DECODE expected;
     } cases[] = {
         {"empty", {}, DECODE_BAD_HEADER},
-        {"three bytes", {'Z', 'N', 1}, DECODE_BAD_HEADER},
+        {"three bytes", {'Z', 'N', NET_PROTOCOL_VERSION}, DECODE_BAD_HEADER},
         {"other letters", with(keys, 0, 'X'), DECODE_BAD_HEADER},
-        {"other protocol version", with(keys, 2, 2), DECODE_BAD_VERSION},
+        {"other protocol version", with(keys, 2, NET_PROTOCOL_VERSION + 1), DECODE_BAD_VERSION},
         {"kind 0", with(keys, 3, 0), DECODE_BAD_KIND},
         {"kind 200", with(keys, 3, 200), DECODE_BAD_KIND},
         {"keys cut short", cut(keys, keys.size() - 1), DECODE_BAD_SIZE},
@@ -90,10 +90,10 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
         {"group size 6", with(start, 11, 6), DECODE_BAD_VALUE},
         {"scenery 6", with(start, 12, 6), DECODE_BAD_VALUE},
         {"a repeat delay of 61 frames", with(start, 13, 61), DECODE_BAD_VALUE},
-        {"a leave without its reason", {'Z', 'N', 1, PACKET_LEAVE}, DECODE_BAD_SIZE},
-        {"an unknown reason to leave", {'Z', 'N', 1, PACKET_LEAVE, 9}, DECODE_BAD_VALUE},
-        {"pause 2", {'Z', 'N', 1, PACKET_PAUSE, 2}, DECODE_BAD_VALUE},
-        {"a checksum cut short", {'Z', 'N', 1, PACKET_CHECKSUM, 1, 2, 3}, DECODE_BAD_SIZE},
+        {"a leave without its reason", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_LEAVE}, DECODE_BAD_SIZE},
+        {"an unknown reason to leave", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_LEAVE, 9}, DECODE_BAD_VALUE},
+        {"pause 2", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_PAUSE, 2}, DECODE_BAD_VALUE},
+        {"a checksum cut short", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_CHECKSUM, 1, 2, 3}, DECODE_BAD_SIZE},
     };
     for (const auto &c : cases) {
         sNetPacket out{};
