@@ -104,7 +104,17 @@ private:
     bool _was[kKeyCount];
 };
 
-enum ENUM_ONLINEITEM { ONLINE_HOST, ONLINE_PORT, ONLINE_JOIN, ONLINE_ADDRESS, ONLINE_SEARCH, ONLINE_GAME0 };
+enum ENUM_ONLINEITEM {
+    ONLINE_HOST,
+    ONLINE_PORT,
+    ONLINE_DELAY,
+    ONLINE_JOIN,
+    ONLINE_ADDRESS,
+    ONLINE_SEARCH,
+    ONLINE_GAME0
+};
+// The host's row under HOST A GAME: the port's line and the input delay's.
+constexpr int32_t kPortCentre = 250, kDelayCentre = 404;
 
 class COnlineScreen {
 public:
@@ -118,12 +128,17 @@ private:
     bool waiting(CNetLink &link, const char *heading, const std::vector<std::string> &lines);
     void frameStart();
     void frameEnd();
+    // Left, right or a choice step the host's input delay, round from the longest to none.
+    void stepDelay(int step) {
+        _inputDelay = static_cast<uint8_t>((_inputDelay + NET_MAX_INPUT_DELAY + 1 + step) % (NET_MAX_INPUT_DELAY + 1));
+    }
     uint16_t port() const {
         const long value = _port.empty() ? 0 : std::stol(_port);
         return value > 0 && value <= 65535 ? static_cast<uint16_t>(value) : 0;
     }
 
     std::string _port = std::to_string(NET_DEFAULT_PORT);
+    uint8_t _inputDelay = 0; // frames, the host's choice
     std::string _address;
     std::string _message;
     int32_t _editing = ONLINE_ADDRESS;
@@ -224,7 +239,9 @@ bool COnlineScreen::host() {
     start.start.moxelMoxel = static_cast<uint8_t>(completeSettings.moxelMoxel);
     start.start.moxelWater = static_cast<uint8_t>(completeSettings.moxelWater);
     start.start.skin = static_cast<uint8_t>(ChosenSkin());
-    start.start.repeatDelay = static_cast<uint8_t>(std::min(RepeatDelayFrames(gControls.handling[gControls.alone].repeatDelayMs), 60));
+    start.start.repeatDelay =
+        static_cast<uint8_t>(std::min(RepeatDelayFrames(gControls.handling[gControls.alone].repeatDelayMs), 60));
+    start.start.inputDelay = _inputDelay;
     link.send(EncodePacket(start), true);
     FreeGraphics();
     DoTheOnlineGame(link, start.start, 0);
@@ -260,7 +277,8 @@ bool COnlineScreen::run() {
         FollowPointer(_focus);
         int32_t chosen = -1;
         bool back = false;
-        switch (ReadNavigation()) {
+        const ENUM_NAV nav = ReadNavigation();
+        switch (nav) {
         case NAV_UP: StepFocus(_focus, count, -1); break;
         case NAV_DOWN: StepFocus(_focus, count, 1); break;
         case NAV_CHOOSE:
@@ -270,15 +288,21 @@ bool COnlineScreen::run() {
                 chosen = _focus.index;
             break;
         case NAV_BACK: back = true; break;
+        case NAV_LEFT:
+        case NAV_RIGHT:
+            if (_focus.index == ONLINE_DELAY) stepDelay(nav == NAV_RIGHT ? 1 : -1);
+            break;
         default: break;
         }
         if (_focus.index == ONLINE_PORT || _focus.index == ONLINE_ADDRESS) _editing = _focus.index;
 
         const std::string portLine = "ON PORT  " + _port + (_editing == ONLINE_PORT ? "_" : "");
         const std::string addressLine = "ADDRESS  " + _address + (_editing == ONLINE_ADDRESS ? "_" : "");
+        const std::string delayLine = "INPUT DELAY  " + std::to_string(_inputDelay);
         const std::string searchLine = _probing ? "LOOKING FOR GAMES ON THIS NETWORK" : "GAMES ON THIS NETWORK";
         PlaceItem(_items[ONLINE_HOST], "HOST A GAME", kCentre, 150, TEXT_LARGE);
-        PlaceItem(_items[ONLINE_PORT], portLine, kCentre, 186, TEXT_SMALL);
+        PlaceItem(_items[ONLINE_PORT], portLine, kPortCentre, 186, TEXT_SMALL);
+        PlaceItem(_items[ONLINE_DELAY], delayLine, kDelayCentre, 186, TEXT_SMALL);
         PlaceItem(_items[ONLINE_JOIN], "JOIN A GAME", kCentre, 224, TEXT_LARGE);
         PlaceItem(_items[ONLINE_ADDRESS], addressLine, kCentre, 260, TEXT_SMALL);
         PlaceItem(_items[ONLINE_SEARCH], searchLine, kCentre, 298, TEXT_LARGE);
@@ -296,7 +320,8 @@ bool COnlineScreen::run() {
         for (int32_t i = 0; i < count; ++i)
             if (click && PointerOn(_items[i])) chosen = i;
 
-        const std::string texts[ONLINE_GAME0] = {"HOST A GAME", portLine, "JOIN A GAME", addressLine, searchLine};
+        const std::string texts[ONLINE_GAME0] = {"HOST A GAME", portLine,    delayLine,
+                                                 "JOIN A GAME", addressLine, searchLine};
         for (int32_t i = 0; i < ONLINE_GAME0; ++i) DrawItem(_items[i], texts[i], IsFocused(_focus, i));
         for (int32_t i = ONLINE_GAME0; i < count; ++i)
             DrawItem(_items[i], gameLines[i - ONLINE_GAME0], IsFocused(_focus, i));
@@ -329,6 +354,8 @@ bool COnlineScreen::run() {
         if (chosen == ONLINE_PORT || chosen == ONLINE_ADDRESS) {
             _editing = chosen;
             if (chosen == ONLINE_ADDRESS && !_address.empty()) played = join(_address);
+        } else if (chosen == ONLINE_DELAY) {
+            stepDelay(1);
         } else if (chosen == ONLINE_HOST) {
             played = host();
         } else if (chosen == ONLINE_JOIN) {

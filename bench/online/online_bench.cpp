@@ -3,7 +3,8 @@
 //    (a frame is 14 ms, packets arrive after half the round trip): the frames the local
 //    board waited (the input delay the rollback adds), the frames played again, and the
 //    visible jumps of the other player's pair (a move larger than one frame's slide or
-//    fall that no new pair explains), per minute of play;
+//    fall that no new pair explains), per minute of play; then the same at 60, 150 and
+//    300 ms with each input delay from 0 to 4 frames;
 //  - the bandwidth of a minute of real play, paced at 14 ms a frame, over ENet on
 //    loopback through a relay holding each datagram 0 to 120 ms.
 //   online_bench [seconds of real play, default 20]
@@ -57,7 +58,8 @@ struct sSide {
     uint32_t waited = 0;
     // The other player's pair as this machine showed it after each frame.
     std::vector<sPairAt> shown;
-    sSide(int side, uint32_t seed) : rollback(core, side), human(seed) {}
+    sSide(int side, uint32_t seed, uint8_t inputDelay)
+        : rollback(core, side, NET_PREDICTION_LIMIT, inputDelay), human(seed) {}
 
     void look(int other) {
         if (rollback.played() == 0) return;
@@ -71,9 +73,10 @@ struct sSide {
 // when the right keys arrive.
 constexpr float kVisible = 8.0f;
 
-void VirtualRoundTrip(int32_t roundTripMs) {
+void VirtualRoundTrip(int32_t roundTripMs, uint8_t inputDelay) {
     const uint32_t delay = static_cast<uint32_t>(roundTripMs / 2 / kFrameMs);
-    sSide sides[2] = {sSide(0, 5), sSide(1, 6)};
+    sMachineCore::start.inputDelay = inputDelay;
+    sSide sides[2] = {sSide(0, 5, inputDelay), sSide(1, 6, inputDelay)};
     // Packets on their way, with the frame they arrive on.
     std::deque<std::pair<uint32_t, sNetPacket>> wire[2];
     for (uint32_t t = 0; t < kVirtualFrames + 2 * delay + 2; ++t) {
@@ -122,13 +125,14 @@ void VirtualRoundTrip(int32_t roundTripMs) {
         if (over) straight.closeRound();
     }
     const double minutes = kVirtualFrames * kFrameMs / 60000.0;
-    std::printf("| online, round trip %d ms | local input delay 0 frames (the local board waited on %.2f%% of frames); "
-                "played again %.0f frames/min, at most %u at once; the other pair shown over 8 px off on %.2f%% of "
-                "frames, %.1f visible jumps/min, worst %.0f px |\n",
-                roundTripMs, 100.0 * (sides[0].waited + sides[1].waited) / (2.0 * kVirtualFrames),
-                (sides[0].rollback.replayedFrames() + sides[1].rollback.replayedFrames()) / (2 * minutes),
-                std::max(sides[0].rollback.deepestReplay(), sides[1].rollback.deepestReplay()),
-                100.0 * off / (2.0 * kVirtualFrames), jumps / (2 * minutes), worst);
+    std::printf(
+        "| online, round trip %d ms | local input delay %d frames (the local board waited on %.2f%% of frames); "
+        "played again %.0f frames/min, at most %u at once; the other pair shown over 8 px off on %.2f%% of "
+        "frames, %.1f visible jumps/min, worst %.0f px |\n",
+        roundTripMs, inputDelay, 100.0 * (sides[0].waited + sides[1].waited) / (2.0 * kVirtualFrames),
+        (sides[0].rollback.replayedFrames() + sides[1].rollback.replayedFrames()) / (2 * minutes),
+        std::max(sides[0].rollback.deepestReplay(), sides[1].rollback.deepestReplay()),
+        100.0 * off / (2.0 * kVirtualFrames), jumps / (2 * minutes), worst);
 }
 
 void RealBandwidth(int seconds) {
@@ -166,8 +170,11 @@ void RealBandwidth(int seconds) {
 
 int main(int argc, char **argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
-    sMachineCore::start = {0xBE4C4u, 0, 1, 4, 4, 0, 0};
-    for (int32_t rtt : {0, 28, 56, 84, 112, 140, 168, 224, 280}) VirtualRoundTrip(rtt);
+    sMachineCore::start = {0xBE4C4u, 0, 1, 4, 4, 0, 0, 0};
+    for (int32_t rtt : {0, 28, 56, 84, 112, 140, 168, 224, 280}) VirtualRoundTrip(rtt, 0);
+    // What an input delay buys at a near, a far and a very far other player.
+    for (int32_t rtt : {60, 150, 300})
+        for (uint8_t inputDelay = 0; inputDelay <= NET_MAX_INPUT_DELAY; ++inputDelay) VirtualRoundTrip(rtt, inputDelay);
     RealBandwidth(seconds);
     return 0;
 }

@@ -49,9 +49,9 @@ enum ENUM_OUTCOME { OUTCOME_PLAYING, OUTCOME_WE_LEFT, OUTCOME_THEY_LEFT };
 
 class COnlineMatch {
 public:
-    COnlineMatch(CNetLink &link, int localSide, CReplayRecorder &recorder)
+    COnlineMatch(CNetLink &link, int localSide, uint8_t inputDelay, CReplayRecorder &recorder)
         : _link(link), _core(&recorder), _checked(_core, SyncCheckDepthFromEnvironment()),
-          _rollback(_checked, localSide), _side(localSide) {}
+          _rollback(_checked, localSide, NET_PREDICTION_LIMIT, inputDelay), _side(localSide) {}
 
     void run();
 
@@ -303,10 +303,11 @@ void DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
     BeginMatchScreens(2, start.skin);
     CReplayRecorder recorder;
     recorder.Begin(OnlineMatchSetup(start), start.gameMode, start.skin, LocalDate());
+    recorder.InputDelay(start.inputDelay);
     StartOnlineMatchBoards(start, [&recorder](uint32_t seed) { return recorder.Seed(seed); });
     OpenMatchScreens();
     {
-        COnlineMatch match(link, localSide, recorder);
+        COnlineMatch match(link, localSide, start.inputDelay, recorder);
         match.run();
     }
     SetRoundSeedSource(nullptr);

@@ -20,7 +20,7 @@ bool InRange(uint8_t value, uint8_t low, uint8_t high) { return value >= low && 
 // The size each kind must have after the header; the keys' run adds its count.
 size_t BodySize(ENUM_PACKET kind) {
     switch (kind) {
-    case PACKET_START: return 10;
+    case PACKET_START: return 11;
     case PACKET_KEYS: return 9;
     case PACKET_CHECKSUM: return 8;
     case PACKET_PAUSE:
@@ -37,8 +37,9 @@ std::vector<uint8_t> EncodePacket(const sNetPacket &packet) {
     switch (packet.kind) {
     case PACKET_START:
         Put32(out, packet.start.seed);
-        out.insert(out.end(), {packet.start.gameMode, packet.start.difficulty, packet.start.moxelMoxel,
-                               packet.start.moxelWater, packet.start.skin, packet.start.repeatDelay});
+        out.insert(out.end(),
+                   {packet.start.gameMode, packet.start.difficulty, packet.start.moxelMoxel, packet.start.moxelWater,
+                    packet.start.skin, packet.start.repeatDelay, packet.start.inputDelay});
         break;
     case PACKET_KEYS:
         Put32(out, packet.keys.firstFrame);
@@ -70,10 +71,11 @@ ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out) {
 
     switch (packet.kind) {
     case PACKET_START:
-        if (bodySize != 10) return DECODE_BAD_SIZE;
-        packet.start = {Get32(body), body[4], body[5], body[6], body[7], body[8], body[9]};
+        if (bodySize != 11) return DECODE_BAD_SIZE;
+        packet.start = {Get32(body), body[4], body[5], body[6], body[7], body[8], body[9], body[10]};
         if (packet.start.gameMode > 2 || packet.start.difficulty > 2 || !InRange(packet.start.moxelMoxel, 2, 5) ||
-            !InRange(packet.start.moxelWater, 2, 5) || packet.start.skin > 5 || packet.start.repeatDelay > 60)
+            !InRange(packet.start.moxelWater, 2, 5) || packet.start.skin > 5 || packet.start.repeatDelay > 60 ||
+            packet.start.inputDelay > NET_MAX_INPUT_DELAY)
             return DECODE_BAD_VALUE;
         break;
     case PACKET_KEYS: {

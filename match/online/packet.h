@@ -15,6 +15,8 @@ constexpr uint8_t NET_PROTOCOL_VERSION = 2;
 constexpr uint16_t NET_DEFAULT_PORT = 7447;
 // One mask per frame and board: a bit per move, the board's five keys in order.
 constexpr uint8_t NET_KEY_BITS = 0x1F;
+// The longest input delay a host may choose, in frames.
+constexpr uint8_t NET_MAX_INPUT_DELAY = 4;
 // Most frames of keys one packet carries (the unacknowledged ones, resent until acknowledged).
 constexpr int32_t NET_MAX_KEYS_PER_PACKET = 120;
 
@@ -52,6 +54,7 @@ struct sNetStart {
     uint8_t moxelWater;
     uint8_t skin;        // the scenery, 0 to 5
     uint8_t repeatDelay; // frames a sideways key is held before the pair slides on, 0 to 60
+    uint8_t inputDelay;  // frames between a key read and the frame it steers, 0 to NET_MAX_INPUT_DELAY
 };
 
 // Sent every frame, also with no keys (count 0), as acknowledgement and heartbeat.

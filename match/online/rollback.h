@@ -11,6 +11,11 @@
 // A round's end is acted on only once it is confirmed: the rules never run past a frame
 // on which the round is over, so both machines close the round after the same frame.
 //
+// With an input delay of d frames (the same on both machines), the keys read on a frame
+// steer the frame d later, and the first d frames of both boards are played with no
+// keys: each machine's keys reach the other d frames sooner than they are needed, so
+// fewer guesses are wrong, for d frames' lag on one's own well.
+//
 // Core is the rules of one match with:
 //   Snapshot save() const; void restore(const Snapshot &);
 //   bool step(uint8_t leftKeys, uint8_t rightKeys, bool silent);  // true: the round is over
@@ -47,13 +52,15 @@ public:
     using Snapshot = decltype(std::declval<const Core &>().save());
 
     // localSide 0: this machine steers the left board.
-    CRollback(Core &core, int localSide, uint32_t predictionLimit = NET_PREDICTION_LIMIT)
-        : _core(core), _localSide(localSide), _limit(predictionLimit) {
+    CRollback(Core &core, int localSide, uint32_t predictionLimit = NET_PREDICTION_LIMIT, uint8_t inputDelay = 0)
+        : _core(core), _localSide(localSide), _limit(predictionLimit), _delay(inputDelay), _local(inputDelay, 0),
+          _remote(inputDelay, 0), _remoteHasOurs(inputDelay), _remoteLatest(inputDelay) {
         _states.push_back(core.save());
     }
 
     // Frames played here so far (the next frame's number).
-    uint32_t played() const { return static_cast<uint32_t>(_local.size()); }
+    uint32_t played() const { return keyFrames() - _delay; }
+    uint8_t inputDelay() const { return _delay; }
     // Frames whose keys both machines know.
     uint32_t confirmed() const { return _confirmed; }
     // Frames of the other machine's keys received.
@@ -64,12 +71,13 @@ public:
     bool mayPlay() const {
         if (_overAt) return false;
         const uint32_t theirs = static_cast<uint32_t>(_remote.size());
-        if (played() >= theirs + _limit) return false;
-        const int64_t ahead = static_cast<int64_t>(played()) - theirs;
+        if (keyFrames() >= theirs + _limit) return false;
+        const int64_t ahead = static_cast<int64_t>(keyFrames()) - theirs;
         const int64_t theyAhead = static_cast<int64_t>(_remoteLatest) - _remoteHasOurs;
         return ahead <= theyAhead + 2;
     }
-    // Plays one frame with the local player's keys (on a guess of the other's).
+    // Plays one frame with the local player's keys (on a guess of the other's); the keys
+    // steer the frame the input delay later.
     void play(uint8_t keys) {
         _local.push_back(keys & NET_KEY_BITS);
         forward();
@@ -97,7 +105,7 @@ public:
         out.kind = PACKET_KEYS;
         out.keys.firstFrame = _remoteHasOurs;
         out.keys.received = static_cast<uint32_t>(_remote.size());
-        const uint32_t count = std::min<uint32_t>(played() - _remoteHasOurs, NET_MAX_KEYS_PER_PACKET);
+        const uint32_t count = std::min<uint32_t>(keyFrames() - _remoteHasOurs, NET_MAX_KEYS_PER_PACKET);
         out.keys.count = static_cast<uint8_t>(count);
         for (uint32_t i = 0; i < count; ++i) out.keys.keys[i] = _local[_remoteHasOurs + i];
         return out;
@@ -142,12 +150,14 @@ public:
 
 private:
     uint32_t simulated() const { return _confirmed + static_cast<uint32_t>(_states.size()) - 1; }
+    // Frames of local keys read, the input delay's silent ones first.
+    uint32_t keyFrames() const { return static_cast<uint32_t>(_local.size()); }
 
     void takeKeys(const sNetKeys &keys) {
         const uint64_t end = static_cast<uint64_t>(keys.firstFrame) + keys.count;
         // The other machine sends from what we acknowledged, so a gap is not its doing.
-        if (keys.firstFrame > _remote.size() || end > played() + static_cast<uint64_t>(NET_FUTURE_LIMIT) ||
-            keys.received > played()) {
+        if (keys.firstFrame > _remote.size() || end > keyFrames() + static_cast<uint64_t>(NET_FUTURE_LIMIT) ||
+            keys.received > keyFrames()) {
             _drops.impossible++;
             return;
         }
@@ -253,6 +263,7 @@ private:
     Core &_core;
     int _localSide;
     uint32_t _limit;
+    uint8_t _delay;
     std::deque<Snapshot> _states;    // [0] the confirmed state, then after each frame simulated
     std::deque<uint8_t> _usedRemote; // the other board's keys each unconfirmed frame was played with
     uint32_t _confirmed = 0;

@@ -180,7 +180,9 @@ std::string WriteReplay(const sReplay &r) {
     out << "[match]\nplayers = " << r.nbPlayers << "\nmode = " << kModeNames[r.gameType % 3]
         << "\ndifficulty = " << r.difficulty << "\ngroup_water = " << r.groupWater << "\ngroup_blob = " << r.groupBlob
         << "\nrepeat_delay = " << r.handling[0].repeatDelay << ' ' << r.handling[1].repeatDelay << "\nskin = " << r.skin
-        << "\n\n";
+        << "\n";
+    if (r.inputDelay > 0) out << "input_delay = " << r.inputDelay << "\n";
+    out << "\n";
     std::vector<std::string> words;
     for (uint32_t seed : r.seeds) words.push_back(Hex(seed));
     out << "[seeds]\n";
@@ -235,7 +237,9 @@ bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *err
     if (r.gameType < 0) return read.Fail("its game mode is unknown");
     if (!read.Int("match", "players", 1, 2, &r.nbPlayers) || !read.Int("match", "difficulty", 0, 2, &r.difficulty) ||
         !read.Int("match", "group_water", 2, 5, &r.groupWater) ||
-        !read.Int("match", "group_blob", 2, 5, &r.groupBlob) || !read.Int("match", "skin", 0, 5, &r.skin))
+        !read.Int("match", "group_blob", 2, 5, &r.groupBlob) || !read.Int("match", "skin", 0, 5, &r.skin) ||
+        (read.Has("match", "input_delay") &&
+         !read.Int("match", "input_delay", 0, REPLAY_MAX_INPUT_DELAY, &r.inputDelay)))
         return false;
     int32_t delay[2], kick[2] = {}, step[2] = {}, stepEvery[2] = {r.handling[0].stepFrames, r.handling[1].stepFrames};
     if (!read.Boards("match", "repeat_delay", 0, REPLAY_MAX_REPEAT_DELAY, true, delay) ||

@@ -9,7 +9,8 @@
 //   [replay]   format, game (the version that recorded it), date
 //   [match]    players, mode (blob, animals, water), difficulty, group_water,
 //              group_blob, repeat_delay (frames: the left board's and the right
-//              board's, or one for both), skin
+//              board's, or one for both), skin; input_delay
+//              (frames, online matches that had one)
 //   [seeds]    values: every seed the match drew, in order (two at each round start)
 //   [input]    left, right: runs of equal frames, "frames:mask" (ENUM_INPUT bits)
 //   [checks]   every (frames between two checks), values, final (after the last frame)
@@ -34,6 +35,8 @@ constexpr size_t REPLAY_MAX_BYTES = 16u << 20;
 constexpr int64_t REPLAY_MAX_FRAMES = int64_t(71) * 3600 * 10;
 // A repeat delay of more than ten seconds is no setting a player makes.
 constexpr int32_t REPLAY_MAX_REPEAT_DELAY = 710;
+// Nor an input delay of more than a tenth of a second.
+constexpr int32_t REPLAY_MAX_INPUT_DELAY = 7;
 
 struct sReplayRun {
     uint32_t frames;
@@ -50,8 +53,9 @@ struct sReplay {
     int32_t difficulty = 0;
     int32_t groupWater = 4;
     int32_t groupBlob = 4;
-    int32_t skin = 0;      // the scenery shown, 0 to 5
-    sHandling handling[2]; // each board's, as it played
+    int32_t skin = 0;       // the scenery shown, 0 to 5
+    sHandling handling[2];  // each board's, as it played
+    int32_t inputDelay = 0; // an online match's frames between a key and the frame it steers
     std::vector<uint32_t> seeds;
     std::vector<sReplayRun> input[2];
     std::vector<uint32_t> checks; // after frames REPLAY_CHECK_EVERY, 2 x that, ...

@@ -16,6 +16,8 @@ class CReplayRecorder {
 public:
     // At the match start, before the boards are set up; date in local time.
     void Begin(const sMatchSetup &setup, int32_t gameType, int32_t skin, const std::string &date);
+    // An online match's input delay (the input already carries it).
+    void InputDelay(int32_t frames) { _replay.inputDelay = frames; }
     // Wraps a seed source so that every seed it gives is recorded.
     uint32_t Seed(uint32_t seed);
     void Input(const uint8_t input[2]);

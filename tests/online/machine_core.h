@@ -21,6 +21,7 @@ struct sMachineCore {
 
     sMachineCore() {
         recorder.Begin(OnlineMatchSetup(start), start.gameMode, start.skin, "2026-12-21 03:00:00");
+        recorder.InputDelay(start.inputDelay);
         StartOnlineMatchBoards(start, [this](uint32_t seed) { return recorder.Seed(seed); });
         for (int32_t i = 0; i < GLASS_OPENING_FRAMES; ++i) GlassOpeningFrame();
         mine = TakeMatchSnapshot();

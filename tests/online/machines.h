@@ -28,7 +28,8 @@ struct sMachine {
     int32_t holdFor = 0;
     uint32_t roundsClosed = 0;
 
-    sMachine(int side, uint32_t limit, uint32_t seed) : rollback(core, side, limit), random(seed) {
+    sMachine(int side, uint32_t limit, uint32_t seed, uint8_t inputDelay = 0)
+        : rollback(core, side, limit, inputDelay), random(seed) {
         rollback.keepEveryChecksum();
     }
 

@@ -87,7 +87,7 @@ TEST(OnlineE2E, HostAndJoinThroughTheScreensPlayAndOneLeaves) {
     const std::string port = std::to_string(FreePort());
 
     // The host types its port into the port line and hosts.
-    host.window.click(320, 193);
+    host.window.click(250, 193);
     for (int i = 0; i < 5; ++i) host.x.pressKey("BackSpace");
     host.type(port);
     host.window.click(320, 165);

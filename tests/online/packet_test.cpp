@@ -20,7 +20,7 @@ namespace {
 TEST(Packet, EveryKindComesBackAsSent) {
     std::vector<sNetPacket> sent(7);
     sent[0].kind = PACKET_START;
-    sent[0].start = {0xDEADBEEF, 2, 1, 5, 3, 4, 16};
+    sent[0].start = {0xDEADBEEF, 2, 1, 5, 3, 4, 16, NET_MAX_INPUT_DELAY};
     sent[1] = KeysPacket(70000, {0, 1, 0x1F, 8}, 69990);
     sent[2] = KeysPacket(12, {}, 0); // an acknowledgement only
     sent[3].kind = PACKET_CHECKSUM;
@@ -48,7 +48,7 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
     {
         sNetPacket p{};
         p.kind = PACKET_START;
-        p.start = {1, 0, 0, 4, 2, 0, 0};
+        p.start = {1, 0, 0, 4, 2, 0, 0, 0};
         start = EncodePacket(p);
     }
     auto with = [](std::vector<uint8_t> bytes, size_t at, uint8_t value) {
@@ -90,6 +90,7 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
         {"group size 6", with(start, 11, 6), DECODE_BAD_VALUE},
         {"scenery 6", with(start, 12, 6), DECODE_BAD_VALUE},
         {"a repeat delay of 61 frames", with(start, 13, 61), DECODE_BAD_VALUE},
+        {"an input delay of 5 frames", with(start, 14, NET_MAX_INPUT_DELAY + 1), DECODE_BAD_VALUE},
         {"a leave without its reason", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_LEAVE}, DECODE_BAD_SIZE},
         {"an unknown reason to leave", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_LEAVE, 9}, DECODE_BAD_VALUE},
         {"pause 2", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_PAUSE, 2}, DECODE_BAD_VALUE},

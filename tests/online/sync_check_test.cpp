@@ -45,7 +45,7 @@ struct sRun {
 };
 
 sRun CheckMatch(uint8_t gameMode, uint32_t frames, void (*forget)(sMatchSnapshot &, const sMatchSnapshot &)) {
-    sMachineCore::start = {0x5EED0000u + gameMode, gameMode, 2, 3, 3, 0, 0};
+    sMachineCore::start = {0x5EED0000u + gameMode, gameMode, 2, 3, 3, 0, 0, 0};
     sForgetfulCore core;
     core.forget = forget;
     CSyncCheck<sForgetfulCore> check(core, SYNC_CHECK_DEEPEST);
