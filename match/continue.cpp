@@ -65,7 +65,8 @@ void DisplayTimeLeft(int32_t framesLeft) {
 bool DoTheContinueStuff() {
     if (player[0].IncreaseVictory(0) < 2 && player[1].IncreaseVictory(0) < 2) return false;
     bool goOn = false;
-    if (!ReplayAnswersTheContinuePrompt(&goOn)) goOn = DisplayContinueYesNo();
+    // Escape during the round's end already answered no.
+    if (!ReplayAnswersTheContinuePrompt(&goOn) && !gLeavingMatch) goOn = DisplayContinueYesNo();
     if (!goOn) {
         gFinished = true;
         return true;
@@ -83,6 +84,8 @@ bool DisplayContinueYesNo() {
     frozen->grabBackBuffer();
     RestartMusicAt(TUNE_CONTINUE);
 
+    // The keys start on yes at every prompt, whatever the last one was answered.
+    gContinueFocus.index = kNoFocus;
     ForgetHeldNavigation();
     for (int32_t frames = 1; frames <= kTimeOutFrames; ++frames) {
         const int32_t chosen = ReadContinueKeys();

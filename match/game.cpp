@@ -9,6 +9,7 @@
 #include "board/render.h"
 #include "frontend/bindings.h"
 #include "frontend/settings.h"
+#include "frontend/text.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KMiscTools.h"
@@ -27,6 +28,7 @@
 #include "match/transitions.h"
 
 bool gFinished = false;
+bool gLeavingMatch = false;
 int32_t realSkinNumber = 0;
 KGraphic *surf_tileDefond = nullptr;
 KGraphic *surf_renderedBackground = nullptr;
@@ -58,6 +60,16 @@ void FreeMatchPictures() {
 
 namespace {
 
+// The wells' middles, and where the pad's pause writes under the pause signs.
+constexpr int32_t kWellCentreX[2] = {140, 500};
+constexpr int32_t kPadWordsY = 204;
+
+int32_t PadCount(uint32_t plugged) {
+    int32_t n = 0;
+    for (int slot = 0; slot < kPadSlots; ++slot) n += (plugged >> slot) & 1u;
+    return n;
+}
+
 // The match being recorded, or the replay being played (then nothing is recorded).
 CReplayRecorder gRecorder;
 CReplayFeed *gFeed = nullptr;
@@ -87,6 +99,7 @@ bool EndFrame() {
 // recorded), or from a replay's record.
 void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
     const int32_t skin = ChosenSkin();
+    gLeavingMatch = false;
     BeginMatchScreens(nbPlayers, replay ? replay->skin : skin);
     const int8_t boardMode = BoardGameMode(gameType);
 
@@ -112,27 +125,28 @@ void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
     gFinished = false;
     bool playing = !replay || !gFeed->Done();
     uint32_t unplugs = KPad::getUnplugCount();
-    int32_t pads = ConnectedPads();
+    uint32_t pads = PluggedPads();
     while (playing) {
         SetComputerSpeeds();
-        if (KInput::isPressed(K_VK_ESCAPE) || AnyPadHolds(PAD_BACK)) break;
+        if (ReadLeaveKeys()) break;
         // Frames a fast replay does not show still end their rounds as shown ones do.
         for (int32_t unseen = FramesThisPass() - 1; unseen > 0 && playing; --unseen) {
             Calculate();
             if (RoundIsOver()) CloseGlass();
-            playing = EndFrame() && !gFinished;
+            playing = EndFrame() && !gFinished && !gLeavingMatch;
         }
         if (!playing) break;
         Calculate();
         RenderGame();
         playing = EndFrame();
+        if (gLeavingMatch) break;
         if (PauseHeld()) DoThePause();
         // A pad pulled out pauses the match until it is back or a key is pressed.
         if (KPad::getUnplugCount() != unplugs) {
             unplugs = KPad::getUnplugCount();
             DoThePadPause(pads);
         }
-        pads = ConnectedPads();
+        pads = PluggedPads();
         if (gFinished || KWindow::isQuit()) break;
     }
     SetRoundSeedSource(nullptr);
@@ -177,10 +191,12 @@ void BeginMatchScreens(int32_t nbPlayers, int32_t skin) {
 }
 
 void OpenMatchScreens() {
-    PrerenderBackGround();
+    // A match left on the are-you-ready screen shows nothing of the match screen and
+    // plays no note of the match's music.
+    if (!gLeavingMatch) PrerenderBackGround();
     FadeAreYouReady(false);
     FadeBlackToSurface(surf_renderedBackground);
-    PlayRandomTrack();
+    if (!gLeavingMatch) PlayRandomTrack();
     if (snd_theMusic) snd_theMusic->setGlobalVolumes(7 * completeSettings.volZik, -1);
     DoTheGlassEffect();
 }
@@ -197,7 +213,7 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType) {
     PlayMatch(nbPlayers, gameType, nullptr);
     if (nbPlayers == 1 && gTakeMatchResult) gTakeMatchResult(gameType, gCurrentLevel, player[0].AddScore(0));
     sReplay replay;
-    if (gRecorder.Finish(&replay)) SaveReplay(replay);
+    if (gRecorder.Finish(&replay) && WorthKeeping(replay)) SaveReplay(replay);
 }
 
 bool PlayReplay(const sReplay &replay, std::string *problem) {
@@ -263,29 +279,42 @@ void RenderGame() {
     KWindow::flipBackBuffer(true);
 }
 
-// Nothing moves and nothing is drawn while paused; the music plays on, and only P
-// ends the pause.
+bool ReadLeaveKeys() {
+    if (KInput::isPressed(K_VK_ESCAPE) || AnyPadHolds(PAD_BACK)) gLeavingMatch = true;
+    return gLeavingMatch;
+}
+
+// Nothing moves and nothing is drawn while paused; the music plays on. P ends the
+// pause, and Escape leaves the match from it as from play.
 void DoThePause() {
     WaitForPauseRelease();
     player[0].DisplayPause(40);
     player[1].DisplayPause(400);
     KWindow::flipBackBuffer(true);
     while (!PauseHeld()) {
+        if (ReadLeaveKeys()) return;
         KWindow::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     WaitForPauseRelease();
 }
 
-void DoThePadPause(int32_t padsBefore) {
+void DoThePadPause(uint32_t pluggedBefore) {
+    // The first pad steers the left well and the second the right one: the well whose
+    // pad left says so under its pause sign.
+    const uint32_t pulled = pluggedBefore & ~PluggedPads();
     player[0].DisplayPause(40);
     player[1].DisplayPause(400);
+    for (int32_t well = 0; well < 2; ++well)
+        if (pulled & (1u << well)) DisplayTextCentred("PAD PULLED OUT", kWellCentreX[well], kPadWordsY, TEXT_SMALL);
     KWindow::flipBackBuffer(true);
-    while (ConnectedPads() < padsBefore && !AnyKeyHeld() && !PauseHeld() && !KWindow::isQuit()) {
+    while (PadCount(PluggedPads()) < PadCount(pluggedBefore) && !AnyKeyHeld() && !PauseHeld() && !KWindow::isQuit()) {
         KWindow::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    // The key or button that ended it does not go on to steer or pause.
+    // Escape leaves the match; any other key or button that ended it does not go on
+    // to steer or pause.
+    if (ReadLeaveKeys()) return;
     while (AnyKeyHeld() || PauseHeld()) KPad::update();
 }
 
@@ -302,10 +331,11 @@ void WaitForPauseRelease() {
     while (AnyPadHolds(PAD_START)) KPad::update();
 }
 
-int32_t ConnectedPads() {
-    int32_t n = 0;
-    for (int slot = 0; slot < kPadSlots; ++slot) n += KPad::isConnected(slot) ? 1 : 0;
-    return n;
+uint32_t PluggedPads() {
+    uint32_t plugged = 0;
+    for (int slot = 0; slot < kPadSlots; ++slot)
+        if (KPad::isConnected(slot)) plugged |= 1u << slot;
+    return plugged;
 }
 
 bool AnyKeyHeld() {

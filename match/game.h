@@ -62,16 +62,25 @@ bool ReplayAnswersTheContinuePrompt(bool *goOn);
 void Calculate();
 // Draws and presents one frame, and closes the round when one is over.
 void RenderGame();
-// Holds everything still from a press of P (or a pad's Start) until the next one.
+// Escape or a pad's Back leaves the match, from its intro, a round's end and the
+// pause as from play: once either has been seen (ReadLeaveKeys looks), the screens
+// still to come are skipped, while the rule steps they hold still run, so that the
+// match's replay ends as the match did. Cleared when a match starts.
+extern bool gLeavingMatch;
+bool ReadLeaveKeys();
+// Holds everything still from a press of P (or a pad's Start) until the next one,
+// or until Escape leaves the match.
 void DoThePause();
-// Holds everything still after a pad was pulled out, until there are as many
-// pads as before again, or a key or Start is pressed.
-void DoThePadPause(int32_t padsBefore);
-// A pad's button held on any pad; P or Start held; pads plugged in now; any key held.
+// Holds everything still after a pad was pulled out (pluggedBefore: the slots
+// plugged in until then, a bit each), until there are as many pads as before
+// again, or a key or Start is pressed; Escape leaves the match.
+void DoThePadPause(uint32_t pluggedBefore);
+// A pad's button held on any pad; P or Start held; the slots plugged in now, a bit
+// each; any key held.
 bool AnyPadHolds(EPadButton button);
 bool PauseHeld();
 void WaitForPauseRelease();
-int32_t ConnectedPads();
+uint32_t PluggedPads();
 bool AnyKeyHeld();
 // The end of a round: award it, close the glass, level up or ask to continue,
 // then reset the boards and open the glass again.

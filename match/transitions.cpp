@@ -48,6 +48,8 @@ void FadeToBlack() {
     last->grabBackBuffer();
     KGraphic::setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     for (float alpha = 1.0f; alpha > 0.0f; alpha -= 0.05f) {
+        // The way into a match already hears Escape; the way out goes on to its end.
+        ReadLeaveKeys();
         Clear();
         DrawWhole(last, alpha);
         KWindow::flipBackBuffer(true);
@@ -60,6 +62,7 @@ void FadeToBlack() {
 // The screen is cleared to black, the colour FadeToBlack leaves.
 void FadeAreYouReady(bool inout) {
     const auto frame = [](int32_t hundredths) {
+        if (ReadLeaveKeys()) return;
         Clear();
         if (surf_bitmapMain)
             surf_bitmapMain->blitAlphaRectFx(645, 585, 834, 641, 225, 150, 0.0f, 1.0f,
@@ -84,6 +87,7 @@ void FadeAreYouReady(bool inout) {
 void FadeBlackToSurface(KGraphic *surface) {
     KGraphic::setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     for (float f = 0.0f; f < 1.0f; f += 0.025f) {
+        if (ReadLeaveKeys()) return;
         Clear();
         DrawWhole(surface, f);
         DrawGlass(0, kGlassAlpha * f);
@@ -96,16 +100,17 @@ void FadeBlackToSurface(KGraphic *surface) {
 }
 
 // The sheet's lower edge rises 2 pixels a frame while the count runs 3, 2, 1, "go",
-// 52 frames a step.
+// 52 frames a step; a match being left only lets the rule steps run.
 void DoTheGlassEffect() {
     int32_t count = 3;
     int32_t timer = 0;
-    if (snd_openGlass) {
+    if (snd_openGlass && !gLeavingMatch) {
         snd_openGlass->playSample();
         snd_openGlass->setVolume(completeSettings.volSfx);
     }
     for (int32_t y = 0; y < 420; y += 2) {
         GlassOpeningFrame();
+        if (ReadLeaveKeys()) continue;
         DrawGlassSceneBack();
         DrawGlass(static_cast<float>(y), kGlassAlpha);
         timer += 1;
@@ -126,20 +131,26 @@ void DoTheGlassEffect() {
 }
 
 // The sheet falls under gravity and bounces off the wells' floor at half its speed
-// until an impact leaves it too slow to rise; that last frame is not shown. The stars
-// and the win and lose signs go on meanwhile.
+// until an impact leaves it too slow to rise; that last frame is drawn (the continue
+// prompt shows it) but not presented. The stars and the win and lose signs go on
+// meanwhile. A match being left only lets the sheet fall.
 void DropTheGlass() {
     float p = 0.0f;
     float s = 0.0f;
     for (;;) {
         GlassClosingFrame();
-        DrawGlassSceneBack();
         p += s;
         s += 0.3f;
         if (p > kGlassFloor) {
             s = s / -2.0f;
             p = kGlassFloor;
         }
+        const bool resting = p == kGlassFloor && std::fabs(s) <= 2.0f;
+        if (ReadLeaveKeys()) {
+            if (resting) return;
+            continue;
+        }
+        DrawGlassSceneBack();
         player[0].DisplayWinLose(&player[1], 20);
         player[1].DisplayWinLose(&player[0], 380);
         DrawGlass(kGlassFloor - p, kGlassAlpha);
@@ -149,7 +160,7 @@ void DropTheGlass() {
         DrawScores();
         DisplayShadow();
         DisplayStars();
-        if (p == kGlassFloor && std::fabs(s) <= 2.0f) return;
+        if (resting) return;
         KWindow::flipBackBuffer(true);
     }
 }

@@ -312,7 +312,7 @@ void DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
     }
     SetRoundSeedSource(nullptr);
     sReplay replay;
-    if (recorder.Finish(&replay)) SaveReplay(replay);
+    if (recorder.Finish(&replay) && WorthKeeping(replay)) SaveReplay(replay);
     completeSettings.difficulty = own.difficulty;
     completeSettings.moxelMoxel = own.moxelMoxel;
     completeSettings.moxelWater = own.moxelWater;

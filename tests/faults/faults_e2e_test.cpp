@@ -605,6 +605,27 @@ TEST_P(CloseFault, EndsCleanly) {
     }
 }
 
+// Escape during the match's intro and in the pause goes back to the main menu, as
+// in play: QUIT there then ends the game.
+class EscapeFault : public ::testing::TestWithParam<sPoint> {};
+
+TEST_P(EscapeFault, GoesBackToTheMenu) {
+    CRun run;
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Reach(GetParam().stage, GetParam().frames)) << run.Log();
+    run.x().pressKey("Escape");
+    // The fade to black, the logo's drop and the buttons' slide.
+    ASSERT_TRUE(run.WaitFrames(90)) << run.Log();
+    run.x().click(run.x().findWindows(kGameTitle).front(), 320, 283);
+    EXPECT_EQ(run.ExitCode(10000), 0) << run.Log();
+    EXPECT_TRUE(run.boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, EscapeFault,
+                         ::testing::Values(sPoint{PLAY, 60, "AreYouReady"}, sPoint{PLAY, 200, "GlassOpening"},
+                                           sPoint{PAUSE, 0, "Pause"}),
+                         [](const ::testing::TestParamInfo<sPoint> &info) { return std::string(info.param.name); });
+
 // The close request reaches a game that stands still for want of the focus.
 TEST(CloseFaults, WhileAnotherWindowHasTheFocus) {
     CRun run;

@@ -7,7 +7,9 @@
 #include <functional>
 #include <set>
 
+#include "frontend/text.h"
 #include "match/input.h"
+#include "match/music.h"
 #include "match/replay_store.h"
 #include "match/rules/checksum.h"
 #include "match/rules/core.h"
@@ -52,6 +54,7 @@ TEST_F(GameTest, EscapeEndsTheMatchAtOnceAndTheTitleMusicReturns) {
     EscapeAfter(kStartFrames + 5);
     DoTheGame(1, 0);
     EXPECT_EQ(fake::presented.size(), kStartFrames + 5 + kEndFrames);
+    EXPECT_TRUE(SavedReplayPaths().empty()) << "a match of five frames was kept";
     EXPECT_TRUE(fake::presented.back().blits.empty());
     EXPECT_EQ(Loaded(),
               (std::vector<std::string>{"you.tga", "cpu1.tga", "panel1.tga", "tile1.tga", "megaplanche.tga"}));
@@ -115,13 +118,17 @@ TEST_F(GameTest, RandomSceneryPicksOneOfTheSix) {
 
 // Nobody touches the keys: the human's pairs pile up in the middle until one locks
 // above the well, both wells drain, the glass closes over the round and opens again.
+// Frames of the round's end shown: the glass closes, then opens.
+constexpr size_t kRoundEndFrames = 158 + 210;
+
 TEST_F(GameTest, IdleHumanLosesTheRoundInEveryMode) {
     for (int32_t gameType : {0, 1, 2}) {
         fake::Reset();
-        fake::keyDown = [](EKeyboardLayout key) {
-            return key == K_VK_ESCAPE && player[0].IncreaseVictory(0) + player[1].IncreaseVictory(0) >= 1;
-        };
         size_t closedAt = 0;
+        // Escape once the next round has started.
+        fake::keyDown = [&](EKeyboardLayout key) {
+            return key == K_VK_ESCAPE && closedAt && fake::presented.size() >= closedAt - 1 + kRoundEndFrames + 1;
+        };
         fake::onPresent = [&](size_t frames) {
             if (!closedAt && frames > kStartFrames && (player[0].IncreaseVictory(0) || player[1].IncreaseVictory(0)))
                 closedAt = frames;
@@ -132,29 +139,60 @@ TEST_F(GameTest, IdleHumanLosesTheRoundInEveryMode) {
         ASSERT_GT(closedAt, kStartFrames);
         // After the award: the glass closes (158), opens (210), one more frame is
         // shown, Escape, and the fade to black.
-        EXPECT_EQ(fake::presented.size(), closedAt - 1 + 158 + 210 + 1 + kEndFrames) << gameType;
+        EXPECT_EQ(fake::presented.size(), closedAt - 1 + kRoundEndFrames + 1 + kEndFrames) << gameType;
     }
 }
 
 // Held P pauses with both banners drawn once; only another press of P goes on, not
-// even a closed window.
+// even a closed window; Escape leaves the match from the pause.
 TEST_F(GameTest, PauseHoldsUntilPIsPressedAgain) {
     surf_bitmapMain = Load("data\\gfx\\panel1.tga");
     // P's state on each successive read: held, released, up a while, pressed, released.
     std::vector<bool> script = {true, true, false, false, false, false, true, true, false};
     size_t read = 0;
     fake::keyDown = [&](EKeyboardLayout key) {
-        if (key != K_VK_P) return key == K_VK_ESCAPE;
+        if (key != K_VK_P) return false;
         if (read == 3) fake::quit = true;
         return read < script.size() ? static_cast<bool>(script[read++]) : false;
     };
+    gLeavingMatch = false;
     DoThePause();
     EXPECT_EQ(read, script.size());
+    EXPECT_FALSE(gLeavingMatch);
+
     ASSERT_EQ(fake::presented.size(), 1u);
     const auto banners = fake::BlitsOn(fake::presented[0], surf_bitmapMain);
     ASSERT_EQ(banners.size(), 2u);
     EXPECT_EQ(banners[0].dx, 80);
     EXPECT_EQ(banners[1].dx, 440);
+
+    // Escape, a while into the pause: the pause ends and the match is being left.
+    read = 0;
+    fake::keyDown = [&](EKeyboardLayout key) {
+        if (key == K_VK_P) return ++read <= 2;
+        return key == K_VK_ESCAPE && read >= 6;
+    };
+    DoThePause();
+    EXPECT_TRUE(gLeavingMatch);
+    gLeavingMatch = false;
+}
+
+// A pad pulled out pauses the match: both pause signs, and under the sign of the well
+// that pad steered, that it was pulled out; the pad plugged in again goes on.
+TEST_F(GameTest, PadPauseSaysWhichPadWasPulledOut) {
+    surf_bitmapMain = Load("data\\gfx\\panel1.tga");
+    LoadTextSheet();
+    fake::padConnected[0] = true;
+    fake::onPresent = [](size_t) { fake::padConnected[1] = true; };
+    DoThePadPause(0b11);
+    ASSERT_EQ(fake::presented.size(), 1u);
+    EXPECT_EQ(fake::BlitsOn(fake::presented[0], surf_bitmapMain).size(), 2u);
+    int words[2] = {};
+    for (const fake::sBlit &b : fake::presented[0].blits)
+        if (b.surface != surf_bitmapMain) ++words[b.dx < 320 ? 0 : 1];
+    EXPECT_EQ(words[0], 0);
+    EXPECT_GE(words[1], 10) << "no word of the pad under the right well's sign";
+    FreeTextSheet();
 }
 
 } // namespace
@@ -331,4 +369,51 @@ TEST_F(GameTest, ReplayPlaysTheRecordedMatchAgainInTheGame) {
     replay.seeds[2] ^= 1;
     EXPECT_FALSE(PlayReplay(replay, &problem));
     EXPECT_NE(problem.find("no longer plays the recorded match"), std::string::npos) << problem;
+}
+
+// Escape at any moment of the intro or of a round's end leaves at once, from the
+// screen being shown: nothing of the match screen after the are-you-ready picture,
+// no match music, and the title music again. Left during a round's end, the saved
+// replay still plays the recorded match to its end.
+TEST_F(GameTest, EscapeLeavesFromTheIntroAndTheRoundsEnd) {
+    // Fade out, are-you-ready in and out, fade in, glass opening.
+    for (size_t at : {size_t(30), size_t(60), size_t(100), size_t(200), kStartFrames - 1}) {
+        fake::Reset();
+        EscapeAfter(at);
+        DoTheGame(1, 0);
+        EXPECT_EQ(fake::presented.size(), at + kEndFrames) << at;
+        bool matchTune = false;
+        for (const fake::sSoundCall &c : fake::soundCalls)
+            matchTune |= c.sound == snd_theMusic && c.op == "setModulePosition" && c.value != TUNE_TITLE;
+        EXPECT_EQ(matchTune, at >= 21 + 26 + 26 + 42) << at;
+        EXPECT_TRUE(SavedReplayPaths().empty()) << at;
+    }
+
+    // Escape 40 frames into the first round's end.
+    size_t closedAt = 0;
+    const auto escapeInTheRoundsEnd = [&closedAt] {
+        closedAt = 0;
+        fake::Reset();
+        fake::keyDown = [&closedAt](EKeyboardLayout key) {
+            return key == K_VK_ESCAPE && closedAt && fake::presented.size() >= closedAt + 40;
+        };
+        fake::onPresent = [&closedAt](size_t frames) {
+            if (!closedAt && frames > kStartFrames && player[1].IncreaseVictory(0)) closedAt = frames;
+        };
+    };
+    escapeInTheRoundsEnd();
+    DoTheGame(1, 0);
+    ASSERT_GT(closedAt, kStartFrames);
+    // The frame that ended the round is presented once its end returns.
+    EXPECT_EQ(fake::presented.size(), closedAt + 40 + 1 + kEndFrames);
+    const sReplay replay = LastSavedReplay();
+    const sReplayVerdict verdict = VerifyReplay(replay);
+    EXPECT_TRUE(verdict.ok) << verdict.message;
+
+    // Its replay left the same way, during the same round's end.
+    escapeInTheRoundsEnd();
+    std::string problem;
+    EXPECT_TRUE(PlayReplay(replay, &problem)) << problem;
+    ASSERT_GT(closedAt, kStartFrames);
+    EXPECT_EQ(fake::presented.size(), closedAt + 40 + 1 + kEndFrames);
 }

@@ -182,22 +182,29 @@ TEST_F(RoundsTest, PromptAnswersTheKeysAndAPad) {
         {{K_VK_LEFT, K_VK_LEFT, K_VK_RETURN}, false},
         {{K_VK_ESCAPE}, false},
     };
-    int visit = 0;
-    for (const auto &c : cases) {
+    // Each key held for three frames from frame 10, 20, 30..., the pointer at mouseX.
+    static std::vector<EKeyboardLayout> keys;
+    const auto prompt = [](const std::vector<EKeyboardLayout> &pressed, int16_t mouseX) {
         fake::Reset();
-        fake::mouseX = static_cast<int16_t>(600 + ++visit); // a pointer move hides the last prompt's focus
+        fake::mouseX = mouseX;
         fake::mouseY = 20;
-        static std::vector<EKeyboardLayout> keys;
-        keys = c.keys;
-        // Each key held for three frames from frame 10, 20, 30...
+        keys = pressed;
         fake::keyDown = [](EKeyboardLayout key) {
             const size_t f = fake::presented.size();
             const size_t i = f / 10;
             return f >= 10 && f % 10 < 3 && i - 1 < keys.size() && keys[i - 1] == key;
         };
-        EXPECT_EQ(DisplayContinueYesNo(), c.yes);
+        return DisplayContinueYesNo();
+    };
+    int visit = 0;
+    for (const auto &c : cases) {
+        // A pointer move hides the last prompt's focus.
+        EXPECT_EQ(prompt(c.keys, static_cast<int16_t>(600 + ++visit)), c.yes);
         EXPECT_LT(fake::presented.size(), 10 * c.keys.size() + 10);
     }
+    // The keys start on yes at every prompt, even after one that they answered no
+    // with the pointer left where it was.
+    for (const auto &c : {cases[2], cases[0]}) EXPECT_EQ(prompt(c.keys, 700), c.yes);
     fake::Reset();
     fake::mouseX = 500;
     fake::padConnected[1] = true;
