@@ -469,7 +469,9 @@ TEST_F(SoundTest, DiskRecordingHoldsTheModuleThenTheSample) {
         SDL_Delay(300);
         music.stopModule();
         musicMs = milliseconds(now() - start);
-        SDL_Delay(150);
+        // The disk driver writes only as its thread runs: on a loaded machine a short
+        // pause could come out shorter than one window and join the two sounds.
+        SDL_Delay(500);
         effect.playSample();
         SDL_Delay(400);
     }
