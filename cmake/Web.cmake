@@ -33,7 +33,7 @@ zimbrel_web_library(JPEG::JPEG libjpeg.a)
 if(EXISTS "${ZIMBREL_WEB_DEPS}/lib/libINIReader.a")
     zimbrel_web_library(PkgConfig::INIH libINIReader.a libinih.a)
 else()
-    # web/deps.sh could not fetch inih's source: see web/no-inih/INIReader.h.
+    # web/deps.sh could not fetch inih's source: see web/no-inih/ini.h.
     message(WARNING "inih is missing from ${ZIMBREL_WEB_DEPS}: the page reads none of the player's text files")
     add_library(PkgConfig::INIH INTERFACE IMPORTED GLOBAL)
     set_target_properties(PkgConfig::INIH PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${CMAKE_SOURCE_DIR}/web/no-inih")

@@ -45,7 +45,12 @@ struct sReplaysScreen {
     smenus up = {}, down = {};
     bool wasDown = false;
     std::string message; // why the last choice could not be played
+    bool listed = false; // every file of the folder read
 };
+
+// Time a frame gives to reading replay files: a folder of many is read over a few
+// frames, the screen sliding in meanwhile.
+constexpr int32_t kListingMsPerFrame = 5;
 
 int32_t RowY(int32_t slot) { return kFirstRowY + slot * kRowPitch; }
 
@@ -101,7 +106,9 @@ void DrawRow(const sReplayLine &line, int32_t y, float zoom, float alpha) {
 
 void DrawList(sReplaysScreen &s) {
     DisplayTextCentred("REPLAYS", 320 + gDecaloScroll, kHeadingY, TEXT_LARGE);
-    if (s.entries.empty()) {
+    if (s.entries.empty() && !s.listed) {
+        DisplayTextCentred("READING THE REPLAYS", 320 + gDecaloScroll, 230, TEXT_LARGE, 0.8f);
+    } else if (s.entries.empty()) {
         DisplayTextCentred("NO REPLAYS YET", 320 + gDecaloScroll, 230, TEXT_LARGE);
         DisplayTextCentred("EVERY MATCH YOU PLAY IS KEPT HERE TO WATCH AGAIN", 320 + gDecaloScroll, 270, TEXT_SMALL,
                            0.8f);
@@ -204,8 +211,11 @@ int32_t ReadPointer(sReplaysScreen &s, bool atRest) {
     return play;
 }
 
+// The next files of the folder, when some are still unread.
 void ReadTheList(sReplaysScreen &s) {
-    s.entries = ListReplays();
+    if (s.listed) return;
+    s.listed = ListMoreReplays(kListingMsPerFrame);
+    s.entries = ListedReplays();
     s.first = std::min(s.first, LastFirst(s));
     if (s.focus.index > BackFocus(s)) s.focus.index = BackFocus(s);
 }
@@ -220,7 +230,6 @@ void Play(sReplaysScreen &s, int32_t index) {
     const bool played = DoTheReplay(path.c_str(), &why);
     LoadGraphics();
     s.message = played ? std::string() : why;
-    ReadTheList(s);
     EnterSubScreen();
     s.wasDown = KInput::getLeftButtonState();
 }
@@ -253,6 +262,8 @@ sReplayLine DescribeReplay(const sReplayEntry &entry) {
 
 void DoTheReplays() {
     sReplaysScreen s;
+    // What was read on an earlier visit is kept: only new or changed files are read.
+    StartListingReplays();
     ReadTheList(s);
     EnterSubScreen();
     s.wasDown = KInput::getLeftButtonState();
@@ -260,6 +271,7 @@ void DoTheReplays() {
     for (;;) {
         if (SlideSubScreen()) return;
         const bool atRest = gDecaloScroll == 0 && !leaving;
+        ReadTheList(s);
         const sReplaysChoice keys = ReadKeys(s, atRest);
         const int32_t clicked = ReadPointer(s, atRest);
         DisplayBackground();

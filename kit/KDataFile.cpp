@@ -36,3 +36,27 @@ KDataFile::EResult KDataFile::readWhole(const char *path, size_t maxSize, std::v
     std::fclose(file);
     return result;
 }
+
+KDataFile::EResult KDataFile::readEnds(const char *path, size_t maxSize, size_t each, std::vector<unsigned char> &head,
+                                       std::vector<unsigned char> &tail) {
+    size_t size = 0;
+    FILE *file = openRegular(path, &size);
+    if (!file) return READ_CANNOT_OPEN;
+    EResult result = READ_DONE;
+    tail.clear();
+    if (size > maxSize) {
+        result = READ_TOO_LARGE;
+    } else {
+        const bool whole = size <= 2 * each;
+        head.resize(whole ? size : each);
+        if (std::fread(head.data(), 1, head.size(), file) != head.size()) result = READ_FAILED;
+        if (!whole && result == READ_DONE) {
+            tail.resize(each);
+            if (std::fseek(file, -static_cast<long>(each), SEEK_END) != 0 ||
+                std::fread(tail.data(), 1, each, file) != each)
+                result = READ_FAILED;
+        }
+    }
+    std::fclose(file);
+    return result;
+}

@@ -17,6 +17,11 @@ public:
     enum EResult { READ_DONE, READ_CANNOT_OPEN, READ_TOO_LARGE, READ_FAILED };
     // The whole file into bytes, refused without reading when it holds more than maxSize bytes.
     static EResult readWhole(const char *path, size_t maxSize, std::vector<unsigned char> &bytes);
+    // The file's first and last `each` bytes, for what a file keeps at its two
+    // ends; a file of no more than 2 * each bytes comes whole in head, tail
+    // empty. Refused without reading when it holds more than maxSize bytes.
+    static EResult readEnds(const char *path, size_t maxSize, size_t each, std::vector<unsigned char> &head,
+                            std::vector<unsigned char> &tail);
 };
 
 #endif

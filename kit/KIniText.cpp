@@ -19,10 +19,10 @@ std::string Lower(const char *text) {
 
 } // namespace
 
-KIniText::KIniText(const std::string &text, size_t mostBadLines) {
+KIniText::KIniText(std::string_view text, size_t mostBadLines) {
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         _lines.emplace_back(text.data() + start, end - start);
         start = end + 1;
     }

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,7 @@ public:
     // bad, and so is a name given again in the same section (its first value holds).
     // Past mostBadLines bad lines the reading stops and the text counts as
     // unreadable as a whole.
-    KIniText(const std::string &text, size_t mostBadLines);
+    KIniText(std::string_view text, size_t mostBadLines);
 
     bool unreadable() const { return _unreadable; }
     const std::vector<sBadLine> &badLines() const { return _bad; }

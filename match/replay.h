@@ -20,7 +20,18 @@ struct sReplayEntry {
     int64_t frames = 0;        // frames of play; at 14 ms a frame, frames * 14 / 1000 seconds
 };
 
-// The saved replays this game can play, newest first. Files it cannot play are left out.
+// The saved replays this game can play, newest first by the date each recorded (then by
+// the file's time). Files it cannot play are left out. Only each file's two ends are
+// read (its settings and its result), once a run: what was read is kept, and a file is
+// read again only once it has changed.
+//
+// A screen lists them a little each frame: StartListingReplays() lists the folder (the
+// names alone), then ListMoreReplays(ms) reads the files not yet read for about that
+// many milliseconds, newest name first, and says whether all are read; ListedReplays()
+// gives those read so far. ListReplays() does all three at once.
+void StartListingReplays();
+bool ListMoreReplays(int32_t milliseconds);
+std::vector<sReplayEntry> ListedReplays();
 std::vector<sReplayEntry> ListReplays();
 
 // Plays the replay at path inside the game, from the are-you-ready screen to the end of

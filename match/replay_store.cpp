@@ -5,7 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <cstdlib>
+#include <iterator>
+#include <map>
+#include <set>
 #include <utility>
 
 #include "kit/KUserFiles.h"
@@ -63,28 +68,106 @@ std::vector<std::string> SavedReplayPaths() {
     return paths;
 }
 
+namespace {
+
+// What a file's two ends said, kept for the run with the file's time and size.
+struct sKnown {
+    int64_t timeNs = 0;
+    off_t size = 0;
+    bool playable = false;
+    sReplay summary; // settings and result only
+};
+std::map<std::string, sKnown> gKnown;
+// The paths of the last listing, and those of them not read yet, newest name last.
+std::vector<std::string> gListed, gToRead;
+
+bool Stat(const std::string &path, int64_t *timeNs, off_t *size) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) return false;
+    *timeNs = int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    *size = info.st_size;
+    return true;
+}
+
+// The file as it is now is known.
+bool Known(const std::string &path) {
+    const auto found = gKnown.find(path);
+    int64_t timeNs = 0;
+    off_t size = 0;
+    return found != gKnown.end() && Stat(path, &timeNs, &size) && found->second.timeNs == timeNs &&
+           found->second.size == size;
+}
+
+const sKnown &Read(const std::string &path) {
+    sKnown known;
+    Stat(path, &known.timeNs, &known.size);
+    std::string problem;
+    known.playable = LoadReplaySummary(path, &known.summary, &problem);
+    return gKnown[path] = std::move(known);
+}
+
+const sKnown &Summary(const std::string &path) { return Known(path) ? gKnown[path] : Read(path); }
+
+// Older first: the recorded date, then the file's time, then the name's order.
+bool Older(const std::string &a, const std::string &b) {
+    const sKnown &x = gKnown[a], &y = gKnown[b];
+    if (x.summary.date != y.summary.date) return x.summary.date < y.summary.date;
+    if (x.timeNs != y.timeNs) return x.timeNs < y.timeNs;
+    return a < b;
+}
+
+} // namespace
+
 std::string SaveReplay(const sReplay &replay) {
     const std::string folder = KUserFiles::dataFolder();
+    if (folder.empty()) return std::string();
     const std::string stem = std::string(kPrefix) + Stamp(replay.date);
     std::string path = KUserFiles::inFolder(folder, (stem + kSuffix).c_str());
     for (int n = 2; Exists(path) && n < 1000; ++n)
         path = KUserFiles::inFolder(folder, (stem + "-" + std::to_string(n) + kSuffix).c_str());
     const std::string text = WriteReplay(replay);
     if (!KUserFiles::saveFileAtomically(path, text.data(), text.size())) return std::string();
-    std::vector<std::string> saved = SavedReplayPaths();
-    for (size_t i = 0; i + REPLAYS_KEPT < saved.size(); ++i) unlink(saved[i].c_str());
+    std::vector<std::string> others;
+    for (const std::string &saved : SavedReplayPaths())
+        if (saved != path && Summary(saved).playable) others.push_back(saved);
+    std::sort(others.begin(), others.end(), Older);
+    for (size_t i = 0; i + REPLAYS_KEPT < others.size() + 1; ++i) {
+        unlink(others[i].c_str());
+        gKnown.erase(others[i]);
+    }
     return path;
 }
 
-std::vector<sReplayEntry> ListReplays() {
+void StartListingReplays() {
+    gListed = SavedReplayPaths();
+    gToRead.clear();
+    const std::set<std::string> listed(gListed.begin(), gListed.end());
+    for (auto it = gKnown.begin(); it != gKnown.end();) it = listed.count(it->first) ? std::next(it) : gKnown.erase(it);
+    for (const std::string &path : gListed)
+        if (!Known(path)) gToRead.push_back(path);
+}
+
+bool ListMoreReplays(int32_t milliseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!gToRead.empty()) {
+        Read(gToRead.back());
+        gToRead.pop_back();
+        if (std::chrono::steady_clock::now() >= until) break;
+    }
+    return gToRead.empty();
+}
+
+std::vector<sReplayEntry> ListedReplays() {
+    std::vector<std::string> paths;
+    const std::set<std::string> unread(gToRead.begin(), gToRead.end());
+    for (const std::string &path : gListed)
+        if (!unread.count(path) && gKnown.count(path) && gKnown[path].playable) paths.push_back(path);
+    std::sort(paths.begin(), paths.end(), [](const std::string &a, const std::string &b) { return Older(b, a); });
     std::vector<sReplayEntry> entries;
-    const std::vector<std::string> paths = SavedReplayPaths();
-    for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
-        sReplay replay;
-        std::string problem;
-        if (!LoadReplayFile(*it, &replay, &problem)) continue;
+    for (const std::string &path : paths) {
+        const sReplay &replay = gKnown[path].summary;
         sReplayEntry entry;
-        entry.path = *it;
+        entry.path = path;
         entry.date = replay.date;
         entry.gameType = replay.gameType;
         entry.nbPlayers = replay.nbPlayers;
@@ -97,4 +180,10 @@ std::vector<sReplayEntry> ListReplays() {
         entries.push_back(entry);
     }
     return entries;
+}
+
+std::vector<sReplayEntry> ListReplays() {
+    StartListingReplays();
+    ListMoreReplays(INT32_MAX);
+    return ListedReplays();
 }

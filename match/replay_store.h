@@ -14,9 +14,11 @@ constexpr int64_t REPLAY_SHORTEST_FRAMES = 10 * REPLAY_CHECK_EVERY;
 inline bool WorthKeeping(const sReplay &replay) { return replay.frames >= REPLAY_SHORTEST_FRAMES; }
 
 // Saves a finished match's replay beside the others, then removes the oldest beyond
-// the last REPLAYS_KEPT. The path written, or empty when it could not be saved.
+// the last REPLAYS_KEPT, by the date each recorded, then the file's time; never the
+// one just saved. Files that are no replay of this game neither count nor go. The
+// path written, or empty when it could not be saved.
 std::string SaveReplay(const sReplay &replay);
-// Every saved replay's path, oldest first.
+// Every saved replay's path, oldest name first.
 std::vector<std::string> SavedReplayPaths();
 
 #endif

@@ -143,7 +143,7 @@ step SDL2_image image
 step pixman pixman
 step libopenmpt openmpt
 # inih is fetched on its own: where the archive does not serve its source, the page is
-# built without it (see web/no-inih/INIReader.h) and says so.
+# built without it (see web/no-inih/ini.h) and says so.
 inih() {
     local v
     v="$(apt-cache "${apt_opts[@]}" showsrc libinih | sed -n 's/^Version: //p' | sort -V | tail -1)"

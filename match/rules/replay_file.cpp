@@ -1,10 +1,6 @@
 #include "match/rules/replay_file.h"
 
-#include <INIReader.h>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -12,6 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <string_view>
+
+#include "kit/KDataFile.h"
+#include "kit/KIniText.h"
 
 namespace {
 
@@ -76,13 +76,13 @@ bool Number(const std::string &text, int base, unsigned long long high, unsigned
 
 class CReader {
 public:
-    CReader(const INIReader &ini, std::string *error) : _ini(ini), _error(error) {}
+    CReader(const KIniText &ini, std::string *error) : _ini(ini), _error(error) {}
 
-    bool Has(const char *section, const char *name) const { return _ini.HasValue(section, name); }
+    bool Has(const char *section, const char *name) const { return _ini.has(section, name); }
 
     bool Int(const char *section, const char *name, int64_t low, int64_t high, int64_t *value) {
         unsigned long long v = 0;
-        const std::string text = _ini.Get(section, name, "");
+        const std::string text = _ini.get(section, name);
         if (!Number(text, 10, static_cast<unsigned long long>(high), &v) || static_cast<int64_t>(v) < low)
             return Fail(std::string("its \"") + name + "\" is missing or out of range");
         *value = static_cast<int64_t>(v);
@@ -98,7 +98,7 @@ public:
     }
 
     bool Pair(const char *section, const char *name, int64_t high, int32_t out[2]) {
-        const std::vector<std::string> words = Words(_ini.Get(section, name, ""));
+        const std::vector<std::string> words = Words(_ini.get(section, name));
         unsigned long long v[2];
         if (words.size() != 2 || !Number(words[0], 10, high, &v[0]) || !Number(words[1], 10, high, &v[1]))
             return Fail(std::string("its \"") + name + "\" is missing or out of range");
@@ -110,7 +110,7 @@ public:
     // One value for both boards or one for each, from low to high; a value that is not
     // required keeps what out holds when it is missing.
     bool Boards(const char *section, const char *name, int64_t low, int64_t high, bool required, int32_t out[2]) {
-        const std::vector<std::string> words = Words(_ini.Get(section, name, ""));
+        const std::vector<std::string> words = Words(_ini.get(section, name));
         if (words.empty() && !required) return true;
         unsigned long long v[2] = {};
         bool ok = words.size() == 1 || words.size() == 2;
@@ -124,7 +124,7 @@ public:
     }
 
     bool HexList(const char *section, const char *name, size_t most, std::vector<uint32_t> *out) {
-        const std::vector<std::string> words = Words(_ini.Get(section, name, ""));
+        const std::vector<std::string> words = Words(_ini.get(section, name));
         if (words.size() > most) return Fail(std::string("it holds too many ") + section);
         for (const std::string &word : words) {
             unsigned long long v = 0;
@@ -136,7 +136,7 @@ public:
 
     // Runs of one board that add up to exactly `frames`.
     bool Runs(const char *name, int64_t frames, std::vector<sReplayRun> *out) {
-        const std::vector<std::string> words = Words(_ini.Get("input", name, ""));
+        const std::vector<std::string> words = Words(_ini.get("input", name));
         int64_t total = 0;
         for (const std::string &word : words) {
             const size_t colon = word.find(':');
@@ -158,7 +158,7 @@ public:
     }
 
 private:
-    const INIReader &_ini;
+    const KIniText &_ini;
     std::string *_error;
 };
 
@@ -208,29 +208,27 @@ std::string WriteReplay(const sReplay &r) {
     return out.str();
 }
 
-bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *error) {
-    sReplay r;
-    const INIReader ini(data, size);
-    CReader read(ini, error);
-    if (ini.ParseError() < 0 || !read.Has("replay", "format") || !read.Has("replay", "game"))
-        return read.Fail("it is not a Zimbrel replay");
-    r.game = Line(ini.Get("replay", "game", ""));
-    const std::string format = ini.Get("replay", "format", "");
+namespace {
+
+// The replay's first section and its match's settings: what tells the file and the match.
+bool ReadHeader(const KIniText &ini, CReader &read, sReplay &r, std::string *error) {
+    if (!read.Has("replay", "format") || !read.Has("replay", "game")) return read.Fail("it is not a Zimbrel replay");
+    for (const KIniText::sBadLine &bad : ini.badLines())
+        if (!bad.name.empty())
+            return read.Fail("its line " + std::to_string(bad.line) + " gives \"" + bad.name + "\" a second time");
+    r.game = Line(ini.get("replay", "game"));
+    const std::string format = ini.get("replay", "format");
     unsigned long long number = 0;
-    const bool formatKnown = Number(format, 10, INT32_MAX, &number);
-    if (!formatKnown || number != REPLAY_FORMAT || r.game != ReplayGameVersion()) {
-        *error = "This replay was recorded by Zimbrel " + r.game + " in replay format " + Line(format) +
+    if (!Number(format, 10, INT32_MAX, &number)) return read.Fail("its \"format\" is not a number");
+    if (number != REPLAY_FORMAT || r.game != ReplayGameVersion()) {
+        *error = "This replay was recorded by Zimbrel " + r.game + " in replay format " + std::to_string(number) +
                  "; this is Zimbrel " + ReplayGameVersion() + ", which plays replay format " +
                  std::to_string(REPLAY_FORMAT) + " of its own version only.";
         return false;
     }
-    r.date = Line(ini.Get("replay", "date", ""));
-    // The result is written last: a file without it was cut short.
-    for (const char *section : {"match", "seeds", "input", "checks", "result"})
-        if (!ini.HasSection(section)) return read.Fail("it is cut short");
-    if (ini.ParseError() > 0) return read.Fail("its line " + std::to_string(ini.ParseError()) + " is damaged");
-
-    const std::string mode = ini.Get("match", "mode", "");
+    r.date = Line(ini.get("replay", "date"));
+    if (!ini.hasSection("match")) return read.Fail("it is cut short");
+    const std::string mode = ini.get("match", "mode");
     r.gameType = -1;
     for (int32_t i = 0; i < 3; ++i)
         if (mode == kModeNames[i]) r.gameType = i;
@@ -253,11 +251,51 @@ bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *err
         r.handling[side].quickStep = step[side] != 0;
         r.handling[side].stepFrames = stepEvery[side];
     }
+    return true;
+}
 
-    if (!read.Int("result", "frames", 0, REPLAY_MAX_FRAMES, &r.frames) ||
-        !read.Pair("result", "rounds", 1000000, r.roundsWon) || !read.Pair("result", "score", INT32_MAX, r.score) ||
-        !read.Int("result", "level", 1, 1000000, &r.level))
-        return false;
+// The result, written last.
+bool ReadResult(const KIniText &ini, CReader &read, sReplay &r) {
+    if (!ini.hasSection("result")) return read.Fail("it is cut short");
+    if (!read.Int("result", "frames", 0, REPLAY_MAX_FRAMES, &r.frames)) return false;
+    // The game saves no match left before its first frame: such a file plays nothing.
+    if (r.frames == 0) return read.Fail("it holds no frame of play");
+    return read.Pair("result", "rounds", 1000000, r.roundsWon) && read.Pair("result", "score", INT32_MAX, r.score) &&
+           read.Int("result", "level", 1, 1000000, &r.level);
+}
+
+// What is wrong with the file at path when it cannot be read as a replay at all.
+bool CannotRead(KDataFile::EResult result, const std::string &path, std::string *error) {
+    switch (result) {
+    case KDataFile::READ_DONE: return false;
+    case KDataFile::READ_CANNOT_OPEN: {
+        const int cause = errno;
+        struct stat info {};
+        if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+            *error = "The replay " + path + " is not a file.";
+        else
+            *error = "The replay " + path + " cannot be opened: " + std::strerror(cause) + ".";
+        return true;
+    }
+    case KDataFile::READ_TOO_LARGE: *error = "The replay " + path + " is too large to be a replay."; return true;
+    case KDataFile::READ_FAILED: *error = "The replay " + path + " cannot be read."; return true;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *error) {
+    sReplay r;
+    // A replay is written by the game: a single line it cannot read makes it one no more.
+    const KIniText ini(std::string_view(data, size), 0);
+    CReader read(ini, error);
+    if (!ReadHeader(ini, read, r, error)) return false;
+    // The result is written last: a file without it was cut short.
+    for (const char *section : {"seeds", "input", "checks", "result"})
+        if (!ini.hasSection(section)) return read.Fail("it is cut short");
+    if (!ini.badLines().empty()) return read.Fail("its line " + std::to_string(ini.badLines()[0].line) + " is damaged");
+    if (!ReadResult(ini, read, r)) return false;
 
     // Two seeds start every round, and a round lasts more than one frame.
     if (!read.HexList("seeds", "values", static_cast<size_t>(2 * r.frames + 2), &r.seeds)) return false;
@@ -278,36 +316,40 @@ bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *err
     return true;
 }
 
+bool ReadReplaySummary(std::string_view head, std::string_view tail, sReplay *replay, std::string *error) {
+    sReplay r;
+    // The head up to its last whole line, the tail from its result on.
+    const size_t headEnd = tail.empty() ? head.size() : head.rfind('\n') + 1;
+    const KIniText top(head.substr(0, headEnd), 0);
+    CReader readTop(top, error);
+    if (!ReadHeader(top, readTop, r, error)) return false;
+    if (!top.badLines().empty())
+        return readTop.Fail("its line " + std::to_string(top.badLines()[0].line) + " is damaged");
+    if (tail.empty()) {
+        if (!ReadResult(top, readTop, r)) return false;
+    } else {
+        const size_t result = tail.find("\n[result]");
+        if (result == std::string_view::npos) return readTop.Fail("it is cut short");
+        const KIniText bottom(tail.substr(result + 1), 0);
+        CReader readBottom(bottom, error);
+        if (!bottom.badLines().empty()) return readBottom.Fail("its result is damaged");
+        if (!ReadResult(bottom, readBottom, r)) return false;
+    }
+    *replay = std::move(r);
+    return true;
+}
+
 // Read without waiting: a FIFO or a device at the path is refused, not waited on.
 bool LoadReplayFile(const std::string &path, sReplay *replay, std::string *error) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = "The replay " + path + " cannot be opened: " + std::strerror(errno) + ".";
+    std::vector<unsigned char> bytes;
+    if (CannotRead(KDataFile::readWhole(path.c_str(), REPLAY_MAX_BYTES, bytes), path, error)) return false;
+    return ReadReplay(reinterpret_cast<const char *>(bytes.data()), bytes.size(), replay, error);
+}
+
+bool LoadReplaySummary(const std::string &path, sReplay *replay, std::string *error) {
+    std::vector<unsigned char> head, tail;
+    if (CannotRead(KDataFile::readEnds(path.c_str(), REPLAY_MAX_BYTES, REPLAY_END_BYTES, head, tail), path, error))
         return false;
-    }
-    struct stat info {};
-    std::string data;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (!ok) *error = "The replay " + path + " is not a file.";
-    if (ok && static_cast<uint64_t>(info.st_size) > REPLAY_MAX_BYTES) {
-        *error = "The replay " + path + " is too large to be a replay.";
-        ok = false;
-    }
-    char buffer[65536];
-    while (ok) {
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            *error = "The replay " + path + " cannot be read: " + std::strerror(errno) + ".";
-            ok = false;
-        }
-        if (got <= 0) break;
-        data.append(buffer, static_cast<size_t>(got));
-        if (data.size() > REPLAY_MAX_BYTES) {
-            *error = "The replay " + path + " is too large to be a replay.";
-            ok = false;
-        }
-    }
-    close(fd);
-    return ok && ReadReplay(data.data(), data.size(), replay, error);
+    return ReadReplaySummary(std::string_view(reinterpret_cast<const char *>(head.data()), head.size()),
+                             std::string_view(reinterpret_cast<const char *>(tail.data()), tail.size()), replay, error);
 }

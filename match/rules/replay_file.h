@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "match/rules/handling.h"
@@ -33,6 +34,9 @@ constexpr int32_t REPLAY_CHECK_EVERY = 71;
 constexpr size_t REPLAY_MAX_BYTES = 16u << 20;
 // Frames of play at most: ten hours.
 constexpr int64_t REPLAY_MAX_FRAMES = int64_t(71) * 3600 * 10;
+// The bytes read at each end of a file for its summary: the settings lie at its
+// head, the result at its end, each in a few hundred bytes.
+constexpr size_t REPLAY_END_BYTES = 4096;
 // A repeat delay of more than ten seconds is no setting a player makes.
 constexpr int32_t REPLAY_MAX_REPEAT_DELAY = 710;
 // Nor an input delay of more than a tenth of a second.
@@ -75,8 +79,14 @@ void AddReplayFrame(std::vector<sReplayRun> &runs, uint8_t mask);
 std::string WriteReplay(const sReplay &replay);
 // False, with a message for the player in *error, for anything this game cannot play:
 // not a replay, another format or game version, values out of range, runs or checks
-// that do not add up to the frames.
+// that do not add up to the frames, no frame of play, a name given twice.
 bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *error);
 bool LoadReplayFile(const std::string &path, sReplay *replay, std::string *error);
+// What a list of replays shows, from the file's two ends alone (its first and last
+// REPLAY_END_BYTES, or the whole file in head when it is no longer): the version,
+// date and match settings, and the result; no seeds, input or checks. The same
+// refusals as ReadReplay for what it reads.
+bool ReadReplaySummary(std::string_view head, std::string_view tail, sReplay *replay, std::string *error);
+bool LoadReplaySummary(const std::string &path, sReplay *replay, std::string *error);
 
 #endif

@@ -48,6 +48,9 @@ void CReplayRecorder::EndFrame() {
 
 bool CReplayRecorder::Finish(sReplay *out) {
     if (_replay.frames == 0) return false;
+    // A match left between a frame and its check (the display lost mid-frame) has it taken now.
+    if (_replay.checks.size() < static_cast<size_t>(_replay.frames / REPLAY_CHECK_EVERY))
+        _replay.checks.push_back(MatchChecksum());
     _replay.finalCheck = MatchChecksum();
     for (int side = 0; side < 2; ++side) {
         _replay.roundsWon[side] = gRoundsWon[side];
@@ -93,7 +96,7 @@ bool CReplayFeed::CheckFrame() {
                 Hex(now) + " where the recording has " + Hex(recorded) + ".");
 }
 
-bool CReplayFeed::CheckEnd(const int32_t roundsWon[2]) {
+bool CReplayFeed::CheckEnd(const int32_t roundsWon[2], const int32_t score[2], int32_t level) {
     if (!_problem.empty()) return false;
     const uint32_t now = MatchChecksum();
     if (now != _replay.finalCheck)
@@ -102,6 +105,13 @@ bool CReplayFeed::CheckEnd(const int32_t roundsWon[2]) {
     if (SeedsLeft()) return Fail("The replay holds more seeds than its match drew.");
     if (roundsWon[0] != _replay.roundsWon[0] || roundsWon[1] != _replay.roundsWon[1])
         return Fail("The replay's rounds end otherwise than recorded.");
+    if (score[0] != _replay.score[0] || score[1] != _replay.score[1])
+        return Fail("The replay's match ends on the scores " + std::to_string(score[0]) + " - " +
+                    std::to_string(score[1]) + " where the recording has " + std::to_string(_replay.score[0]) + " - " +
+                    std::to_string(_replay.score[1]) + ".");
+    if (level != _replay.level)
+        return Fail("The replay's match ends on level " + std::to_string(level) + " where the recording has " +
+                    std::to_string(_replay.level) + ".");
     return true;
 }
 
@@ -147,7 +157,8 @@ sReplayVerdict VerifyReplay(const sReplay &replay) {
         ok = feed.CheckFrame();
         if (ok && feed.Frame() % REPLAY_CHECK_EVERY == 0) ++verdict.checks;
     }
-    if (ok && feed.CheckEnd(gRoundsWon)) {
+    const int32_t score[2] = {player[0]._score, player[1]._score};
+    if (ok && feed.CheckEnd(gRoundsWon, score, gCurrentLevel)) {
         ++verdict.checks;
         verdict.ok = true;
     } else if (verdict.message.empty()) {

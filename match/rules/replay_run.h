@@ -45,8 +45,9 @@ public:
     // After each frame of play: false when a checksum due there differs, or when the
     // match asked for more seeds than were recorded.
     bool CheckFrame();
-    // After the last frame: the final checksum and the result.
-    bool CheckEnd(const int32_t roundsWon[2]);
+    // After the last frame: the final checksum and the result (the rounds, the
+    // scores and the level the match ended on).
+    bool CheckEnd(const int32_t roundsWon[2], const int32_t score[2], int32_t level);
     // After a set is won: whether the recorded match went on (it drew the next seeds).
     bool GoesOnAfterSet() const { return SeedsLeft(); }
     const std::string &Problem() const { return _problem; }

@@ -2,6 +2,8 @@
 // not; bad files are refused with a reason; the last 50 are kept.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "frontend/settings.h"
@@ -177,6 +180,12 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
          "in replay format 2; this is Zimbrel " + version + ", which plays replay format 1"},
         {"another game version", Replace(good, "game = " + version, "game = 0.9.3"),
          "recorded by Zimbrel 0.9.3 in replay format 1; this is Zimbrel " + version},
+        {"no frame of play", Replace(good, "frames = 1500", "frames = 0"), "it holds no frame of play"},
+        {"its format given twice", Replace(good, "format = 1", "format = 1\nformat = 1"),
+         "its line 4 gives \"format\" a second time"},
+        {"a format that is no number", Replace(good, "format = 1", "format = 1\n  1"),
+         "its \"format\" is not a number"},
+        {"a zero byte", Replace(good, "[input]\n", std::string("[input]\nx = 1\0\n", 14)), "its line 21 is damaged"},
     };
     for (const auto &c : cases) {
         sReplay replay;
@@ -191,6 +200,63 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
     const sReplayVerdict verdict = VerifyText(WriteReplay(cut));
     EXPECT_FALSE(verdict.ok);
     EXPECT_NE(verdict.message.find("cut short"), std::string::npos) << verdict.message;
+}
+
+// A result that is not the played match's (a score or a level made up, the
+// rounds otherwise) is caught when the replay is verified.
+TEST(Replay, AForgedResultIsCaught) {
+    const sReplay recorded = RecordMatch(1, 0, 3000, 11);
+    ASSERT_TRUE(VerifyReplay(recorded).ok);
+    const struct {
+        const char *what;
+        std::function<void(sReplay &)> forge;
+        const char *said;
+    } cases[] = {
+        {"the score", [](sReplay &r) { r.score[0] = 2147483647; }, "scores"},
+        {"the computer's score", [](sReplay &r) { r.score[1] += 10; }, "scores"},
+        {"the level", [](sReplay &r) { r.level = 1000000; }, "the recording has 1000000"},
+        {"the rounds", [](sReplay &r) { r.roundsWon[1] += 1; }, "rounds"},
+    };
+    for (const auto &c : cases) {
+        sReplay forged = recorded;
+        c.forge(forged);
+        const sReplayVerdict verdict = VerifyText(WriteReplay(forged));
+        EXPECT_FALSE(verdict.ok) << c.what;
+        EXPECT_NE(verdict.message.find(c.said), std::string::npos) << c.what << ": " << verdict.message;
+    }
+}
+
+// The list reads a file's two ends only: the same settings and result as the whole
+// file gives, for a file longer than both ends and for a short one; a file cut
+// before its result is refused.
+TEST(Replay, TheSummaryFromBothEndsIsTheWholeFilesHeadAndResult) {
+    for (int64_t frames : {200, 20000}) {
+        const sReplay recorded = RecordMatch(2, 2, frames, 17);
+        const std::string text = WriteReplay(recorded);
+        const bool split = text.size() > 2 * REPLAY_END_BYTES;
+        EXPECT_EQ(split, frames == 20000) << text.size();
+        const std::string_view all(text);
+        const std::string_view head = split ? all.substr(0, REPLAY_END_BYTES) : all;
+        const std::string_view tail = split ? all.substr(text.size() - REPLAY_END_BYTES) : std::string_view();
+        sReplay summary;
+        std::string error;
+        ASSERT_TRUE(ReadReplaySummary(head, tail, &summary, &error)) << error;
+        EXPECT_EQ(summary.date, recorded.date);
+        EXPECT_EQ(summary.nbPlayers, 2);
+        EXPECT_EQ(summary.gameType, 2);
+        EXPECT_EQ(summary.frames, frames);
+        EXPECT_EQ(summary.score[0], recorded.score[0]);
+        EXPECT_EQ(summary.score[1], recorded.score[1]);
+        EXPECT_EQ(summary.roundsWon[0], recorded.roundsWon[0]);
+        EXPECT_EQ(summary.roundsWon[1], recorded.roundsWon[1]);
+        EXPECT_TRUE(summary.seeds.empty());
+        if (split) {
+            const std::string cut = text.substr(0, text.find("[result]"));
+            EXPECT_FALSE(
+                ReadReplaySummary(head, std::string_view(cut).substr(cut.size() - REPLAY_END_BYTES), &summary, &error));
+            EXPECT_NE(error.find("cut short"), std::string::npos) << error;
+        }
+    }
 }
 
 // The player's data folder here is a fresh folder beside the program (a copy that runs
@@ -220,6 +286,88 @@ TEST_F(ReplayStoreTest, TheLastFiftyAreKeptNewestListedFirst) {
     EXPECT_EQ(entries.front().frames, 200);
     EXPECT_EQ(entries.front().date, "2026-12-21 14:05:36");
     EXPECT_TRUE(std::filesystem::exists(_folder + "/notes.txt"));
+}
+
+// Fifty replays of a date to come (their names and their recorded dates): the one
+// saved now is kept, and so are the fifty newest beside it; a file that is no replay
+// of this game neither counts nor goes.
+TEST_F(ReplayStoreTest, CleanUpGoesByTheRecordedDateAndNeverTakesTheReplayJustSaved) {
+    sReplay replay = RecordMatch(1, 0, 200, 3);
+    for (int match = 0; match < 50; ++match) {
+        replay.date = "2099-01-01 10:00:" + std::to_string(10 + match);
+        replay.score[0] = 1000 + match;
+        ASSERT_FALSE(SaveReplay(replay).empty());
+    }
+    std::ofstream(_folder + "/replay-20000101-000000.replay") << "not a replay";
+    replay.date = "2026-12-21 14:05:09";
+    replay.score[0] = 7;
+    const std::string now = SaveReplay(replay);
+    ASSERT_FALSE(now.empty());
+    EXPECT_TRUE(std::filesystem::exists(now));
+    EXPECT_TRUE(std::filesystem::exists(_folder + "/replay-20000101-000000.replay"));
+    const std::vector<sReplayEntry> entries = ListReplays();
+    ASSERT_EQ(entries.size(), 50u);
+    EXPECT_EQ(entries.front().score[0], 1049) << "newest by the recorded date first";
+    EXPECT_EQ(entries[48].score[0], 1001) << "the oldest of the date to come went";
+    EXPECT_EQ(entries.back().score[0], 7);
+    // Two matches of one second go by the files' times.
+    replay.date = "2099-01-01 10:00:59";
+    replay.score[0] = 2000;
+    SaveReplay(replay);
+    replay.score[0] = 2001;
+    SaveReplay(replay);
+    EXPECT_EQ(ListReplays().front().score[0], 2001);
+}
+
+// The list reads each file's two ends once: a file damaged only in its middle is
+// listed (playing it says what is wrong); a file read once is kept, not read again,
+// until it changes; a listing given no time reads one file at a time, newest first.
+TEST_F(ReplayStoreTest, TheListReadsTheEndsOnceAndALittleAtATime) {
+    const sReplay big = RecordMatch(2, 1, 20000, 5);
+    std::vector<std::string> paths;
+    for (int match = 0; match < 3; ++match) {
+        sReplay r = big;
+        r.date = "2026-12-21 14:05:1" + std::to_string(match);
+        r.score[0] = match;
+        paths.push_back(SaveReplay(r));
+    }
+    std::string text;
+    {
+        std::ifstream in(paths[0], std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_GT(text.size(), 2 * REPLAY_END_BYTES);
+    text.replace(text.size() / 2, 10, "\x01\x02garbage");
+    std::ofstream(paths[0], std::ios::binary) << text;
+    // The saves' clean-up read the second already; the third is the newest, read first.
+    StartListingReplays();
+    EXPECT_FALSE(ListMoreReplays(0));
+    ASSERT_EQ(ListedReplays().size(), 2u);
+    EXPECT_EQ(ListedReplays().front().score[0], 2);
+    EXPECT_TRUE(ListMoreReplays(0));
+    EXPECT_EQ(ListedReplays().size(), 3u) << "the middle is not read";
+    sReplay whole;
+    std::string problem;
+    EXPECT_FALSE(LoadReplayFile(paths[0], &whole, &problem));
+
+    // The head spoilt behind the list's back, the file's time and size kept: still listed.
+    struct stat before {};
+    ASSERT_EQ(stat(paths[1].c_str(), &before), 0);
+    {
+        std::fstream f(paths[1], std::ios::in | std::ios::out | std::ios::binary);
+        f.write("[jnk", 4); // a section title without its end
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, paths[1].c_str(), times, 0), 0);
+    StartListingReplays();
+    EXPECT_TRUE(ListMoreReplays(0)) << "nothing new to read";
+    EXPECT_EQ(ListedReplays().size(), 3u);
+    // Once its time changes it is read again, and left out.
+    const timespec later[2] = {{0, UTIME_NOW}, {before.st_mtim.tv_sec + 5, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, paths[1].c_str(), later, 0), 0);
+    StartListingReplays();
+    ListMoreReplays(0);
+    EXPECT_EQ(ListedReplays().size(), 2u);
 }
 
 } // namespace

@@ -28,10 +28,11 @@ std::string replayProblem;
 
 int replayListings = 0;
 
-std::vector<sReplayEntry> ListReplays() {
-    ++replayListings;
-    return savedReplays;
-}
+void StartListingReplays() { ++replayListings; }
+
+bool ListMoreReplays(int32_t) { return true; }
+
+std::vector<sReplayEntry> ListedReplays() { return savedReplays; }
 
 bool DoTheReplay(const char *path, std::string *why) {
     replayCalls.push_back({path, !surf_menu && !surf_elements});

@@ -92,7 +92,7 @@ TEST_F(ReplaysScreen, OpenedByItsCaptionPlaysAClickedLineAndGoesBack) {
     EXPECT_EQ(replayCalls[0].path, "old.replay");
     EXPECT_TRUE(replayCalls[0].menuPicturesFreed);
     EXPECT_NE(surf_menu, nullptr) << "the menu pictures are back";
-    EXPECT_EQ(replayListings, 2) << "read on entry and after the replay";
+    EXPECT_EQ(replayListings, 1) << "read on entry, kept after the replay";
 }
 
 TEST_F(ReplaysScreen, KeysReachTheRowPlayAFocusedLineAndEscapeLeavesBoth) {
@@ -149,7 +149,7 @@ TEST_F(ReplaysScreen, AReplayThatCannotPlayKeepsTheList) {
     Run({Key(AtRest, K_VK_DOWN), Key(AtRest, K_VK_RETURN), Key(AtRest, K_VK_ESCAPE)}, DoTheReplays);
     EXPECT_FALSE(fake::quit);
     EXPECT_EQ(replayCalls.size(), 1u);
-    EXPECT_EQ(replayListings, 2);
+    EXPECT_EQ(replayListings, 1) << "the list is kept, not read again after a replay";
 }
 
 TEST(ReplayLines, SayTheMatchInWords) {
