@@ -47,6 +47,11 @@ constexpr int kLowestRate = 8000;
 constexpr int kHighestRate = 192000;
 
 constexpr int kRate = 44100;
+// libopenmpt's cubic interpolation in place of its 8-tap windowed sinc: two
+// thirds of the music's processor time, and beside the 8-tap render of the game's tune
+// every band of its spectrum is within 0.3 dB and the difference of the two
+// lies 37 dB under the music (linear interpolation dulls the treble by 2 dB).
+constexpr int kInterpolationTaps = 4;
 constexpr int kMixChannels = 32;
 // 1024 frames is 23 ms at 44100 Hz: a played sample reaches the mixer's
 // buffer at most that long after the call, and the mix survives a busy machine.
@@ -281,6 +286,8 @@ bool KSound::loadModule(const char *path) {
             error = kErrorFileFormat;
         } else {
             openmpt_module_set_repeat_count(module, -1); // loop for ever
+            openmpt_module_set_render_param(module, OPENMPT_MODULE_RENDER_INTERPOLATIONFILTER_LENGTH,
+                                            kInterpolationTaps);
             _module = gNextHandle++;
             Modules()[_module] = module;
         }
