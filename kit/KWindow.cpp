@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #ifdef __linux__
+#include <dlfcn.h>
 #include <sys/prctl.h>
 #endif
 
@@ -103,6 +104,17 @@ void holdUntil(int64_t deadline) {
         now = monotonicNs();
     }
     while (now < deadline) now = monotonicNs();
+}
+
+// A measuring tool preloaded into the game (LD_PRELOAD) may define
+// zimbrel_frame_drawn to hear of every frame the game ends, shown or not: the
+// processor does not present a frame that changed nothing.
+void frameDrawn() {
+#ifdef __linux__
+    using tHook = void (*)();
+    static const tHook hook = reinterpret_cast<tHook>(dlsym(RTLD_DEFAULT, "zimbrel_frame_drawn"));
+    if (hook) hook();
+#endif
 }
 
 // The drivers for the desktops the environment names, in SDL's own order of
@@ -331,6 +343,7 @@ void KWindow::flipBackBuffer(bool waitForFocus) {
     if (period != 0) holdUntil(presented + period);
     presented = monotonicNs();
     if (gAttached) backEnd().showFrame();
+    frameDrawn();
     // Every pending event, not just one: pointer motion alone can outpace the frame rate.
     while (handleOneEvent()) {
     }

@@ -1,17 +1,15 @@
-// Preloaded into a program (LD_PRELOAD) to record when it presents each frame:
-// every call of SDL_GL_SwapWindow or SDL_UpdateWindowSurface (OpenGL or the
-// processor drawing) appends the monotonic clock, in nanoseconds (8 bytes,
-// native order), to the file named by ZIMBREL_FRAME_PROBE, then presents as
-// usual. A measuring tool's shim; the game knows nothing of it.
-#include <dlfcn.h>
+// Preloaded into a program (LD_PRELOAD) to record when it ends each frame: the
+// kit calls zimbrel_frame_drawn, when a preloaded library defines it, right
+// after it hands the frame to the screen (or would have, for a frame that
+// changed nothing, which the processor does not present); every call appends
+// the monotonic clock, in nanoseconds (8 bytes, native order), to the file
+// named by ZIMBREL_FRAME_PROBE. A measuring tool's shim.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-
-struct SDL_Window;
 
 namespace {
 
@@ -28,16 +26,4 @@ void Record() {
 
 } // namespace
 
-extern "C" void SDL_GL_SwapWindow(SDL_Window *window) {
-    using tSwap = void (*)(SDL_Window *);
-    static const tSwap real = reinterpret_cast<tSwap>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
-    Record();
-    if (real) real(window);
-}
-
-extern "C" int SDL_UpdateWindowSurface(SDL_Window *window) {
-    using tUpdate = int (*)(SDL_Window *);
-    static const tUpdate real = reinterpret_cast<tUpdate>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
-    Record();
-    return real ? real(window) : -1;
-}
+extern "C" void zimbrel_frame_drawn() { Record(); }
