@@ -4,13 +4,27 @@
 # core, five repetitions), one typical match frame against one full-screen quad,
 # and the whole game under Xvfb against a bare one-quad program (processor,
 # frame intervals, peak memory, start-up time), and online play (input delay,
-# replays and visible jumps by round trip, bandwidth). About two and a half minutes.
+# replays and visible jumps by round trip, bandwidth), then the whole game
+# against Debian's flobopuyo, each on an X server of its own, in the same
+# rounds. About six minutes.
 #   bench/figures.sh [build folder, default build]
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 build="${1:-build}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIMBREL_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target rules_bench match_frame_bench zimbrel_process_bench online_bench >/dev/null 2>&1
+cmake --build "$build" -j"$(nproc)" --target rules_bench match_frame_bench zimbrel_process_bench zimbrel_peer_bench \
+    online_bench >/dev/null 2>&1
+# The packages only the figures need (the peer game), when missing.
+missing=()
+while read -r pkg; do
+    [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done < bench/packages.txt
+if ((${#missing[@]})); then
+    root=()
+    [[ $(id -u) -ne 0 ]] && root=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+fi
 
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
@@ -46,3 +60,6 @@ echo
 echo
 echo "Online play (the match's own rules on two machines in virtual time, then 20 s of real play over ENet):"
 "$build/bench/online/online_bench" 20
+echo
+echo "Against the peer (the game and flobopuyo each on an X server of its own, measured over the same rounds):"
+"$build/bench/process/zimbrel_peer_bench" 7 2

@@ -1,7 +1,7 @@
 // Frames reach the screen at least 14 ms apart however long the game took
 // between them: a frame that comes late (a busy machine) is not followed by a
 // hurried one, on either back end. The presentations are caught by wrapping
-// SDL_GL_SwapWindow and SDL_UpdateWindowSurface, which the kit linked into this
+// SDL_GL_SwapWindow and SDL_UpdateWindowSurface(Rects), which the kit linked into this
 // program calls, and each is timed by the kit's own reading of the clock just
 // before it, which a preemption between the two cannot move.
 #include <dlfcn.h>
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/KGraphic.h"
 #include "kit/KWindow.h"
 #include "tests/harness/Harness.h"
 
@@ -35,6 +36,13 @@ extern "C" int SDL_UpdateWindowSurface(SDL_Window *window) {
     return real(window);
 }
 
+extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window *window, const SDL_Rect *rects, int count) {
+    using tUpdate = int (*)(SDL_Window *, const SDL_Rect *, int);
+    static const tUpdate real = reinterpret_cast<tUpdate>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+    gSwaps.push_back(KWindow::getPresentationNanoseconds());
+    return real(window, rects, count);
+}
+
 class Pacing : public ::testing::TestWithParam<const char *> {};
 
 TEST_P(Pacing, NoTwoFramesReachTheScreenLessThan14MsApart) {
@@ -47,7 +55,12 @@ TEST_P(Pacing, NoTwoFramesReachTheScreenLessThan14MsApart) {
     gSwaps.clear();
     // The game's own time before each presentation: on time, then late frames
     // (20 and 30 ms) each followed by quick ones.
+    // Every frame differs from the one before, so that the processor presents each.
+    float red = 0;
     for (int gap : {0, 5, 13, 20, 0, 0, 30, 2, 13, 0, 25, 0}) {
+        red = 1 - red;
+        KGraphic::setClearColor(red, 0, 0, 1);
+        KGraphic::setWorldView(0, 0, 0, 1, true);
         SDL_Delay(gap);
         KWindow::flipBackBuffer(true);
     }
