@@ -125,6 +125,7 @@ private:
     bool host();
     bool join(const std::string &address);
     bool waitForStart(CNetLink &link);
+    bool waitForHandling(CNetLink &link, sNetHandling *handling);
     bool waiting(CNetLink &link, const char *heading, const std::vector<std::string> &lines);
     void frameStart();
     void frameEnd();
@@ -196,6 +197,33 @@ bool COnlineScreen::waiting(CNetLink &link, const char *heading, const std::vect
     return false;
 }
 
+namespace {
+
+// The handling this machine's player plays online: the one of the keys that play alone.
+sNetHandling OwnHandling() { return NetHandling(RulesHandling(gControls.handling[gControls.alone])); }
+
+} // namespace
+
+// The host waits for the joiner's handling before it starts the match.
+bool COnlineScreen::waitForHandling(CNetLink &link, sNetHandling *handling) {
+    for (int32_t frame = 0; frame < kStartFrames && !KWindow::isQuit(); ++frame) {
+        std::vector<uint8_t> bytes;
+        while (link.receive(&bytes)) {
+            sNetPacket packet;
+            if (DecodePacket(bytes.data(), bytes.size(), &packet) != DECODE_OK || packet.kind != PACKET_HANDLING)
+                continue;
+            *handling = packet.handling;
+            return true;
+        }
+        if (link.state() == LINK_CLOSED) break;
+        frameStart();
+        DisplayTextCentred("A PLAYER IS JOINING", kCentre, 200, TEXT_LARGE);
+        frameEnd();
+    }
+    _message = link.state() == LINK_CLOSED ? link.message() : "The player who joined did not answer.";
+    return false;
+}
+
 bool COnlineScreen::waitForStart(CNetLink &link) {
     for (int32_t frame = 0; frame < kStartFrames && !KWindow::isQuit(); ++frame) {
         std::vector<uint8_t> bytes;
@@ -230,6 +258,8 @@ bool COnlineScreen::host() {
         lines.push_back(a);
     }
     if (!waiting(link, "WAITING FOR A PLAYER", lines)) return false;
+    sNetHandling joiner{};
+    if (!waitForHandling(link, &joiner)) return false;
 
     sNetPacket start{};
     start.kind = PACKET_START;
@@ -239,8 +269,8 @@ bool COnlineScreen::host() {
     start.start.moxelMoxel = static_cast<uint8_t>(completeSettings.moxelMoxel);
     start.start.moxelWater = static_cast<uint8_t>(completeSettings.moxelWater);
     start.start.skin = static_cast<uint8_t>(ChosenSkin());
-    start.start.repeatDelay =
-        static_cast<uint8_t>(std::min(RepeatDelayFrames(gControls.handling[gControls.alone].repeatDelayMs), 60));
+    start.start.handling[0] = OwnHandling();
+    start.start.handling[1] = joiner;
     start.start.inputDelay = _inputDelay;
     link.send(EncodePacket(start), true);
     FreeGraphics();
@@ -253,6 +283,10 @@ bool COnlineScreen::join(const std::string &address) {
     CNetLink link;
     if (!link.join(address, NET_DEFAULT_PORT, &_message)) return false;
     if (!waiting(link, "JOINING", {address})) return false;
+    sNetPacket handling{};
+    handling.kind = PACKET_HANDLING;
+    handling.handling = OwnHandling();
+    link.send(EncodePacket(handling), true);
     return waitForStart(link);
 }
 

@@ -170,7 +170,7 @@ void RealBandwidth(int seconds) {
 
 int main(int argc, char **argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 20;
-    sMachineCore::start = {0xBE4C4u, 0, 1, 4, 4, 0, 0, 0};
+    sMachineCore::start = {0xBE4C4u, 0, 1, 4, 4, 0, {{0, 0, 0, 2}, {0, 0, 0, 2}}, 0};
     for (int32_t rtt : {0, 28, 56, 84, 112, 140, 168, 224, 280}) VirtualRoundTrip(rtt, 0);
     // What an input delay buys at a near, a far and a very far other player.
     for (int32_t rtt : {60, 150, 300})

@@ -72,7 +72,7 @@ sMatchSetup OnlineMatchSetup(const sNetStart &start) {
     sMatchSetup setup;
     setup.nbPlayers = 2;
     setup.boardMode = BoardGameMode(start.gameMode);
-    for (sHandling &handling : setup.handling) handling.repeatDelay = start.repeatDelay;
+    for (int32_t side = 0; side < 2; ++side) setup.handling[side] = HandlingFromNet(start.handling[side]);
     return setup;
 }
 

@@ -147,7 +147,8 @@ void COnlineMatch::pump() {
             break;
         case PACKET_CONTINUE: _theirAnswer = packet.goOn; break;
         case PACKET_LEAVE: theyLeft(LeaveMessage(static_cast<ENUM_LEAVE>(packet.leave))); break;
-        case PACKET_START: break; // only before the match
+        case PACKET_START:
+        case PACKET_HANDLING: break; // only before the match
         }
     }
     if (_link.state() == LINK_CLOSED) theyLeft(_link.message());

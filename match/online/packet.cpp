@@ -1,5 +1,7 @@
 #include "match/online/packet.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint8_t kLetter0 = 'Z';
@@ -17,10 +19,23 @@ uint32_t Get32(const uint8_t *p) {
 
 bool InRange(uint8_t value, uint8_t low, uint8_t high) { return value >= low && value <= high; }
 
+constexpr size_t kHandlingBytes = 4;
+
+void PutHandling(std::vector<uint8_t> &out, const sNetHandling &h) {
+    out.insert(out.end(), {h.repeatDelay, h.wallKick, h.quickStep, h.stepFrames});
+}
+
+// False when a value is out of its range.
+bool GetHandling(const uint8_t *p, sNetHandling *h) {
+    *h = {p[0], p[1], p[2], p[3]};
+    return h->repeatDelay <= 60 && h->wallKick <= 1 && h->quickStep <= 1 && InRange(h->stepFrames, 1, 6);
+}
+
 // The size each kind must have after the header; the keys' run adds its count.
 size_t BodySize(ENUM_PACKET kind) {
     switch (kind) {
-    case PACKET_START: return 11;
+    case PACKET_START: return 10 + 2 * kHandlingBytes;
+    case PACKET_HANDLING: return kHandlingBytes;
     case PACKET_KEYS: return 9;
     case PACKET_CHECKSUM: return 8;
     case PACKET_PAUSE:
@@ -32,15 +47,31 @@ size_t BodySize(ENUM_PACKET kind) {
 
 } // namespace
 
+sNetHandling NetHandling(const sHandling &handling) {
+    return {static_cast<uint8_t>(std::clamp(handling.repeatDelay, 0, 60)), handling.wallKick, handling.quickStep,
+            static_cast<uint8_t>(std::clamp(handling.stepFrames, HANDLING_MIN_STEP_FRAMES, HANDLING_MAX_STEP_FRAMES))};
+}
+
+sHandling HandlingFromNet(const sNetHandling &handling) {
+    sHandling h;
+    h.repeatDelay = handling.repeatDelay;
+    h.wallKick = handling.wallKick != 0;
+    h.quickStep = handling.quickStep != 0;
+    h.stepFrames = handling.stepFrames;
+    return h;
+}
+
 std::vector<uint8_t> EncodePacket(const sNetPacket &packet) {
     std::vector<uint8_t> out = {kLetter0, kLetter1, NET_PROTOCOL_VERSION, packet.kind};
     switch (packet.kind) {
     case PACKET_START:
         Put32(out, packet.start.seed);
-        out.insert(out.end(),
-                   {packet.start.gameMode, packet.start.difficulty, packet.start.moxelMoxel, packet.start.moxelWater,
-                    packet.start.skin, packet.start.repeatDelay, packet.start.inputDelay});
+        out.insert(out.end(), {packet.start.gameMode, packet.start.difficulty, packet.start.moxelMoxel,
+                               packet.start.moxelWater, packet.start.skin});
+        for (const sNetHandling &h : packet.start.handling) PutHandling(out, h);
+        out.push_back(packet.start.inputDelay);
         break;
+    case PACKET_HANDLING: PutHandling(out, packet.handling); break;
     case PACKET_KEYS:
         Put32(out, packet.keys.firstFrame);
         Put32(out, packet.keys.received);
@@ -62,7 +93,7 @@ ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out) {
     if (size < kHeader || data[0] != kLetter0 || data[1] != kLetter1) return DECODE_BAD_HEADER;
     if (data[2] != NET_PROTOCOL_VERSION) return DECODE_BAD_VERSION;
     const uint8_t kind = data[3];
-    if (kind < PACKET_START || kind > PACKET_CONTINUE) return DECODE_BAD_KIND;
+    if (kind < PACKET_START || kind > PACKET_HANDLING) return DECODE_BAD_KIND;
     sNetPacket packet{};
     packet.kind = static_cast<ENUM_PACKET>(kind);
     const uint8_t *body = data + kHeader;
@@ -71,12 +102,18 @@ ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out) {
 
     switch (packet.kind) {
     case PACKET_START:
-        if (bodySize != 11) return DECODE_BAD_SIZE;
-        packet.start = {Get32(body), body[4], body[5], body[6], body[7], body[8], body[9], body[10]};
+        if (bodySize != BodySize(PACKET_START)) return DECODE_BAD_SIZE;
+        packet.start = {Get32(body), body[4], body[5], body[6], body[7], body[8], {}, body[9 + 2 * kHandlingBytes]};
         if (packet.start.gameMode > 2 || packet.start.difficulty > 2 || !InRange(packet.start.moxelMoxel, 2, 5) ||
-            !InRange(packet.start.moxelWater, 2, 5) || packet.start.skin > 5 || packet.start.repeatDelay > 60 ||
+            !InRange(packet.start.moxelWater, 2, 5) || packet.start.skin > 5 ||
+            !GetHandling(body + 9, &packet.start.handling[0]) ||
+            !GetHandling(body + 9 + kHandlingBytes, &packet.start.handling[1]) ||
             packet.start.inputDelay > NET_MAX_INPUT_DELAY)
             return DECODE_BAD_VALUE;
+        break;
+    case PACKET_HANDLING:
+        if (bodySize != kHandlingBytes) return DECODE_BAD_SIZE;
+        if (!GetHandling(body, &packet.handling)) return DECODE_BAD_VALUE;
         break;
     case PACKET_KEYS: {
         const uint8_t count = body[8];

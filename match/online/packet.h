@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "match/rules/handling.h"
+
 constexpr uint8_t NET_PROTOCOL_VERSION = 2;
 // The port a host listens on unless the player chooses another.
 constexpr uint16_t NET_DEFAULT_PORT = 7447;
@@ -27,6 +29,7 @@ enum ENUM_PACKET : uint8_t {
     PACKET_PAUSE = 4,    // the sender's player paused or resumed
     PACKET_LEAVE = 5,    // the sender leaves the match
     PACKET_CONTINUE = 6, // the sender's answer to the continue prompt
+    PACKET_HANDLING = 7, // the joiner's handling, sent once connected, before the start
 };
 
 enum ENUM_LEAVE : uint8_t {
@@ -46,15 +49,23 @@ enum ENUM_DECODE {
     DECODE_BAD_VALUE, // a field outside its range (an impossible key, an unknown mode)
 };
 
+// How one player's pair answers the keys (sHandling, in bytes).
+struct sNetHandling {
+    uint8_t repeatDelay; // frames a sideways key is held before the pair moves on, 0 to 60
+    uint8_t wallKick;    // 0 or 1
+    uint8_t quickStep;   // 0 or 1
+    uint8_t stepFrames;  // 1 to 6
+};
+
 struct sNetStart {
     uint32_t seed;      // every random draw of the match follows from it
     uint8_t gameMode;   // the menu's numbering: 0 blob, 1 animals-and-food, 2 water
     uint8_t difficulty; // 0 to 2
     uint8_t moxelMoxel; // group sizes, 2 to 5
     uint8_t moxelWater;
-    uint8_t skin;        // the scenery, 0 to 5
-    uint8_t repeatDelay; // frames a sideways key is held before the pair slides on, 0 to 60
-    uint8_t inputDelay;  // frames between a key read and the frame it steers, 0 to NET_MAX_INPUT_DELAY
+    uint8_t skin;             // the scenery, 0 to 5
+    sNetHandling handling[2]; // the left well's (the host's), the right well's (the joiner's)
+    uint8_t inputDelay;       // frames between a key read and the frame it steers, 0 to NET_MAX_INPUT_DELAY
 };
 
 // Sent every frame, also with no keys (count 0), as acknowledgement and heartbeat.
@@ -76,12 +87,17 @@ struct sNetPacket {
         sNetStart start;
         sNetKeys keys;
         sNetChecksum checksum;
-        uint8_t paused; // PACKET_PAUSE: 1 paused, 0 resumed
-        uint8_t leave;  // PACKET_LEAVE: an ENUM_LEAVE
-        uint8_t goOn;   // PACKET_CONTINUE: 1 the player goes on, 0 declines
+        uint8_t paused;        // PACKET_PAUSE: 1 paused, 0 resumed
+        uint8_t leave;         // PACKET_LEAVE: an ENUM_LEAVE
+        uint8_t goOn;          // PACKET_CONTINUE: 1 the player goes on, 0 declines
+        sNetHandling handling; // PACKET_HANDLING
     };
 };
 
+// A player's handling as the packets carry it, and back; a repeat delay past the
+// packets' 60 frames is sent as 60.
+sNetHandling NetHandling(const sHandling &handling);
+sHandling HandlingFromNet(const sNetHandling &handling);
 std::vector<uint8_t> EncodePacket(const sNetPacket &packet);
 ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out);
 // A short English name of a refusal, for the drop counters and messages.

@@ -10,7 +10,8 @@
 
 namespace {
 
-const sNetStart kStart = {0xC0FFEEu, 0, 2, 3, 3, 0, 0, 0}; // blob mode, garbage and specials, groups of 3
+// Blob mode, garbage and specials, groups of 3.
+const sNetStart kStart = {0xC0FFEEu, 0, 2, 3, 3, 0, {{0, 0, 0, 2}, {0, 0, 0, 2}}, 0};
 
 // Two machines play `frames` frames of the match from the start packet's bytes, through
 // a relay holding datagrams up to maxDelayMs and dropping some; both, and the same keys

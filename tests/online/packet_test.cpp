@@ -18,9 +18,9 @@
 namespace {
 
 TEST(Packet, EveryKindComesBackAsSent) {
-    std::vector<sNetPacket> sent(7);
+    std::vector<sNetPacket> sent(8);
     sent[0].kind = PACKET_START;
-    sent[0].start = {0xDEADBEEF, 2, 1, 5, 3, 4, 16, NET_MAX_INPUT_DELAY};
+    sent[0].start = {0xDEADBEEF, 2, 1, 5, 3, 4, {{16, 1, 1, 3}, {60, 0, 1, 6}}, NET_MAX_INPUT_DELAY};
     sent[1] = KeysPacket(70000, {0, 1, 0x1F, 8}, 69990);
     sent[2] = KeysPacket(12, {}, 0); // an acknowledgement only
     sent[3].kind = PACKET_CHECKSUM;
@@ -31,6 +31,8 @@ TEST(Packet, EveryKindComesBackAsSent) {
     sent[5].leave = LEAVE_MISMATCH;
     sent[6].kind = PACKET_CONTINUE;
     sent[6].goOn = 0;
+    sent[7].kind = PACKET_HANDLING;
+    sent[7].handling = {12, 1, 1, 2};
     for (const sNetPacket &p : sent) {
         const std::vector<uint8_t> bytes = EncodePacket(p);
         sNetPacket back{};
@@ -48,9 +50,13 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
     {
         sNetPacket p{};
         p.kind = PACKET_START;
-        p.start = {1, 0, 0, 4, 2, 0, 0, 0};
+        p.start = {1, 0, 0, 4, 2, 0, {{0, 0, 0, 2}, {12, 1, 1, 2}}, 0};
         start = EncodePacket(p);
     }
+    sNetPacket modern{};
+    modern.kind = PACKET_HANDLING;
+    modern.handling = {12, 1, 1, 2};
+    const std::vector<uint8_t> handling = EncodePacket(modern);
     auto with = [](std::vector<uint8_t> bytes, size_t at, uint8_t value) {
         bytes[at] = value;
         return bytes;
@@ -72,6 +78,7 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
         {"three bytes", {'Z', 'N', NET_PROTOCOL_VERSION}, DECODE_BAD_HEADER},
         {"other letters", with(keys, 0, 'X'), DECODE_BAD_HEADER},
         {"other protocol version", with(keys, 2, NET_PROTOCOL_VERSION + 1), DECODE_BAD_VERSION},
+        {"the protocol before handling", with(keys, 2, 1), DECODE_BAD_VERSION},
         {"kind 0", with(keys, 3, 0), DECODE_BAD_KIND},
         {"kind 200", with(keys, 3, 200), DECODE_BAD_KIND},
         {"keys cut short", cut(keys, keys.size() - 1), DECODE_BAD_SIZE},
@@ -90,7 +97,13 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
         {"group size 6", with(start, 11, 6), DECODE_BAD_VALUE},
         {"scenery 6", with(start, 12, 6), DECODE_BAD_VALUE},
         {"a repeat delay of 61 frames", with(start, 13, 61), DECODE_BAD_VALUE},
-        {"an input delay of 5 frames", with(start, 14, NET_MAX_INPUT_DELAY + 1), DECODE_BAD_VALUE},
+        {"an input delay of 5 frames", with(start, 21, NET_MAX_INPUT_DELAY + 1), DECODE_BAD_VALUE},
+        {"the right well's wall kick 2", with(start, 18, 2), DECODE_BAD_VALUE},
+        {"the right well's steps 7 frames apart", with(start, 20, 7), DECODE_BAD_VALUE},
+        {"a handling cut short", cut(handling, handling.size() - 1), DECODE_BAD_SIZE},
+        {"a handling with a byte more", longer(handling), DECODE_BAD_SIZE},
+        {"a quick step 2", with(handling, 6, 2), DECODE_BAD_VALUE},
+        {"steps 0 frames apart", with(handling, 7, 0), DECODE_BAD_VALUE},
         {"a leave without its reason", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_LEAVE}, DECODE_BAD_SIZE},
         {"an unknown reason to leave", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_LEAVE, 9}, DECODE_BAD_VALUE},
         {"pause 2", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_PAUSE, 2}, DECODE_BAD_VALUE},

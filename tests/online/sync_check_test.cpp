@@ -44,15 +44,18 @@ struct sRun {
     uint32_t rounds;
 };
 
-sRun CheckMatch(uint8_t gameMode, uint32_t frames, void (*forget)(sMatchSnapshot &, const sMatchSnapshot &)) {
-    sMachineCore::start = {0x5EED0000u + gameMode, gameMode, 2, 3, 3, 0, 0, 0};
+constexpr sNetHandling kDesign = {0, 0, 0, 2};
+
+sRun CheckMatch(uint8_t gameMode, uint32_t frames, void (*forget)(sMatchSnapshot &, const sMatchSnapshot &),
+                sNetHandling left = kDesign, sNetHandling right = kDesign) {
+    sMachineCore::start = {0x5EED0000u + gameMode, gameMode, 2, 3, 3, 0, {left, right}, 0};
     sForgetfulCore core;
     core.forget = forget;
     CSyncCheck<sForgetfulCore> check(core, SYNC_CHECK_DEEPEST);
-    sRandomKeys left(1 + gameMode), right(11 + gameMode);
+    sRandomKeys leftKeys(1 + gameMode), rightKeys(11 + gameMode);
     sRun run{-1, "", 0, 0};
     for (uint32_t f = 0; f < frames && check.mismatch() < 0; ++f) {
-        if (check.step(left.next(), right.next(), true)) {
+        if (check.step(leftKeys.next(), rightKeys.next(), true)) {
             core.closeRound();
             ++run.rounds;
         }
@@ -75,6 +78,34 @@ TEST(SyncCheck, EveryFramePlayedAgainGivesTheSameChecksumInEveryMode) {
     }
     // The line of frames also crosses round ends.
     EXPECT_GT(rounds, 0u);
+}
+
+// Each well playing its own player's handling (wall kicks, half turns and steps on the
+// left, steps every 5 frames on the right) plays again the same.
+TEST(SyncCheck, EachWellsOwnHandlingPlaysAgainTheSame) {
+    for (uint8_t mode : {0, 1, 2}) {
+        const sRun run = CheckMatch(mode, 6000, nullptr, {12, 1, 1, 2}, {0, 0, 1, 5});
+        EXPECT_EQ(run.mismatch, -1) << "mode " << int(mode) << ": " << run.why;
+    }
+}
+
+// The start packet gives each well its player's handling, and the packet's bytes hold
+// every handling a player can choose.
+TEST(SyncCheck, TheStartGivesEachWellItsPlayersHandling) {
+    sHandling modern;
+    modern.wallKick = modern.quickStep = true;
+    modern.repeatDelay = 12;
+    sHandling own;
+    own.quickStep = true;
+    own.stepFrames = 6;
+    own.repeatDelay = 16;
+    sNetStart start = {7, 0, 2, 3, 3, 0, {NetHandling(modern), NetHandling(own)}, 0};
+    StartOnlineMatchBoards(start);
+    EXPECT_EQ(player[0]._handling, modern);
+    EXPECT_EQ(player[1]._handling, own);
+    sHandling slow;
+    slow.repeatDelay = 71; // 1000 ms
+    EXPECT_EQ(HandlingFromNet(NetHandling(slow)).repeatDelay, 60) << "the packets' longest delay";
 }
 
 TEST(SyncCheck, AStateThatLeavesOneFieldOutIsCaught) {
