@@ -363,7 +363,7 @@ void ReadMouse() {
     for (int i = 0; i < kBackItem; ++i) {
         smenus &item = gItems[i];
         const bool inside = gDecaloScroll == 0 && IsInside(item, x, y);
-        AdvanceHover(item, inside || IsFocused(gFocus, i) || gCapturing == i);
+        AdvanceHover(item, (inside && PointerShown()) || IsFocused(gFocus, i) || gCapturing == i);
         if (!inside || !pressed || gCapturing >= 0) continue;
         const int32_t step = x < item.dx + (item.x2 - item.x1) / 2 ? -1 : 1;
         if (i < kCells) StartCapture(i);

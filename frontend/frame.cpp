@@ -84,6 +84,37 @@ KGraphic *LoadMenuBackground() {
     return picture;
 }
 
+// The sheet keeps its pixels: the focus marks stand beside the ink of an item, which
+// sits centred in a wider rectangle.
+KGraphic *LoadSheet() {
+    KGraphic *picture = new KGraphic;
+    picture->loadPicture(KMiscTools::makeFilePath("data\\gfx\\crops.tga"), true, true, true);
+    return picture;
+}
+
+} // namespace
+
+sInk InkOf(const smenus &item) {
+    sInk whole{0, 0, item.x2 - item.x1, item.y2 - item.y1};
+    const KGraphic *sheet = surf_elements;
+    if (!sheet || !sheet->_pixels) return whole;
+    const int32_t width = static_cast<int32_t>(sheet->_ftextureWIDTH);
+    const int32_t height = static_cast<int32_t>(sheet->fimageHeight);
+    sInk ink{whole.right, whole.bottom, -1, -1};
+    for (int32_t y = std::max(item.y1, 0); y < std::min(item.y2, height); ++y)
+        for (int32_t x = std::max(item.x1, 0); x < std::min(item.x2, width); ++x)
+            if (sheet->_pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4 +
+                               3] >= 128) {
+                ink.left = std::min(ink.left, x - item.x1);
+                ink.right = std::max(ink.right, x - item.x1 + 1);
+                ink.top = std::min(ink.top, y - item.y1);
+                ink.bottom = std::max(ink.bottom, y - item.y1 + 1);
+            }
+    return ink.right < 0 ? whole : ink;
+}
+
+namespace {
+
 KSound *LoadMenuSound(const char *name) {
     KSound *sound = new KSound;
     sound->loadSample(KMiscTools::makeFilePath(name), 200, false);
@@ -145,7 +176,7 @@ void IgnoreHeldButton() { gCarriedPress = KInput::getLeftButtonState(); }
 void LoadGraphics() {
     FreeGraphics();
     surf_menu = LoadMenuBackground();
-    surf_elements = LoadMenuPicture("data\\gfx\\crops.tga");
+    surf_elements = LoadSheet();
     LoadTextSheet();
     // Loading resets the view; the frame that follows still draws the pointer.
     KGraphic::setDefaultWorldView();
@@ -153,7 +184,7 @@ void LoadGraphics() {
 
 void ReloadMissingGraphics() {
     if (!surf_menu) surf_menu = LoadMenuBackground();
-    if (!surf_elements) surf_elements = LoadMenuPicture("data\\gfx\\crops.tga");
+    if (!surf_elements) surf_elements = LoadSheet();
     LoadTextSheet();
 }
 
@@ -224,9 +255,24 @@ void DisplayLogo() {
 }
 
 void DisplayMouse() {
-    if (!surf_elements) return;
+    if (!surf_elements || !PointerShown()) return;
     surf_elements->blitAlphaRect(706, 0, 747, 46, static_cast<int16_t>(KInput::getMouseX() - 8),
                                  static_cast<int16_t>(KInput::getMouseY() - 14));
+}
+
+void DisplayFocusMarks(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t gap) {
+    const ENUM_TEXTSIZE size = bottom - top > TextHeight(TEXT_SMALL) + 2 ? TEXT_LARGE : TEXT_SMALL;
+    // Clear of the item swollen to 1.2 times about its centre.
+    if (gap < 0) gap = (right - left) / 10 + 6;
+    const int32_t half = TextWidth(">", size) / 2;
+    const int32_t y = (top + bottom - TextHeight(size)) / 2;
+    if (left - gap - 2 * half >= 0) DisplayTextCentred(">", left - gap - half, y, size);
+    if (right + gap + 2 * half <= 640) DisplayTextCentred("<", right + gap + half, y, size);
+}
+
+void DisplayItemFocusMarks(const smenus &item, int32_t x, int32_t y) {
+    const sInk ink = InkOf(item);
+    DisplayFocusMarks(x + ink.left, y + ink.top, x + ink.right, y + ink.bottom);
 }
 
 void DisplayMainButtons() {
@@ -270,7 +316,7 @@ bool DoTheBackButton(bool focused, bool chosen) {
     const int32_t x = KInput::getMouseX() - 8;
     const int32_t y = KInput::getMouseY() - 14;
     const bool inside = IsInside(back, x, y);
-    AdvanceHover(back, inside || focused);
+    AdvanceHover(back, (inside && PointerShown()) || focused);
     // The press counts only once the button rests in place.
     if (((inside && MenuButtonDown()) || chosen) && gBackDecaloSpeed == 0) {
         PlayClickSound();
@@ -278,6 +324,7 @@ bool DoTheBackButton(bool focused, bool chosen) {
     }
     if (gBackDecaloSpeed != 0) back.sine = 0.0f;
     DisplayHovered(back, gBackDecalo + back.dx, back.dy);
+    if (focused && gBackDecaloSpeed == 0) DisplayItemFocusMarks(back, gBackDecalo + back.dx, back.dy);
     return false;
 }
 

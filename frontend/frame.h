@@ -82,6 +82,22 @@ bool MenuButtonDown();
 // Called when such a screen opens.
 void IgnoreHeldButton();
 
+// The part of a sheet item's rectangle whose pixels are at least half opaque,
+// relative to its top-left corner (the sheet keeps its pixels for this; the whole
+// rectangle without them).
+struct sInk {
+    int32_t left, top, right, bottom;
+};
+sInk InkOf(const smenus &item);
+
+// The keys' focus mark: ">" left and "<" right of a box on the screen, `gap` away
+// (by default clear of the box swollen to 1.2 times), in large lettering beside a
+// box taller than a line of small text; a mark that would leave the screen is left
+// out. The item version marks the ink of a sheet item drawn with its top-left
+// corner at (x, y).
+void DisplayFocusMarks(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t gap = -1);
+void DisplayItemFocusMarks(const smenus &item, int32_t x, int32_t y);
+
 // Draws the four main buttons centred, at the slide offset, each as its hover
 // phase stands.
 void DisplayMainButtons();

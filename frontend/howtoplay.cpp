@@ -273,7 +273,7 @@ void DoTheHowToPlay() {
         const bool down = MenuButtonDown();
         for (int i = 0; i < 2; ++i) {
             const bool inside = IsInside(arrows[i], mx, my) && !screen.Leaving();
-            AdvanceHover(arrows[i], inside);
+            AdvanceHover(arrows[i], inside && PointerShown());
             if (inside && wasDown && !down) turn = i ? 1 : -1;
             DisplayHovered(arrows[i], arrows[i].dx + s, arrows[i].dy);
         }

@@ -53,11 +53,15 @@ ENUM_ACTION DisplayMenusMain() {
         for (int32_t row = 0; row < kMainButtons; ++row) {
             smenus &button = menuMain[row];
             const bool inside = IsInside(button, x, y);
-            AdvanceHover(button, inside || IsFocused(gMainFocus, row));
+            AdvanceHover(button, (inside && PointerShown()) || IsFocused(gMainFocus, row));
             if (inside && down) action = static_cast<ENUM_ACTION>(row);
         }
     }
     DisplayMainButtons();
+    if (gDecaloScroll == 0 && gMainFocus.index >= 0 && gMainFocus.index < kMainButtons) {
+        const smenus &button = menuMain[gMainFocus.index];
+        DisplayItemFocusMarks(button, button.dx, button.dy);
+    }
     return action;
 }
 

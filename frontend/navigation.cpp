@@ -31,6 +31,19 @@ constexpr int kMoves = NAV_BACK + 1;
 // Which moves were held at the last reading.
 bool gWasHeld[kMoves] = {};
 
+// The keys have moved since the pointer last did; where the pointer was then.
+bool gKeysLead = false;
+int32_t gPointerX = 0;
+int32_t gPointerY = 0;
+
+void WatchPointer() {
+    const int32_t x = KInput::getMouseX();
+    const int32_t y = KInput::getMouseY();
+    if (x != gPointerX || y != gPointerY || KInput::getLeftButtonState()) gKeysLead = false;
+    gPointerX = x;
+    gPointerY = y;
+}
+
 void ReadHeld(bool held[kMoves]) {
     for (int i = 0; i < kMoves; ++i) held[i] = false;
     for (const sNavKey &k : kNavKeys)
@@ -43,6 +56,7 @@ void ReadHeld(bool held[kMoves]) {
 } // namespace
 
 ENUM_NAV ReadNavigation() {
+    WatchPointer();
     bool held[kMoves];
     ReadHeld(held);
     ENUM_NAV move = NAV_NONE;
@@ -50,8 +64,11 @@ ENUM_NAV ReadNavigation() {
         if (move == NAV_NONE && held[nav] && !gWasHeld[nav]) move = static_cast<ENUM_NAV>(nav);
         gWasHeld[nav] = held[nav];
     }
+    if (move != NAV_NONE) gKeysLead = true;
     return move;
 }
+
+bool PointerShown() { return !gKeysLead; }
 
 void ForgetHeldNavigation() { ReadHeld(gWasHeld); }
 

@@ -13,6 +13,11 @@ enum ENUM_NAV { NAV_NONE = 0, NAV_UP, NAV_DOWN, NAV_LEFT, NAV_RIGHT, NAV_CHOOSE,
 // pads (d-pad, left stick, A, Back): a press counts once, on the frame it
 // starts. Call once per frame per screen.
 ENUM_NAV ReadNavigation();
+// While the keys or a pad move the focus, the pointer is hidden and its hover
+// counts for nothing, so that only the focus shows which item the keys are on; it
+// is back once the pointer moves or its button is pressed. Its clicks count
+// throughout.
+bool PointerShown();
 // Whatever is held now counts as already seen: call when a screen opens, so
 // that a key still held from the screen before (the Enter that opened it, a
 // key of the match) is no press here.

@@ -109,6 +109,13 @@ void DrawFixedPictures() {
     }
     Blit(197, 177, 388, 215, 140 + s, 190);
     Blit(197, 177, 388, 215, 140 + s, 240);
+    // A volume's row: its caption and its bar.
+    for (int i = 0; i < 2; ++i) {
+        const smenus &caption = gVolumeCaptions[i];
+        if (!IsFocused(gOptionsFocus, OPTION_MUSIC + i) || s != 0) continue;
+        const sInk ink = InkOf(caption);
+        DisplayFocusMarks(caption.dx + ink.left, 190 + i * 50, 140 + 388 - 197, 190 + i * 50 + 215 - 177, 6);
+    }
 }
 
 void StepSkin(int32_t step) {
@@ -177,11 +184,12 @@ const sOptionScreen *DisplayOptionScreens(bool chosenByKeys) {
         item = {0, 0, 0, width, kScreensBottom - kScreensTop, screen.centreX - width / 2, kScreensTop, item.sine};
         const bool inside = atRest && IsInside(item, x, y);
         const bool focused = IsFocused(gOptionsFocus, OPTION_SCREENS) && gScreenColumn == i;
-        AdvanceHover(item, inside || focused);
+        AdvanceHover(item, (inside && PointerShown()) || focused);
         if (gBackDecaloSpeed != 0) item.sine = 0.0f;
         if (atRest && ((inside && down) || (focused && chosenByKeys))) chosen = &screen;
         DisplayTextCentred(screen.caption, screen.centreX + gDecaloScroll, textY, TEXT_LARGE, 1.0f,
                            size * HoverZoom(item));
+        if (focused && atRest) DisplayFocusMarks(item.dx, textY, item.dx + width, textY + TextHeight(TEXT_LARGE));
     }
     return chosen;
 }
@@ -232,7 +240,7 @@ void DisplaySkinSelection() {
     for (int row : {kPreviousArrow, kNextArrow}) {
         smenus &arrow = menuMain[row];
         const bool inside = IsInside(arrow, x, y);
-        AdvanceHover(arrow, inside || IsFocused(gOptionsFocus, OPTION_SCENERY));
+        AdvanceHover(arrow, (inside && PointerShown()) || IsFocused(gOptionsFocus, OPTION_SCENERY));
         if (inside && !down && gArrowsWasDown) StepSkin(row == kPreviousArrow ? -1 : 1);
     }
     gArrowsWasDown = down;
@@ -241,6 +249,11 @@ void DisplaySkinSelection() {
         smenus &arrow = menuMain[row];
         if (gBackDecaloSpeed != 0) arrow.sine = 0.0f;
         DisplayHovered(arrow, arrow.dx + gDecaloScroll, arrow.dy);
+    }
+    // The scenery's row: its two arrows and the picture between them.
+    if (IsFocused(gOptionsFocus, OPTION_SCENERY) && gDecaloScroll == 0) {
+        const smenus &previous = menuMain[kPreviousArrow], &next = menuMain[kNextArrow];
+        DisplayFocusMarks(previous.dx, previous.dy, next.dx + next.x2 - next.x1, next.dy + next.y2 - next.y1, 6);
     }
 }
 

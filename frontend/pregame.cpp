@@ -78,6 +78,8 @@ smenus gRowSwell[PREGAME_ROWS] = {};
 bool gOnlineOffered = false;
 constexpr int32_t kOnlineCentreX = 535;
 constexpr int32_t kOnlineY = 428;
+// The Play button's place.
+constexpr int32_t kPlayLeft = 252, kPlayTop = 423, kPlayWidth = 136, kPlayHeight = 57;
 
 bool RowSkipped(int32_t row) {
     return (row == PREGAME_GROUP && gGameMode == kFoodMode) || (row == PREGAME_ONLINE && !gOnlineOffered);
@@ -171,9 +173,30 @@ bool DisplayOnlineCaption() {
     const bool down = MenuButtonDown();
     const bool pressed = down && !wasDown && IsInside(spot, x, y);
     wasDown = down;
-    AdvanceHover(gRowSwell[PREGAME_ONLINE], IsFocused(gPreGameFocus, PREGAME_ONLINE) || IsInside(spot, x, y));
+    AdvanceHover(gRowSwell[PREGAME_ONLINE],
+                 IsFocused(gPreGameFocus, PREGAME_ONLINE) || (IsInside(spot, x, y) && PointerShown()));
     DisplayTextCentred(caption, kOnlineCentreX + gDecaloScroll, kOnlineY, TEXT_LARGE, 1.0f, RowZoom(PREGAME_ONLINE));
     return pressed;
+}
+
+// The row the keys are on, marked: a row of choices as a whole, Play, ONLINE.
+void DisplayRowMark() {
+    if (gDecaloScroll != 0 || playLaunched) return;
+    const auto row = [](const smenus &first, const smenus &last) {
+        DisplayFocusMarks(first.dx, first.dy, last.dx + last.x2 - last.x1, last.dy + last.y2 - last.y1, 8);
+    };
+    switch (gPreGameFocus.index) {
+    case PREGAME_MODE: row(menuMain[kCaptionRow], menuMain[kCaptionRow + 2]); break;
+    case PREGAME_GROUP: row(moxelCnt[0], moxelCnt[3]); break;
+    case PREGAME_DIFFICULTY: row(difficulty[0], difficulty[2]); break;
+    case PREGAME_PLAY: DisplayFocusMarks(kPlayLeft, kPlayTop, kPlayLeft + kPlayWidth, kPlayTop + kPlayHeight); break;
+    case PREGAME_ONLINE: {
+        const int32_t half = TextWidth("ONLINE", TEXT_LARGE) / 2;
+        DisplayFocusMarks(kOnlineCentreX - half, kOnlineY, kOnlineCentreX + half, kOnlineY + TextHeight(TEXT_LARGE));
+        break;
+    }
+    default: break;
+    }
 }
 
 } // namespace
@@ -241,20 +264,20 @@ bool DisplayPlayNow() {
     static int32_t a = 0;
     const sPoint p = SelectorPoint();
     const bool down = MenuButtonDown();
-    const int16_t x = static_cast<int16_t>(252 + gDecaloScroll);
+    const int16_t x = static_cast<int16_t>(kPlayLeft + gDecaloScroll);
     const float zoom = RowZoom(PREGAME_PLAY);
     if (gRowSwell[PREGAME_PLAY].sine == 0.0f) {
         if (a <= 1)
-            surf_elements->blitAlphaRect(392, 176, 528, 233, x, 423);
+            surf_elements->blitAlphaRect(392, 176, 528, 233, x, kPlayTop);
         else
-            surf_elements->blitAlphaRect(531, 176, 667, 234, x, 423);
+            surf_elements->blitAlphaRect(531, 176, 667, 234, x, kPlayTop);
     } else if (a <= 1) {
-        surf_elements->blitAlphaRectFx(392, 176, 528, 233, x, 423, 0.0f, zoom, 1.0f);
+        surf_elements->blitAlphaRectFx(392, 176, 528, 233, x, kPlayTop, 0.0f, zoom, 1.0f);
     } else {
-        surf_elements->blitAlphaRectFx(531, 176, 667, 234, x, 423, 0.0f, zoom, 1.0f);
+        surf_elements->blitAlphaRectFx(531, 176, 667, 234, x, kPlayTop, 0.0f, zoom, 1.0f);
     }
     a = (a + 1) % 5;
-    return down && p.x >= 252 && p.x <= 388 && p.y >= 423 && p.y <= 480;
+    return down && p.x >= kPlayLeft && p.x <= kPlayLeft + kPlayWidth && p.y >= kPlayTop && p.y <= 480;
 }
 
 bool DisplayMenuBeforeGame(bool withOnline) {
@@ -306,6 +329,7 @@ bool DisplayMenuBeforeGame(bool withOnline) {
             continue;
         }
 
+        DisplayRowMark();
         DisplayMouse();
         KWindow::flipBackBuffer(true);
         // The scroll is left just past 640 for the main buttons to slide back from.

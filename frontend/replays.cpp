@@ -110,8 +110,8 @@ void DrawList(sReplaysScreen &s) {
         DisplayTextCentred("READING THE REPLAYS", 320 + gDecaloScroll, 230, TEXT_LARGE, 0.8f);
     } else if (s.entries.empty()) {
         DisplayTextCentred("NO REPLAYS YET", 320 + gDecaloScroll, 230, TEXT_LARGE);
-        DisplayTextCentred("EVERY MATCH YOU PLAY IS KEPT HERE TO WATCH AGAIN", 320 + gDecaloScroll, 270, TEXT_SMALL,
-                           0.8f);
+        DisplayTextCentred("EVERY MATCH OF TEN SECONDS OR MORE IS KEPT HERE TO WATCH AGAIN", 320 + gDecaloScroll, 270,
+                           TEXT_SMALL, 0.8f);
     } else {
         for (const sColumn &column : kColumns)
             DisplayText(column.heading, column.x + gDecaloScroll, kColumnsY, TEXT_SMALL, 0.6f);
@@ -121,6 +121,8 @@ void DrawList(sReplaysScreen &s) {
             const bool lit = s.rows[slot].sine != 0.0f;
             DrawRow(DescribeReplay(s.entries[static_cast<size_t>(index)]), RowY(slot), HoverZoom(s.rows[slot]),
                     lit ? 1.0f : 0.85f);
+            if (IsFocused(s.focus, index) && gDecaloScroll == 0)
+                DisplayFocusMarks(kRowLeft, RowY(slot), kRowRight, RowY(slot) + TextHeight(TEXT_SMALL), 2);
         }
     }
     if (!s.entries.empty())
@@ -196,7 +198,7 @@ int32_t ReadPointer(sReplaysScreen &s, bool atRest) {
         row = TextSpot(kRowLeft, RowY(slot) - kRowAbove, kRowRight - kRowLeft, kRowPitch - 1, row.sine);
         const bool present = index < BackFocus(s);
         const bool inside = present && atRest && IsInside(row, x, y);
-        AdvanceHover(row, inside || (present && IsFocused(s.focus, index)));
+        AdvanceHover(row, (inside && PointerShown()) || (present && IsFocused(s.focus, index)));
         if (inside && pressed) play = index;
     }
     const int32_t arrowTop = kFooterY - (TextHeight(TEXT_LARGE) - TextHeight(TEXT_SMALL)) / 2;
@@ -205,7 +207,7 @@ int32_t ReadPointer(sReplaysScreen &s, bool atRest) {
     for (smenus *arrow : {&s.up, &s.down}) {
         const bool shown = arrow == &s.up ? CanScrollUp(s) : CanScrollDown(s);
         const bool inside = shown && atRest && IsInside(*arrow, x, y);
-        AdvanceHover(*arrow, inside);
+        AdvanceHover(*arrow, inside && PointerShown());
         if (inside && pressed) Scroll(s, arrow == &s.up ? -kReplayRows : kReplayRows);
     }
     return play;

@@ -3,6 +3,7 @@
 #include "board/render.h"
 #include "frontend/navigation.h"
 #include "frontend/settings.h"
+#include "frontend/text.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KSound.h"
@@ -51,6 +52,19 @@ constexpr float kVeil[4] = {1004, 424, 1012, 432};
 constexpr float kBarFrame[4] = {886, 2, 1018, 18};
 constexpr float kBarFill[4] = {889, 22, 1015, 32};
 constexpr int16_t kBarX = 251, kBarY = 298;
+
+// The keys' focus: a mark on the outer side of yes or no, clear of it swollen.
+void DisplayAnswerMark() {
+    const int32_t i = gContinueFocus.index;
+    if (i != 0 && i != 1) return;
+    const smenus &button = yesNo[i];
+    const int32_t width = button.x2 - button.x1;
+    const int32_t y = button.dy + (button.y2 - button.y1 - TextHeight(TEXT_LARGE)) / 2;
+    if (i == 0)
+        DisplayTextCentred(">", button.dx - width / 10 - 12, y, TEXT_LARGE);
+    else
+        DisplayTextCentred("<", button.dx + width + width / 10 + 12, y, TEXT_LARGE);
+}
 
 void DisplayTimeLeft(int32_t framesLeft) {
     surf_bitmapMain->blitAlphaRect(kBarFrame[0], kBarFrame[1], kBarFrame[2], kBarFrame[3], kBarX, kBarY);
@@ -112,7 +126,7 @@ bool DisplayContinueYesNo() {
                     PlayRandomTrack();
                 }
             }
-            AdvanceHover(button, inside || IsFocused(gContinueFocus, i));
+            AdvanceHover(button, (inside && PointerShown()) || IsFocused(gContinueFocus, i));
             if (surf_bitmapMain)
                 surf_bitmapMain->blitAlphaRectFx(static_cast<float>(button.x1), static_cast<float>(button.y1),
                                                  static_cast<float>(button.x2), static_cast<float>(button.y2),
@@ -120,7 +134,8 @@ bool DisplayContinueYesNo() {
                                                  HoverZoom(button), 1.0f);
         }
         if (down || chosen != kNoFocus) break;
-        if (surf_sprites)
+        DisplayAnswerMark();
+        if (surf_sprites && PointerShown())
             surf_sprites->blitAlphaRect(57, 670, 97, 712, static_cast<int16_t>(x), static_cast<int16_t>(y));
         KWindow::flipBackBuffer(true);
         if (KWindow::isQuit()) break;

@@ -105,6 +105,40 @@ TEST_F(Navigation, MainButtonsFollowTheKeys) {
     EXPECT_EQ(menuMain[3].sine, 0.0f) << "the pointer moved: the focus is hidden";
 }
 
+// A pointer resting on OPTIONS swells it and is drawn; once a key moves the focus,
+// only the focused button swells, marked either side, and the pointer is hidden;
+// a pointer move brings the pointer and its hover back.
+TEST_F(Navigation, KeysHideThePointerAndItsHoverUntilItMoves) {
+    gDecaloScroll = 0;
+    ResetZ();
+    const auto frame = [] {
+        fake::pending = {};
+        DisplayMenusMain();
+        DisplayMouse();
+    };
+    const auto pointerDrawn = [] { return !Drawn(706, 0).empty(); };
+    Mouse(328, 240, false);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_GT(menuMain[2].sine, 0.0f);
+    EXPECT_TRUE(pointerDrawn());
+    const size_t plain = fake::pending.blits.size();
+
+    fake::keyDown = [](EKeyboardLayout k) { return k == K_VK_DOWN; };
+    frame();
+    fake::keyDown = nullptr;
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(menuMain[2].sine, 0.0f) << "the resting pointer's button still swells";
+    EXPECT_GT(menuMain[0].sine, 0.0f);
+    EXPECT_FALSE(pointerDrawn());
+    EXPECT_EQ(fake::pending.blits.size(), plain - 1 + 2) << "the pointer gone, the two marks drawn";
+
+    Mouse(329, 240, false);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_GT(menuMain[2].sine, 0.0f);
+    EXPECT_TRUE(pointerDrawn());
+    EXPECT_EQ(fake::pending.blits.size(), plain);
+}
+
 // From the main menu's Enter through the screen: the first Enter shows the
 // focus on Play, the second starts the match; Escape leaves without one.
 TEST_F(Navigation, PreGameEndsWithEnterOnPlayOrEscape) {
