@@ -209,11 +209,34 @@ void EndMatchScreens() {
 
 void (*gTakeMatchResult)(int32_t, int32_t, int32_t) = nullptr;
 
-void DoTheGame(int32_t nbPlayers, int32_t gameType) {
-    PlayMatch(nbPlayers, gameType, nullptr);
+namespace {
+
+std::function<void()> gMatchInPlay;
+
+// What a match left keeps: its result alone against the computer, and its replay.
+void KeepMatch(int32_t nbPlayers, int32_t gameType) {
     if (nbPlayers == 1 && gTakeMatchResult) gTakeMatchResult(gameType, gCurrentLevel, player[0].AddScore(0));
     sReplay replay;
     if (gRecorder.Finish(&replay) && WorthKeeping(replay)) SaveReplay(replay);
+}
+
+} // namespace
+
+void KeepMatchInPlay() {
+    if (!gMatchInPlay) return;
+    // Once: a second end on the way out keeps nothing more.
+    const std::function<void()> keep = std::move(gMatchInPlay);
+    gMatchInPlay = nullptr;
+    keep();
+}
+
+void SetMatchInPlay(std::function<void()> keep) { gMatchInPlay = std::move(keep); }
+
+void DoTheGame(int32_t nbPlayers, int32_t gameType) {
+    SetMatchInPlay([nbPlayers, gameType] { KeepMatch(nbPlayers, gameType); });
+    PlayMatch(nbPlayers, gameType, nullptr);
+    SetMatchInPlay(nullptr);
+    KeepMatch(nbPlayers, gameType);
 }
 
 bool PlayReplay(const sReplay &replay, std::string *problem) {
@@ -285,7 +308,9 @@ bool ReadLeaveKeys() {
 }
 
 // Nothing moves and nothing is drawn while paused; the music plays on. P ends the
-// pause, and Escape leaves the match from it as from play.
+// pause, and Escape leaves the match from it as from play; so does a close request
+// (the window closed, a termination signal, a hang-up), as in play, so that a
+// logout's later kill finds the match saved.
 void DoThePause() {
     WaitForPauseRelease();
     player[0].DisplayPause(40);
@@ -294,6 +319,7 @@ void DoThePause() {
     while (!PauseHeld()) {
         if (ReadLeaveKeys()) return;
         KWindow::processEvents();
+        if (KWindow::isQuit()) return;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     WaitForPauseRelease();

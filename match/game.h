@@ -2,6 +2,7 @@
 #define ZIMBREL_MATCH_GAME_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "kit/KPad.h"
@@ -51,6 +52,12 @@ extern void (*gTakeMatchResult)(int32_t gameType, int32_t level, int32_t score);
 // Runs one match; nbPlayers 1 or 2, gameType the menu's game mode (0 blob,
 // 1 animals-and-food, 2 water). Returns when the match is over, after saving its replay.
 void DoTheGame(int32_t nbPlayers, int32_t gameType);
+// For an end that leaves no way back into the game (the display lost): keeps what
+// leaving the match in play would keep, its result alone against the computer and
+// its replay. Nothing outside a match, or while a replay plays.
+void KeepMatchInPlay();
+// A match sets what KeepMatchInPlay keeps while it plays, and null at its end.
+void SetMatchInPlay(std::function<void()> keep);
 // Plays a replay's match as DoTheGame plays one, steered by the recorded input. False
 // when it stopped because the replay no longer plays the recorded match; *problem
 // then says so.

@@ -9,9 +9,10 @@
 #include "kit/KInput.h"
 #include "kit/KMiscTools.h"
 #include "kit/KShutdown.h"
-#include "kit/KUserFiles.h"
 #include "kit/KSound.h"
+#include "kit/KUserFiles.h"
 #include "kit/KWindow.h"
+#include "match/game.h"
 #include "match/replay.h"
 #include "match/rules/random.h"
 #include "match/rules/replay_file.h"
@@ -73,8 +74,13 @@ int main(int argc, char **argv) {
         KUserFiles::removeLeftovers(folder, {"prefs.raw", "controls.ini", "best.ini", "replay-*.replay"});
     LoadSettings();
     LoadControls();
-    // From here a lost display keeps the player's choices of this run.
-    KShutdown::setSaveHook(SaveSettings);
+    // From here a lost display keeps what a quit keeps: the player's choices of this
+    // run, and the match in play's result and replay.
+    KShutdown::setSaveHook([] {
+        SaveSettings();
+        SaveControls();
+        KeepMatchInPlay();
+    });
     // One module holds every tune: the menu starts with the title tune.
     snd_theMusic->loadModule(KMiscTools::makeFilePath("data\\audio\\zimbrel.xm"));
     RestartMusicAt(TUNE_TITLE);

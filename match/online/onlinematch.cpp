@@ -306,14 +306,19 @@ void DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
     recorder.Begin(OnlineMatchSetup(start), start.gameMode, start.skin, LocalDate());
     recorder.InputDelay(start.inputDelay);
     StartOnlineMatchBoards(start, [&recorder](uint32_t seed) { return recorder.Seed(seed); });
+    const auto keep = [&recorder] {
+        sReplay replay;
+        if (recorder.Finish(&replay) && WorthKeeping(replay)) SaveReplay(replay);
+    };
+    SetMatchInPlay(keep);
     OpenMatchScreens();
     {
         COnlineMatch match(link, localSide, start.inputDelay, recorder);
         match.run();
     }
+    SetMatchInPlay(nullptr);
     SetRoundSeedSource(nullptr);
-    sReplay replay;
-    if (recorder.Finish(&replay) && WorthKeeping(replay)) SaveReplay(replay);
+    keep();
     completeSettings.difficulty = own.difficulty;
     completeSettings.moxelMoxel = own.moxelMoxel;
     completeSettings.moxelWater = own.moxelWater;

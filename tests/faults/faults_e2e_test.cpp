@@ -591,11 +591,7 @@ TEST_P(CloseFault, EndsCleanly) {
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.Reach(GetParam().stage, GetParam().frames)) << run.Log();
     ASSERT_TRUE(run.Close());
-    if (GetParam().stage == PAUSE) {
-        // Only P ends the pause; the close request is seen once it is over.
-        EXPECT_EQ(run.ExitCode(1500), -1) << "the pause ended on a close request";
-        run.x().pressKey("p");
-    }
+    // The pause too answers at once, as play does.
     EXPECT_EQ(run.ExitCode(10000), 0) << run.Log();
     EXPECT_TRUE(run.boxes().empty());
     if (GetParam().stage == DIALOG) {
@@ -667,15 +663,25 @@ TEST_P(LostDisplayFault, SavesSaysSoAndEndsWithCode1) {
     EXPECT_LT(seconds, 3.0);
     EXPECT_EQ(code, 1) << run.Log();
     EXPECT_NE(run.game().log().find("the connection to the display was lost"), std::string::npos) << run.Log();
+    // What a quit saves: the settings, the controls and, in a match, its replay.
     ExpectRepairedRecord(ReadAll(run.folder() + "/prefs.raw"));
+    EXPECT_TRUE(fs::is_regular_file(run.folder() + "/controls.ini"));
+    if (GetParam().stage != PLAY) return;
+    std::vector<std::string> replays;
+    for (const auto &entry : fs::directory_iterator(run.folder()))
+        if (entry.path().extension() == ".replay") replays.push_back(entry.path());
+    ASSERT_EQ(replays.size(), 1u) << run.Log();
+    EXPECT_NE(ReadAll(replays[0]).find("[result]"), std::string::npos);
 }
 
+// In a match long enough for its replay to be kept (ten seconds of play).
 INSTANTIATE_TEST_SUITE_P(Faults, LostDisplayFault,
-                         ::testing::Values(sPoint{MENU, 0, "MainMenu"}, sPoint{PLAY, 400, "Match"}),
+                         ::testing::Values(sPoint{MENU, 0, "MainMenu"}, sPoint{PLAY, 1200, "Match"}),
                          [](const ::testing::TestParamInfo<sPoint> &info) { return std::string(info.param.name); });
 
 struct sSignalCase {
     int signal;
+    EStage stage;
     const char *name;
 };
 
@@ -684,11 +690,12 @@ void PrintTo(const sSignalCase &c, std::ostream *os) { *os << c.name; }
 class SignalFault : public ::testing::TestWithParam<sSignalCase> {};
 
 // Closing the terminal the game was started from sends a hang-up: it ends the
-// game as a termination signal does, through the menus, saving the settings.
+// game as a termination signal does, through the menus, saving the settings; in
+// play and in the pause alike.
 TEST_P(SignalFault, EndsLikeACloseRequestAndSaves) {
     CRun run;
     ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.Reach(PLAY, 400)) << run.Log();
+    ASSERT_TRUE(run.Reach(GetParam().stage, GetParam().stage == PLAY ? 400 : 0)) << run.Log();
     ASSERT_EQ(kill(run.game().pid(), GetParam().signal), 0);
     EXPECT_EQ(run.ExitCode(10000), 0) << run.Log();
     EXPECT_TRUE(run.boxes().empty());
@@ -696,7 +703,9 @@ TEST_P(SignalFault, EndsLikeACloseRequestAndSaves) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SignalFault,
-                         ::testing::Values(sSignalCase{SIGHUP, "HangUp"}, sSignalCase{SIGTERM, "Terminate"}),
+                         ::testing::Values(sSignalCase{SIGHUP, PLAY, "HangUp"}, sSignalCase{SIGTERM, PLAY, "Terminate"},
+                                           // A logout's kill that follows finds everything saved.
+                                           sSignalCase{SIGTERM, PAUSE, "TerminateInPause"}),
                          [](const ::testing::TestParamInfo<sSignalCase> &info) {
                              return std::string(info.param.name);
                          });

@@ -143,8 +143,8 @@ TEST_F(GameTest, IdleHumanLosesTheRoundInEveryMode) {
     }
 }
 
-// Held P pauses with both banners drawn once; only another press of P goes on, not
-// even a closed window; Escape leaves the match from the pause.
+// Held P pauses with both banners drawn once; only another press of P goes on;
+// Escape leaves the match from the pause, and a close request ends it as it ends play.
 TEST_F(GameTest, PauseHoldsUntilPIsPressedAgain) {
     surf_bitmapMain = Load("data\\gfx\\panel1.tga");
     // P's state on each successive read: held, released, up a while, pressed, released.
@@ -152,7 +152,6 @@ TEST_F(GameTest, PauseHoldsUntilPIsPressedAgain) {
     size_t read = 0;
     fake::keyDown = [&](EKeyboardLayout key) {
         if (key != K_VK_P) return false;
-        if (read == 3) fake::quit = true;
         return read < script.size() ? static_cast<bool>(script[read++]) : false;
     };
     gLeavingMatch = false;
@@ -175,6 +174,19 @@ TEST_F(GameTest, PauseHoldsUntilPIsPressedAgain) {
     DoThePause();
     EXPECT_TRUE(gLeavingMatch);
     gLeavingMatch = false;
+
+    // The window closed (or a termination signal) a while into the pause: it ends
+    // without P, and the match loop then leaves as from play.
+    read = 0;
+    fake::keyDown = [&](EKeyboardLayout key) {
+        if (key != K_VK_P) return false;
+        if (++read == 6) fake::quit = true;
+        return read <= 2;
+    };
+    DoThePause();
+    EXPECT_TRUE(fake::quit);
+    EXPECT_LE(read, 8u) << "the pause went on after the close request";
+    EXPECT_FALSE(gLeavingMatch);
 }
 
 // A pad pulled out pauses the match: both pause signs, and under the sign of the well
@@ -369,6 +381,40 @@ TEST_F(GameTest, ReplayPlaysTheRecordedMatchAgainInTheGame) {
     replay.seeds[2] ^= 1;
     EXPECT_FALSE(PlayReplay(replay, &problem));
     EXPECT_NE(problem.find("no longer plays the recorded match"), std::string::npos) << problem;
+}
+
+int gResultsTaken = 0;
+
+// An end that leaves no way back into the game (the display lost, seen while a frame
+// is shown) keeps at once what leaving the match keeps: the replay of the match so
+// far, which plays it again to that frame, and the result alone against the
+// computer; once, however many ends follow.
+TEST_F(GameTest, AMatchInPlayIsKeptForAnEndWithoutWayBack) {
+    gResultsTaken = 0;
+    void (*const taken)(int32_t, int32_t, int32_t) = gTakeMatchResult;
+    gTakeMatchResult = [](int32_t, int32_t, int32_t) { ++gResultsTaken; };
+    std::string kept;
+    fake::onPresent = [&](size_t n) {
+        if (n != kStartFrames + 900) return;
+        KeepMatchInPlay();
+        KeepMatchInPlay();
+        const std::vector<std::string> saved = SavedReplayPaths();
+        EXPECT_EQ(saved.size(), 1u);
+        EXPECT_EQ(gResultsTaken, 1);
+        if (!saved.empty()) kept = saved.back();
+        fake::quit = true;
+    };
+    FramesOf([] { DoTheGame(1, 1); }, true);
+    fake::onPresent = nullptr;
+    gTakeMatchResult = taken;
+    KeepMatchInPlay();
+    EXPECT_EQ(gResultsTaken, 2) << "outside a match nothing is kept";
+    sReplay replay;
+    std::string problem;
+    ASSERT_TRUE(LoadReplayFile(kept, &replay, &problem)) << problem;
+    EXPECT_GE(replay.frames, 800);
+    const sReplayVerdict verdict = VerifyReplay(replay);
+    EXPECT_TRUE(verdict.ok) << verdict.message;
 }
 
 // Escape at any moment of the intro or of a round's end leaves at once, from the
