@@ -397,7 +397,8 @@ void DisplayMarks(const smenus &item, const std::string &text, int32_t centreX, 
 void DisplayChoice(const smenus &item, const std::string &value, int32_t centreX, int32_t y, int32_t width) {
     const float zoom = Zoom(item);
     DisplayFitted(value, centreX, y, width, 1.0f, zoom);
-    const int32_t half = std::min(TextWidth(value.c_str(), TEXT_SMALL), width) / 2 + 14;
+    const float shown = static_cast<float>(std::min(TextWidth(value.c_str(), TEXT_SMALL), width)) * zoom;
+    const int32_t half = static_cast<int32_t>(shown / 2.0f) + 14;
     const float alpha = 0.3f + 0.7f * std::min(1.0f, item.sine * 2.0f);
     DisplayTextCentred("<", centreX - half, y, TEXT_SMALL, alpha, zoom);
     DisplayTextCentred(">", centreX + half, y, TEXT_SMALL, alpha, zoom);
