@@ -6,10 +6,12 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "match/online/packet.h"
 #include "match/online/probe.h"
@@ -58,6 +60,10 @@ int ENET_CALLBACK AnswerProbes(ENetHost *host, ENetEvent *) {
     enet_socket_send(host->socket, &host->receivedAddress, &buffer, 1);
     return 1;
 }
+
+// The library drops unreliable packets when the round trip varies, to spare a slow line;
+// ours are a few bytes a frame, and a heartbeat or keys dropped cost more than they save.
+void KeepEveryPacket(ENetPeer *peer) { enet_peer_throttle_configure(peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, 0, 0); }
 
 void Put32(uint8_t *p, uint32_t value) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -128,12 +134,12 @@ CNetLink::~CNetLink() {
     if (_host) enet_host_destroy(_host);
 }
 
-bool CNetLink::host(uint16_t port, std::string *error) {
+bool CNetLink::host(uint16_t port, std::string *error, size_t watchers) {
     ENetAddress address;
     address.host = ENET_HOST_ANY;
     address.port = port;
-    // Room for one player and for the refusals of others who try to join meanwhile.
-    _host = enet_host_create(&address, 4, kChannels, 0, 0);
+    _watchersAllowed = std::min(watchers, NET_MOST_WATCHERS);
+    _host = enet_host_create(&address, NET_HOST_PEERS, kChannels, 0, 0);
     if (!_host) {
         *error = "Port " + std::to_string(port) + " is taken: another program (or game) uses it.";
         return false;
@@ -221,6 +227,78 @@ void CNetLink::traffic(uint64_t *sent, uint64_t *received) {
 sLinkHealth CNetLink::health() {
     std::lock_guard<std::mutex> guard(_lock);
     return _health;
+}
+
+std::vector<uint32_t> CNetLink::newWatchers() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return std::exchange(_joined, {});
+}
+
+std::vector<uint32_t> CNetLink::goneWatchers() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return std::exchange(_gone, {});
+}
+
+void CNetLink::sendToWatcher(uint32_t id, const std::vector<uint8_t> &bytes) {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (!_closing) _toWatchers.push_back({id, bytes});
+}
+
+bool CNetLink::receiveFromWatcher(uint32_t *id, std::vector<uint8_t> *bytes) {
+    std::lock_guard<std::mutex> guard(_lock);
+    if (_fromWatchers.empty()) return false;
+    *id = _fromWatchers.front().id;
+    *bytes = std::move(_fromWatchers.front().bytes);
+    _fromWatchers.pop_front();
+    return true;
+}
+
+void CNetLink::dropWatcher(uint32_t id, uint8_t why) {
+    std::lock_guard<std::mutex> guard(_lock);
+    _drops.push_back({id, why});
+}
+
+size_t CNetLink::watcherCount() {
+    std::lock_guard<std::mutex> guard(_lock);
+    return _watcherCount;
+}
+
+CNetLink::sWatcher *CNetLink::watcherOf(const ENetPeer *peer) {
+    for (sWatcher &w : _watchers)
+        if (w.peer == peer) return &w;
+    return nullptr;
+}
+
+void CNetLink::takeWatcher(ENetPeer *peer) {
+    const uint32_t id = _nextWatcher++;
+    _watchers.push_back({peer, id, 0, enet_time_get(), 0});
+    enet_peer_timeout(peer, 0, NET_SILENCE_MS, NET_SILENCE_MS);
+    KeepEveryPacket(peer);
+    std::lock_guard<std::mutex> guard(_lock);
+    _joined.push_back(id);
+    _watcherCount = _watchers.size();
+}
+
+// Sends the game's packets to watchers and carries out its drops; called by the thread.
+void CNetLink::serviceWatchers() {
+    std::deque<sWatcherPacket> out;
+    std::vector<std::pair<uint32_t, uint8_t>> drops;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        out.swap(_toWatchers);
+        drops.swap(_drops);
+    }
+    for (const sWatcherPacket &p : out) {
+        for (const sWatcher &w : _watchers) {
+            if (p.id != 0 && p.id != w.id) continue;
+            ENetPacket *packet = enet_packet_create(p.bytes.data(), p.bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+            if (packet && enet_peer_send(w.peer, kReliableChannel, packet) != 0) enet_packet_destroy(packet);
+        }
+    }
+    for (const auto &drop : drops) {
+        for (const sWatcher &w : _watchers)
+            if (w.id == drop.first) enet_peer_disconnect(w.peer, NetHelloWord(static_cast<ENUM_HELLO>(drop.second)));
+    }
 }
 
 void CNetLink::stopForTest(uint32_t ms) {
@@ -311,6 +389,7 @@ void CNetLink::run() {
             if (!_peer || state != LINK_CONNECTED) break;
             serviceOnce(0); // the queued packets leave before the goodbye
             enet_peer_disconnect_later(_peer, NetHelloWord());
+            for (const sWatcher &w : _watchers) enet_peer_disconnect_later(w.peer, NetHelloWord());
             goodbyeStarted = enet_time_get();
         }
         if (goodbyeStarted && (enet_time_get() - goodbyeStarted > kGoodbyeMs || !_peer)) {
@@ -361,7 +440,13 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
         Put32(bytes + 4, _theirClock);
         ENetPacket *beat = enet_packet_create(bytes, sizeof bytes, ENET_PACKET_FLAG_UNSEQUENCED);
         if (beat && enet_peer_send(_peer, kBeatChannel, beat) != 0) enet_packet_destroy(beat);
+        for (const sWatcher &w : _watchers) {
+            Put32(bytes + 4, w.theirClock);
+            beat = enet_packet_create(bytes, sizeof bytes, ENET_PACKET_FLAG_UNSEQUENCED);
+            if (beat && enet_peer_send(w.peer, kBeatChannel, beat) != 0) enet_packet_destroy(beat);
+        }
     }
+    serviceWatchers();
     _bridge.pump();
     ENetEvent event;
     int result = enet_host_service(_host, &event, waitMs);
@@ -371,6 +456,10 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
             if (_hosting) {
                 const bool ours = NetHelloIsOurs(event.data);
                 const bool sameVersion = NetHelloVersion(event.data) == NET_PROTOCOL_VERSION;
+                if (_peer && ours && sameVersion && _watchers.size() < _watchersAllowed) {
+                    takeWatcher(event.peer);
+                    break;
+                }
                 if (_peer || !ours || !sameVersion) {
                     std::lock_guard<std::mutex> guard(_lock);
                     if (!ours)
@@ -380,7 +469,8 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
                                    std::to_string(NetHelloVersion(event.data)) + ", this game version " +
                                    std::to_string(NET_PROTOCOL_VERSION) + ".";
                     // Our own word lets the other side name both versions.
-                    enet_peer_disconnect(event.peer, NetHelloWord(_peer ? HELLO_BUSY : HELLO_WRONG_VERSION));
+                    const ENUM_HELLO why = !_peer ? HELLO_WRONG_VERSION : _watchersAllowed ? HELLO_FULL : HELLO_BUSY;
+                    enet_peer_disconnect(event.peer, NetHelloWord(why));
                     break;
                 }
             }
@@ -388,6 +478,7 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
             _lastBeat = enet_time_get();
             _heardBack = BootClockMs();
             enet_peer_timeout(_peer, 0, NET_SILENCE_MS, NET_SILENCE_MS);
+            KeepEveryPacket(_peer);
             {
                 std::lock_guard<std::mutex> guard(_lock);
                 _state = LINK_CONNECTED;
@@ -409,11 +500,33 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
                 std::lock_guard<std::mutex> guard(_lock);
                 _incoming.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
                 _heardAnything = true;
+            } else if (sWatcher *w = watcherOf(event.peer)) {
+                const uint32_t now = enet_time_get();
+                if (now - w->windowStart >= 1000) {
+                    w->windowStart = now;
+                    w->packetsInWindow = 0;
+                }
+                if (++w->packetsInWindow > NET_WATCHER_PACKETS_PER_SECOND) {
+                    enet_peer_disconnect(w->peer, NetHelloWord(HELLO_MISBEHAVED));
+                } else if (event.channelID == kBeatChannel) {
+                    if (event.packet->dataLength == kBeatSize) w->theirClock = Get32(event.packet->data);
+                } else {
+                    std::lock_guard<std::mutex> guard(_lock);
+                    _fromWatchers.push_back(
+                        {w->id,
+                         std::vector<uint8_t>(event.packet->data, event.packet->data + event.packet->dataLength)});
+                }
             }
             enet_packet_destroy(event.packet);
             break;
         case ENET_EVENT_TYPE_DISCONNECT:
-            if (event.peer == _peer) {
+            if (sWatcher *w = watcherOf(event.peer)) {
+                const uint32_t id = w->id;
+                _watchers.erase(_watchers.begin() + (w - _watchers.data()));
+                std::lock_guard<std::mutex> guard(_lock);
+                _gone.push_back(id);
+                _watcherCount = _watchers.size();
+            } else if (event.peer == _peer) {
                 std::lock_guard<std::mutex> guard(_lock);
                 _peer = nullptr;
                 if (_state != LINK_CLOSED) {
@@ -425,6 +538,12 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
                                    std::to_string(NET_PROTOCOL_VERSION) + ".";
                     else if (NetHelloIsOurs(event.data) && NetHelloReason(event.data) == HELLO_BUSY)
                         _message = "The host already has a player.";
+                    else if (NetHelloIsOurs(event.data) && NetHelloReason(event.data) == HELLO_FULL)
+                        _message = "The host's match has all the watchers it takes.";
+                    else if (NetHelloIsOurs(event.data) && NetHelloReason(event.data) == HELLO_TOO_SLOW)
+                        _message = "The host stopped sending the match: this machine fell too far behind.";
+                    else if (NetHelloIsOurs(event.data) && NetHelloReason(event.data) == HELLO_MISBEHAVED)
+                        _message = "The host dropped this machine: it sent what a watcher does not send.";
                     else if (_closing)
                         _message = "You left the match.";
                     else if (NetHelloIsOurs(event.data))

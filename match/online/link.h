@@ -42,6 +42,14 @@ enum ENUM_LINKSTATE {
 // Silence, in milliseconds, after which a connection counts as lost, and the longest a
 // join waits for an answer.
 constexpr uint32_t NET_SILENCE_MS = 5000;
+// Watchers a host takes unless its settings say otherwise, and the most they may say.
+constexpr size_t NET_DEFAULT_WATCHERS = 8;
+constexpr size_t NET_MOST_WATCHERS = 16;
+// The machines a host keeps at once: its player, the most watchers, and room for the
+// refusals of a few more who try to join meanwhile.
+constexpr size_t NET_HOST_PEERS = 1 + NET_MOST_WATCHERS + 3;
+// A watcher sends an acknowledgement now and then; more packets than this a second is a flood.
+constexpr uint32_t NET_WATCHER_PACKETS_PER_SECOND = 60;
 
 // How the connection fares, for the match's screen.
 struct sLinkHealth {
@@ -62,7 +70,8 @@ public:
 
     // Listens on the port (0: any free one, see port()) of every IPv4 address, and
     // answers local games probes (see probe.h). False with *error when the port is taken.
-    bool host(uint16_t port, std::string *error);
+    // Once it has its player it takes up to `watchers` more machines as watchers.
+    bool host(uint16_t port, std::string *error, size_t watchers = 0);
     // Starts joining "address" or "address:port" (the port defaults to defaultPort).
     // False with *error at once for an address that cannot be one; the rest
     // (resolving, the answer) happens on the link's thread.
@@ -87,6 +96,16 @@ public:
     // Bytes sent and received on the wire so far, ENet's headers and acknowledgements included.
     void traffic(uint64_t *sent, uint64_t *received);
     sLinkHealth health();
+
+    // The host's watchers, each known by a number of its own (never 0). Packets to one
+    // (0: to all) are reliable; what each sends is the host's to judge.
+    std::vector<uint32_t> newWatchers();
+    std::vector<uint32_t> goneWatchers();
+    void sendToWatcher(uint32_t id, const std::vector<uint8_t> &bytes);
+    bool receiveFromWatcher(uint32_t *id, std::vector<uint8_t> *bytes);
+    // Ends a watcher's connection at once, telling it why.
+    void dropWatcher(uint32_t id, uint8_t why);
+    size_t watcherCount();
     // For the tests: the link's thread stops for ms, as if the machine were stopped.
     void stopForTest(uint32_t ms);
 
@@ -95,6 +114,20 @@ private:
         std::vector<uint8_t> bytes;
         bool reliable;
     };
+    struct sWatcherPacket {
+        uint32_t id;
+        std::vector<uint8_t> bytes;
+    };
+    struct sWatcher {
+        _ENetPeer *peer;
+        uint32_t id;
+        uint32_t theirClock;
+        uint32_t windowStart; // the flood count's second
+        uint32_t packetsInWindow;
+    };
+    void takeWatcher(_ENetPeer *peer);
+    sWatcher *watcherOf(const _ENetPeer *peer);
+    void serviceWatchers();
 
     enum ENUM_LOOKUP { LOOKUP_FOUND, LOOKUP_UNKNOWN, LOOKUP_SLOW, LOOKUP_STOPPED };
     // The joined name's IPv4 address, waiting no longer than the join may.
@@ -134,6 +167,15 @@ private:
     bool _heardAnything = false;
     sLinkHealth _health{};
     uint32_t _stopForTestMs = 0;
+
+    // Watchers: the thread's list, and what passes between it and the game.
+    size_t _watchersAllowed = 0;
+    uint32_t _nextWatcher = 1;
+    std::vector<sWatcher> _watchers;
+    std::vector<uint32_t> _joined, _gone;
+    std::deque<sWatcherPacket> _toWatchers, _fromWatchers;
+    std::vector<std::pair<uint32_t, uint8_t>> _drops;
+    size_t _watcherCount = 0;
 };
 
 // Splits "address", "address:port" or "[address]:port"; false for an empty address or

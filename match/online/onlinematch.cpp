@@ -149,6 +149,11 @@ void COnlineMatch::pump() {
         case PACKET_LEAVE: theyLeft(LeaveMessage(static_cast<ENUM_LEAVE>(packet.leave))); break;
         case PACKET_START:
         case PACKET_HANDLING: break; // only before the match
+        case PACKET_NAME: break;
+        // Between a host and its watchers only.
+        case PACKET_WATCH_START:
+        case PACKET_FRAMES:
+        case PACKET_WATCHED: _rollback.countUndecodable(); break;
         }
     }
     if (_link.state() == LINK_CLOSED) theyLeft(_link.message());

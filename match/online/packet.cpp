@@ -41,6 +41,10 @@ size_t BodySize(ENUM_PACKET kind) {
     case PACKET_PAUSE:
     case PACKET_LEAVE:
     case PACKET_CONTINUE: return 1;
+    case PACKET_WATCH_START: return 10 + 2 * kHandlingBytes;
+    case PACKET_NAME: return 2;
+    case PACKET_FRAMES: return 5;
+    case PACKET_WATCHED: return 4;
     }
     return 0;
 }
@@ -65,6 +69,7 @@ std::vector<uint8_t> EncodePacket(const sNetPacket &packet) {
     std::vector<uint8_t> out = {kLetter0, kLetter1, NET_PROTOCOL_VERSION, packet.kind};
     switch (packet.kind) {
     case PACKET_START:
+    case PACKET_WATCH_START:
         Put32(out, packet.start.seed);
         out.insert(out.end(), {packet.start.gameMode, packet.start.difficulty, packet.start.moxelMoxel,
                                packet.start.moxelWater, packet.start.skin});
@@ -85,6 +90,20 @@ std::vector<uint8_t> EncodePacket(const sNetPacket &packet) {
     case PACKET_PAUSE: out.push_back(packet.paused); break;
     case PACKET_LEAVE: out.push_back(packet.leave); break;
     case PACKET_CONTINUE: out.push_back(packet.goOn); break;
+    case PACKET_NAME:
+        out.push_back(packet.name.side);
+        out.push_back(packet.name.length);
+        out.insert(out.end(), packet.name.text, packet.name.text + packet.name.length);
+        break;
+    case PACKET_FRAMES:
+        Put32(out, packet.frames.firstFrame);
+        out.push_back(packet.frames.count);
+        for (uint8_t i = 0; i < packet.frames.count; ++i) {
+            out.push_back(packet.frames.keys[0][i]);
+            out.push_back(packet.frames.keys[1][i]);
+        }
+        break;
+    case PACKET_WATCHED: Put32(out, packet.watched); break;
     }
     return out;
 }
@@ -93,7 +112,7 @@ ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out) {
     if (size < kHeader || data[0] != kLetter0 || data[1] != kLetter1) return DECODE_BAD_HEADER;
     if (data[2] != NET_PROTOCOL_VERSION) return DECODE_BAD_VERSION;
     const uint8_t kind = data[3];
-    if (kind < PACKET_START || kind > PACKET_HANDLING) return DECODE_BAD_KIND;
+    if (kind < PACKET_START || kind > NET_LAST_PACKET_KIND) return DECODE_BAD_KIND;
     sNetPacket packet{};
     packet.kind = static_cast<ENUM_PACKET>(kind);
     const uint8_t *body = data + kHeader;
@@ -102,6 +121,7 @@ ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out) {
 
     switch (packet.kind) {
     case PACKET_START:
+    case PACKET_WATCH_START:
         if (bodySize != BodySize(PACKET_START)) return DECODE_BAD_SIZE;
         packet.start = {Get32(body), body[4], body[5], body[6], body[7], body[8], {}, body[9 + 2 * kHandlingBytes]};
         if (packet.start.gameMode > 2 || packet.start.difficulty > 2 || !InRange(packet.start.moxelMoxel, 2, 5) ||
@@ -146,6 +166,33 @@ ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out) {
             packet.leave = body[0];
         else
             packet.goOn = body[0];
+        break;
+    case PACKET_NAME:
+        if (body[0] > 1 || body[1] > NET_LONGEST_NAME_BYTES) return DECODE_BAD_VALUE;
+        if (bodySize != 2u + body[1]) return DECODE_BAD_SIZE;
+        packet.name.side = body[0];
+        packet.name.length = body[1];
+        for (uint8_t i = 0; i < body[1]; ++i) packet.name.text[i] = static_cast<char>(body[2 + i]);
+        break;
+    case PACKET_FRAMES: {
+        const uint8_t count = body[4];
+        if (count == 0 || count > NET_MAX_KEYS_PER_PACKET) return DECODE_BAD_VALUE;
+        if (bodySize != 5u + 2u * count) return DECODE_BAD_SIZE;
+        packet.frames.firstFrame = Get32(body);
+        packet.frames.count = count;
+        if (packet.frames.firstFrame > UINT32_MAX - count) return DECODE_BAD_VALUE;
+        for (uint8_t i = 0; i < count; ++i) {
+            for (int side = 0; side < 2; ++side) {
+                const uint8_t keys = body[5 + 2 * i + side];
+                if (keys & ~NET_KEY_BITS) return DECODE_BAD_VALUE;
+                packet.frames.keys[side][i] = keys;
+            }
+        }
+        break;
+    }
+    case PACKET_WATCHED:
+        if (bodySize != 4) return DECODE_BAD_SIZE;
+        packet.watched = Get32(body);
         break;
     }
     *out = packet;

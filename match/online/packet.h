@@ -30,7 +30,13 @@ enum ENUM_PACKET : uint8_t {
     PACKET_LEAVE = 5,    // the sender leaves the match
     PACKET_CONTINUE = 6, // the sender's answer to the continue prompt
     PACKET_HANDLING = 7, // the joiner's handling, sent once connected, before the start
+    // Between a host and the machines watching its match:
+    PACKET_WATCH_START = 8, // the match's start, to a watcher (its frames follow from frame 0)
+    PACKET_NAME = 9,        // a player's name: each player sends its own, the host both to watchers
+    PACKET_FRAMES = 10,     // a run of final frames, both boards' keys, to watchers
+    PACKET_WATCHED = 11,    // a watcher's frames received so far
 };
+constexpr uint8_t NET_LAST_PACKET_KIND = PACKET_WATCHED;
 
 enum ENUM_LEAVE : uint8_t {
     LEAVE_ESCAPE = 0,   // the player went back to the menu
@@ -76,6 +82,20 @@ struct sNetKeys {
     uint8_t keys[NET_MAX_KEYS_PER_PACKET];
 };
 
+// A player's name as it travels; the screen keeps only what its text can show.
+constexpr uint8_t NET_LONGEST_NAME_BYTES = 64;
+struct sNetName {
+    uint8_t side; // 0 the left well's player (the host), 1 the right one's
+    uint8_t length;
+    char text[NET_LONGEST_NAME_BYTES];
+};
+
+struct sNetFrames {
+    uint32_t firstFrame;
+    uint8_t count; // 1 to NET_MAX_KEYS_PER_PACKET
+    uint8_t keys[2][NET_MAX_KEYS_PER_PACKET];
+};
+
 struct sNetChecksum {
     uint32_t frame;
     uint32_t sum;
@@ -91,6 +111,9 @@ struct sNetPacket {
         uint8_t leave;         // PACKET_LEAVE: an ENUM_LEAVE
         uint8_t goOn;          // PACKET_CONTINUE: 1 the player goes on, 0 declines
         sNetHandling handling; // PACKET_HANDLING
+        sNetName name;
+        sNetFrames frames;
+        uint32_t watched; // PACKET_WATCHED
     };
 };
 
@@ -106,7 +129,16 @@ const char *DecodeResultName(ENUM_DECODE result);
 // The 32 bits a joining machine sends with its connection request, and each side with
 // its goodbye or refusal: the game's letters, why, and the protocol version, so each
 // can name the other's version.
-enum ENUM_HELLO : uint8_t { HELLO_PLAIN = 0, HELLO_BUSY = 1, HELLO_WRONG_VERSION = 2 };
+// A host whose match has a player takes further machines as watchers, as many as it
+// allows (HELLO_FULL beyond); a watcher it drops is told why.
+enum ENUM_HELLO : uint8_t {
+    HELLO_PLAIN = 0,
+    HELLO_BUSY = 1,
+    HELLO_WRONG_VERSION = 2,
+    HELLO_FULL = 3,
+    HELLO_TOO_SLOW = 4,
+    HELLO_MISBEHAVED = 5,
+};
 uint32_t NetHelloWord(ENUM_HELLO why = HELLO_PLAIN);
 bool NetHelloIsOurs(uint32_t word);
 ENUM_HELLO NetHelloReason(uint32_t word);

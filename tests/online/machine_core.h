@@ -2,6 +2,7 @@
 #define ZIMBREL_TESTS_ONLINE_MACHINE_CORE_H
 
 #include <cstdint>
+#include <vector>
 
 #include "match/online/core.h"
 #include "match/rules/checksum.h"
@@ -18,6 +19,7 @@ struct sMachineCore {
     sMatchSnapshot mine;
     uint32_t seedsDrawn = 0;
     CReplayRecorder recorder;
+    std::vector<uint8_t> finals[2]; // every final frame's keys, as watchers get them
 
     sMachineCore() {
         recorder.Begin(OnlineMatchSetup(start), start.gameMode, start.skin, "2026-12-21 03:00:00");
@@ -40,6 +42,8 @@ struct sMachineCore {
         return MatchChecksum();
     }
     void confirmed(uint8_t left, uint8_t right) {
+        finals[0].push_back(left);
+        finals[1].push_back(right);
         RestoreMatchSnapshot(mine);
         COnlineCore(&recorder).confirmed(left, right);
     }

@@ -18,7 +18,7 @@
 namespace {
 
 TEST(Packet, EveryKindComesBackAsSent) {
-    std::vector<sNetPacket> sent(8);
+    std::vector<sNetPacket> sent(12);
     sent[0].kind = PACKET_START;
     sent[0].start = {0xDEADBEEF, 2, 1, 5, 3, 4, {{16, 1, 1, 3}, {60, 0, 1, 6}}, NET_MAX_INPUT_DELAY};
     sent[1] = KeysPacket(70000, {0, 1, 0x1F, 8}, 69990);
@@ -33,6 +33,16 @@ TEST(Packet, EveryKindComesBackAsSent) {
     sent[6].goOn = 0;
     sent[7].kind = PACKET_HANDLING;
     sent[7].handling = {12, 1, 1, 2};
+    sent[8] = sent[0];
+    sent[8].kind = PACKET_WATCH_START;
+    sent[9].kind = PACKET_NAME;
+    sent[9].name = {1, 3, {'A', 'n', 'a'}};
+    sent[10].kind = PACKET_FRAMES;
+    sent[10].frames.firstFrame = 9000;
+    sent[10].frames.count = NET_MAX_KEYS_PER_PACKET;
+    for (int i = 0; i < NET_MAX_KEYS_PER_PACKET; ++i) sent[10].frames.keys[i % 2][i] = static_cast<uint8_t>(i % 32);
+    sent[11].kind = PACKET_WATCHED;
+    sent[11].watched = 123456;
     for (const sNetPacket &p : sent) {
         const std::vector<uint8_t> bytes = EncodePacket(p);
         sNetPacket back{};
@@ -104,6 +114,15 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
         {"a handling with a byte more", longer(handling), DECODE_BAD_SIZE},
         {"a quick step 2", with(handling, 6, 2), DECODE_BAD_VALUE},
         {"steps 0 frames apart", with(handling, 7, 0), DECODE_BAD_VALUE},
+        {"a name of 65 bytes", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_NAME, 0, 65}, DECODE_BAD_VALUE},
+        {"a name for a third well", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_NAME, 2, 0}, DECODE_BAD_VALUE},
+        {"a name longer than it says", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_NAME, 0, 1, 'a', 'b'}, DECODE_BAD_SIZE},
+        {"no frames", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_FRAMES, 0, 0, 0, 0, 0}, DECODE_BAD_VALUE},
+        {"frames with an impossible key",
+         {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_FRAMES, 0, 0, 0, 0, 1, 0x20, 0},
+         DECODE_BAD_VALUE},
+        {"frames cut short", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_FRAMES, 0, 0, 0, 0, 1, 0}, DECODE_BAD_SIZE},
+        {"an acknowledgement cut short", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_WATCHED, 1, 2}, DECODE_BAD_SIZE},
         {"a leave without its reason", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_LEAVE}, DECODE_BAD_SIZE},
         {"an unknown reason to leave", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_LEAVE, 9}, DECODE_BAD_VALUE},
         {"pause 2", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_PAUSE, 2}, DECODE_BAD_VALUE},
