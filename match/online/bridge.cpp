@@ -5,12 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-// A host passes on at most this many IPv6 machines (the player and a few refused ones).
-constexpr size_t kMostMachines = 8;
 constexpr int kDatagramsPerPump = 64;
 
 void NonBlocking(int s) { fcntl(s, F_SETFL, fcntl(s, F_GETFL) | O_NONBLOCK); }
@@ -34,8 +35,18 @@ CIpv6Bridge::~CIpv6Bridge() {
     if (_v6 >= 0) close(_v6);
 }
 
-bool CIpv6Bridge::addRoute(const sockaddr_in6 &machine) {
-    if (_routes.size() >= kMostMachines) return false;
+bool CIpv6Bridge::addRoute(const sockaddr_in6 &machine, uint32_t nowMs) {
+    if (_routes.size() >= BRIDGE_MOST_ROUTES) {
+        if (!_hosting) return false;
+        // The one answered least lately, and of those never answered the oldest.
+        size_t worst = 0;
+        for (size_t i = 1; i < _routes.size(); ++i) {
+            const sRoute &a = _routes[i], &b = _routes[worst];
+            if (a.answered < b.answered || (a.answered == b.answered && a.heard < b.heard)) worst = i;
+        }
+        close(_routes[worst].local);
+        _routes.erase(_routes.begin() + static_cast<std::ptrdiff_t>(worst));
+    }
     const int local = socket(AF_INET, SOCK_DGRAM, 0);
     if (local < 0) return false;
     sockaddr_in here = Loopback(0);
@@ -52,6 +63,8 @@ bool CIpv6Bridge::addRoute(const sockaddr_in6 &machine) {
     r.localPort = ntohs(here.sin_port);
     r.libraryKnown = _hosting;
     if (_hosting) r.library = Loopback(_libraryPort);
+    r.heard = nowMs;
+    r.answered = 0;
     _routes.push_back(r);
     return true;
 }
@@ -71,7 +84,7 @@ bool CIpv6Bridge::toMachine(const std::string &address, uint16_t port, uint16_t 
         return false;
     }
     _v6 = socket(AF_INET6, SOCK_DGRAM, 0);
-    if (_v6 < 0 || !addRoute(machine)) {
+    if (_v6 < 0 || !addRoute(machine, 0)) {
         *error = "This machine's network has no IPv6.";
         return false;
     }
@@ -101,8 +114,20 @@ bool CIpv6Bridge::listen(uint16_t port) {
     return true;
 }
 
-void CIpv6Bridge::pump() {
+void CIpv6Bridge::pump(uint32_t nowMs) {
     if (_v6 < 0) return;
+    // Routes that carried nothing for a while; a joining machine's one route lives as
+    // long as its link.
+    for (size_t i = 0; _hosting && i < _routes.size();) {
+        const sRoute &r = _routes[i];
+        const uint32_t sinceAnswered = r.answered ? nowMs - r.answered : UINT32_MAX;
+        if (std::min(nowMs - r.heard, sinceAnswered) > BRIDGE_ROUTE_IDLE_MS) {
+            close(r.local);
+            _routes.erase(_routes.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
     uint8_t data[2048];
     for (int i = 0; i < kDatagramsPerPump; ++i) {
         sockaddr_in6 from{};
@@ -110,8 +135,9 @@ void CIpv6Bridge::pump() {
         const ssize_t got = recvfrom(_v6, data, sizeof data, 0, reinterpret_cast<sockaddr *>(&from), &size);
         if (got < 0) break;
         sRoute *r = route(from);
-        if (!r && _hosting && addRoute(from)) r = &_routes.back();
+        if (!r && _hosting && addRoute(from, nowMs)) r = &_routes.back();
         if (!r || !r->libraryKnown) continue;
+        r->heard = nowMs;
         sendto(r->local, data, static_cast<size_t>(got), 0, reinterpret_cast<const sockaddr *>(&r->library),
                sizeof r->library);
     }
@@ -127,6 +153,8 @@ void CIpv6Bridge::pump() {
                 r.library = from;
                 r.libraryKnown = true;
             }
+            // Never 0, which stands for never.
+            r.answered = nowMs ? nowMs : 1;
             sendto(_v6, data, static_cast<size_t>(got), 0, reinterpret_cast<const sockaddr *>(&r.machine),
                    sizeof r.machine);
         }

@@ -52,6 +52,9 @@ std::string MachineName() {
 // receives to this hook first, and a probe never goes further.
 int ENET_CALLBACK AnswerProbes(ENetHost *host, ENetEvent *) {
     if (!IsProbeQuestion(host->receivedData, host->receivedDataLength)) return 0;
+    // One game hosts at a time; a question past the budget is passed over.
+    static CProbeBudget budget;
+    if (!budget.take(enet_time_get())) return 1;
     static const std::string name = MachineName();
     const std::vector<uint8_t> answer = ProbeAnswer(host->address.port, host->connectedPeers > 0, name);
     ENetBuffer buffer;
@@ -447,7 +450,7 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
         }
     }
     serviceWatchers();
-    _bridge.pump();
+    _bridge.pump(enet_time_get());
     ENetEvent event;
     int result = enet_host_service(_host, &event, waitMs);
     while (result > 0) {
@@ -559,7 +562,7 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
         }
         result = enet_host_check_events(_host, &event);
     }
-    _bridge.pump();
+    _bridge.pump(enet_time_get());
     std::lock_guard<std::mutex> guard(_lock);
     _sent = _host->totalSentData;
     _received = _host->totalReceivedData;

@@ -71,6 +71,18 @@ bool ReadProbeAnswer(const uint8_t *data, size_t size, sFoundGame *out) {
     return true;
 }
 
+bool CProbeBudget::take(uint32_t nowMs) {
+    if (_started) {
+        const uint64_t earned = uint64_t{nowMs - _last} * PROBE_ANSWERS_PER_SECOND;
+        _tokens = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{_tokens} + earned, PROBE_ANSWER_BURST * 1000));
+    }
+    _started = true;
+    _last = nowMs;
+    if (_tokens < 1000) return false;
+    _tokens -= 1000;
+    return true;
+}
+
 CGameProbe::~CGameProbe() { closeSocket(); }
 
 void CGameProbe::closeSocket() {

@@ -33,6 +33,22 @@ bool IsProbeQuestion(const uint8_t *data, size_t size);
 // False for anything but a well-formed answer.
 bool ReadProbeAnswer(const uint8_t *data, size_t size, sFoundGame *out);
 
+// How many probes a host answers: a burst of PROBE_ANSWER_BURST, then
+// PROBE_ANSWERS_PER_SECOND, so that a flood of questions (whose sender may be forged)
+// gets a trickle of answers, no more; a search asks once for each network.
+constexpr uint32_t PROBE_ANSWER_BURST = 16;
+constexpr uint32_t PROBE_ANSWERS_PER_SECOND = 8;
+class CProbeBudget {
+public:
+    // Whether an answer may go now (nowMs, a steady clock in milliseconds); counts it.
+    bool take(uint32_t nowMs);
+
+private:
+    uint32_t _tokens = PROBE_ANSWER_BURST * 1000; // thousandths of an answer
+    uint32_t _last = 0;
+    bool _started = false;
+};
+
 class CGameProbe {
 public:
     CGameProbe() = default;

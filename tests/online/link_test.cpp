@@ -277,4 +277,49 @@ TEST(Link, TheProbeListsTheGamesHostedOnThisMachine) {
     EXPECT_EQ(first.state(), LINK_LISTENING) << "a probe is no player";
 }
 
+// Questions of this probe version alone are answered, each with no more bytes than it
+// has, and a flood of them with a trickle of answers.
+TEST(Link, AHostAnswersAFloodOfProbesWithAFewAnswersOfNoMoreBytes) {
+    CNetLink host;
+    std::string error;
+    ASSERT_TRUE(host.host(0, &error)) << error;
+    ENetSocket asker = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ASSERT_GE(asker, 0);
+    enet_socket_set_option(asker, ENET_SOCKOPT_NONBLOCK, 1);
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = host.port();
+    std::vector<uint8_t> question = ProbeQuestion();
+    std::vector<uint8_t> other = question;
+    other[7] = NET_PROBE_VERSION + 1;
+    const auto ask = [&](std::vector<uint8_t> &q) {
+        ENetBuffer buffer;
+        buffer.data = q.data();
+        buffer.dataLength = q.size();
+        enet_socket_send(asker, &to, &buffer, 1);
+    };
+    const auto answers = [&](int waitMs) {
+        WaitFor([] { return false; }, waitMs);
+        size_t count = 0;
+        uint8_t data[256];
+        ENetBuffer buffer;
+        buffer.data = data;
+        buffer.dataLength = sizeof data;
+        ENetAddress from;
+        for (int got; (got = enet_socket_receive(asker, &from, &buffer, 1)) > 0;) {
+            EXPECT_LE(static_cast<size_t>(got), question.size());
+            ++count;
+        }
+        return count;
+    };
+    for (int i = 0; i < 10; ++i) ask(other);
+    EXPECT_EQ(answers(300), 0u) << "another probe version was answered";
+    for (int i = 0; i < 500; ++i) ask(question);
+    const size_t flood = answers(500);
+    EXPECT_GE(flood, 1u);
+    EXPECT_LE(flood, PROBE_ANSWER_BURST + 8u);
+    enet_socket_destroy(asker);
+    EXPECT_EQ(host.state(), LINK_LISTENING);
+}
+
 } // namespace

@@ -172,6 +172,24 @@ TEST(Packet, ProbeAnswersAreReadOnlyWhenWellFormed) {
     EXPECT_FALSE(IsProbeQuestion(earlier.data(), earlier.size()));
 }
 
+// A host answers a burst of probes, then a few a second: a flood of questions, whose
+// sender may be forged, is no reflector.
+TEST(Packet, ProbesAreAnsweredAFewASecond) {
+    CProbeBudget budget;
+    uint32_t answered = 0;
+    for (int i = 0; i < 100; ++i) answered += budget.take(5000);
+    EXPECT_EQ(answered, PROBE_ANSWER_BURST);
+    // Over the next ten seconds, a question every millisecond.
+    answered = 0;
+    for (uint32_t ms = 5001; ms <= 15000; ++ms) answered += budget.take(ms);
+    EXPECT_GE(answered, 10 * PROBE_ANSWERS_PER_SECOND - 1);
+    EXPECT_LE(answered, 10 * PROBE_ANSWERS_PER_SECOND);
+    // Quiet for a while, the burst is back, no more.
+    answered = 0;
+    for (int i = 0; i < 100; ++i) answered += budget.take(60000);
+    EXPECT_EQ(answered, PROBE_ANSWER_BURST);
+}
+
 // The networks of a machine, as getifaddrs lists them.
 struct sInterfaces {
     std::vector<ifaddrs> list;
