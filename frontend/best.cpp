@@ -15,12 +15,22 @@
 
 namespace {
 
-// The game mode captions of the pre-game screen, rows 8 to 10 of the menu table.
+// The game mode captions of the pre-game screen, rows 8 to 10 of the menu table;
+// the scenery arrows of the options screen, rows 6 and 7.
 constexpr int kModeCaptionRow = 8;
-constexpr int32_t kCaptionY = 180;
-constexpr int32_t kCaptionX[kResultModes] = {54, 274, 446};
+constexpr int kPreviousArrow = 6, kNextArrow = 7;
 const char *const kDifficulties[kResultDifficulties] = {"EASY", "MEDIUM", "HARD"};
 const char *const kDash = "\xE2\x80\x94";
+
+// The game's table is chosen above the table, one game at a time between two arrows,
+// so that no game's caption stands over a column.
+constexpr int32_t kSelectorTop = 172;
+constexpr int32_t kPreviousX = 180, kNextX = 421;
+// The table: the difficulties on the left, a column for the level and one for the score.
+constexpr int32_t kHeadingsY = 224;
+constexpr int32_t kFirstRowY = 244, kRowPitch = 52;
+constexpr int32_t kDifficultyX = 48, kLevelX = 330, kScoreX = 505;
+constexpr int32_t kNoteY = 396;
 
 // "2026-12-21" as "21 DEC 2026".
 std::string ShownDate(const std::string &date) {
@@ -30,18 +40,59 @@ std::string ShownDate(const std::string &date) {
     return std::to_string(std::stoi(date.substr(8, 2))) + " " + months[month - 1] + " " + date.substr(0, 4);
 }
 
-// One result in its column: the value large, its day small below; a dash for none.
-void DisplayBest(const sBest &best, const std::string &value, int32_t centreX, int32_t y) {
+// The smallest group that vanishes in a game mode as the player has it now; 0 in
+// the mode that has none.
+int32_t GroupOf(int32_t gameMode) {
+    if (gameMode == 0) return completeSettings.moxelMoxel;
+    if (gameMode == 2) return completeSettings.moxelWater;
+    return 0;
+}
+
+bool IsDefaultGroup(int32_t gameMode, int32_t group) {
+    return group == 0 || (gameMode == 0 && group == kDefaultGroupBlob) ||
+           (gameMode == 2 && group == kDefaultGroupWater);
+}
+
+// One result in its column: the value large, its day small below, with the group
+// size it was made with where that was not the game's own; a dash for none.
+void DisplayBest(const sBest &best, const std::string &value, int32_t mode, int32_t centreX, int32_t y) {
     if (!best.value) {
         DisplayTextCentred(kDash, centreX, y, TEXT_LARGE, 0.6f);
         return;
     }
     DisplayTextCentred(value.c_str(), centreX, y, TEXT_LARGE);
-    DisplayTextCentred(ShownDate(best.date).c_str(), centreX, y + 28, TEXT_SMALL, 0.85f);
+    std::string day = ShownDate(best.date);
+    if (!IsDefaultGroup(mode, best.group)) day += " \xC2\xB7 GROUPS OF " + std::to_string(best.group);
+    DisplayTextCentred(day.c_str(), centreX, y + 28, TEXT_SMALL, 0.85f);
 }
 
 void DisplayModeCaption(int32_t mode, int32_t x, int32_t y, float alpha) {
     DisplayItemFaded(menuMain[kModeCaptionRow + mode], x, y, alpha);
+}
+
+// The chosen game between its arrows, which swell under the pointer; the step a
+// press on an arrow asks for (-1, +1), or 0.
+int32_t DisplayGameSelector(int32_t mode, smenus arrows[2], bool answers, bool pressed) {
+    const int32_t s = gDecaloScroll;
+    const smenus &caption = menuMain[kModeCaptionRow + mode];
+    const int32_t arrowHeight = menuMain[kPreviousArrow].y2 - menuMain[kPreviousArrow].y1;
+    DisplayModeCaption(mode, 320 - (caption.x2 - caption.x1) / 2 + s,
+                       kSelectorTop + (arrowHeight - (caption.y2 - caption.y1)) / 2, 1.0f);
+    const int32_t mx = KInput::getMouseX() - 8, my = KInput::getMouseY() - 4;
+    int32_t step = 0;
+    for (int i = 0; i < 2; ++i) {
+        smenus &arrow = arrows[i];
+        const float sine = arrow.sine;
+        arrow = menuMain[i == 0 ? kPreviousArrow : kNextArrow];
+        arrow.sine = sine;
+        arrow.dx = i == 0 ? kPreviousX : kNextX;
+        arrow.dy = kSelectorTop;
+        const bool inside = answers && IsInside(arrow, mx, my);
+        AdvanceHover(arrow, inside && PointerShown());
+        if (inside && pressed) step = i == 0 ? -1 : 1;
+        DisplayHovered(arrow, arrow.dx + s, arrow.dy);
+    }
+    return step;
 }
 
 } // namespace
@@ -49,7 +100,8 @@ void DisplayModeCaption(int32_t mode, int32_t x, int32_t y, float alpha) {
 void KeepBestResults() {
     gTakeMatchResult = [](int32_t gameType, int32_t level, int32_t score) {
         // The day of the match's local date and time.
-        TakeMatchResult(gameType, completeSettings.difficulty, level, score, LocalDate().substr(0, 10));
+        TakeMatchResult(gameType, completeSettings.difficulty, level, score, LocalDate().substr(0, 10),
+                        GroupOf(gameType));
     };
 }
 
@@ -57,20 +109,17 @@ void DoTheBestResults() {
     const sBestResults table = LoadBestResults(BestResultsPath());
     CSubScreen screen;
     sFocus focus; // the keys' one item: the back button
+    smenus arrows[2] = {};
+    bool wasDown = true;
     int32_t mode = gGameMode >= 0 && gGameMode < kResultModes ? gGameMode : 0;
     while (screen.BeginFrame()) {
         const int32_t s = gDecaloScroll;
         FollowPointer(focus);
         bool back = false;
+        int32_t step = 0;
         switch (ReadNavigation()) {
-        case NAV_LEFT:
-            mode = (mode + kResultModes - 1) % kResultModes;
-            PlayClickSound();
-            break;
-        case NAV_RIGHT:
-            mode = (mode + 1) % kResultModes;
-            PlayClickSound();
-            break;
+        case NAV_LEFT: step = -1; break;
+        case NAV_RIGHT: step = 1; break;
         case NAV_UP:
         case NAV_DOWN: StepFocus(focus, 1, 1); break;
         case NAV_CHOOSE: back = IsFocused(focus, 0); break;
@@ -79,27 +128,26 @@ void DoTheBestResults() {
         }
         DisplayTextCentred("BEST RESULTS", 320 + s, 124, TEXT_LARGE);
         DisplayTextCentred("ALONE AGAINST THE COMPUTER", 320 + s, 152, TEXT_SMALL, 0.85f);
-        // A press on a game's caption shows its table, as on the pre-game screen.
-        const int32_t mx = KInput::getMouseX() - 8, my = KInput::getMouseY() - 4;
-        for (int32_t m = 0; m < kResultModes; ++m) {
-            smenus caption = menuMain[kModeCaptionRow + m];
-            caption.dx = kCaptionX[m];
-            caption.dy = kCaptionY;
-            if (m != mode && !screen.Leaving() && MenuButtonDown() && IsInside(caption, mx, my)) {
-                mode = m;
-                PlayClickSound();
-            }
-            DisplayModeCaption(m, kCaptionX[m] + s, m == mode ? kCaptionY : kCaptionY + 1, m == mode ? 1.0f : 0.5f);
+        const bool down = MenuButtonDown();
+        const int32_t pressedStep = DisplayGameSelector(mode, arrows, !screen.Leaving() && s == 0, down && !wasDown);
+        wasDown = down;
+        if (pressedStep) step = pressedStep;
+        if (step && !screen.Leaving()) {
+            mode = (mode + step + kResultModes) % kResultModes;
+            PlayClickSound();
         }
-        DisplayTextCentred("LEVEL", 320 + s, 224, TEXT_SMALL, 0.85f);
-        DisplayTextCentred("SCORE", 500 + s, 224, TEXT_SMALL, 0.85f);
+        DisplayTextCentred("LEVEL", kLevelX + s, kHeadingsY, TEXT_SMALL, 0.85f);
+        DisplayTextCentred("SCORE", kScoreX + s, kHeadingsY, TEXT_SMALL, 0.85f);
         for (int32_t d = 0; d < kResultDifficulties; ++d) {
-            const int32_t y = 248 + d * 60;
+            const int32_t y = kFirstRowY + d * kRowPitch;
             const sBestEntry &e = table.entries[mode][d];
-            DisplayText(kDifficulties[d], 50 + s, y, TEXT_LARGE);
-            DisplayBest(e.level, std::to_string(e.level.value), 320 + s, y);
-            DisplayBest(e.score, std::to_string(e.score.value), 500 + s, y);
+            DisplayText(kDifficulties[d], kDifficultyX + s, y, TEXT_LARGE);
+            DisplayBest(e.level, std::to_string(e.level.value), mode, kLevelX + s, y);
+            DisplayBest(e.score, std::to_string(e.score.value), mode, kScoreX + s, y);
         }
+        if (LastMatchLeftNoResult())
+            DisplayTextCentred("YOUR LAST MATCH LEFT NO RESULT: A SET MUST BE WON TO COUNT", 320 + s, kNoteY,
+                               TEXT_SMALL, 0.85f);
         if (!screen.EndFrame(IsFocused(focus, 0), back)) return;
     }
 }

@@ -14,11 +14,13 @@ namespace {
 
 constexpr const char *kFileName = "best.ini";
 sNewBests gPending;
+bool gLastLeftNothing = false;
 // Nine sections of four short lines: a file past this was not written by the game.
 constexpr size_t kLargestFile = 64 * 1024;
 // A hand edit gone wrong leaves a few bad lines; a text of more is not best results.
 constexpr size_t kMostBadLines = 8;
 constexpr int32_t kHighestLevel = 999999;
+constexpr int32_t kSmallestGroup = 2, kLargestGroup = 5;
 
 const char *const kModeNames[kResultModes] = {"blobs", "food", "water"};
 const char *const kDifficultyNames[kResultDifficulties] = {"easy", "medium", "hard"};
@@ -51,6 +53,9 @@ sBest ReadBest(const KIniText &ini, const std::string &section, const std::strin
     sBest best;
     best.value = ReadCount(ini.get(section, name), highest);
     best.date = ini.get(section, name + "_date");
+    // A group size that is not one is only forgotten: the result stands.
+    const int32_t group = ReadCount(ini.get(section, name + "_group"), kLargestGroup);
+    best.group = group >= kSmallestGroup ? group : 0;
     if (best.value && IsDate(best.date)) return best;
     report("[" + section + "] " + name + " = " + ini.get(section, name) + ", " + name + "_date = " + best.date +
            ": not a result and its day; it is left empty");
@@ -61,12 +66,12 @@ sBest ReadBest(const KIniText &ini, const std::string &section, const std::strin
 void WriteBest(std::string &out, const char *name, const sBest &best) {
     out += std::string(name) + " = " + std::to_string(best.value) + "\n";
     out += std::string(name) + "_date = " + best.date + "\n";
+    if (best.group) out += std::string(name) + "_group = " + std::to_string(best.group) + "\n";
 }
 
-bool Take(sBest &kept, int32_t value, const std::string &date) {
+bool Take(sBest &kept, int32_t value, const std::string &date, int32_t group) {
     if (value <= kept.value) return false;
-    kept.value = value;
-    kept.date = date;
+    kept = {value, date, group};
     return true;
 }
 
@@ -74,7 +79,8 @@ bool Take(sBest &kept, int32_t value, const std::string &date) {
 
 std::string FormatBestResults(const sBestResults &table) {
     std::string out = "# Zimbrel's best results alone against the computer, for each game mode and\n"
-                      "# difficulty: the highest level reached and the highest score, with their days.\n";
+                      "# difficulty: the highest level reached and the highest score, with their days\n"
+                      "# and, where the game has one, the smallest group that vanished then.\n";
     for (int m = 0; m < kResultModes; ++m)
         for (int d = 0; d < kResultDifficulties; ++d) {
             const sBestEntry &e = table.entries[m][d];
@@ -115,14 +121,14 @@ bool ParseBestResults(const std::string &text, sBestResults *table,
 }
 
 int32_t TakeResult(sBestResults &table, int32_t gameMode, int32_t difficulty, int32_t level, int32_t score,
-                   const std::string &date) {
+                   const std::string &date, int32_t group) {
     if (gameMode < 0 || gameMode >= kResultModes || difficulty < 0 || difficulty >= kResultDifficulties) return 0;
     // A match left on the first level without a point reached nothing to keep.
-    if (level <= 1 && score <= 0) return NEWBEST_NONE;
+    if (LeavesNoResult(level, score)) return NEWBEST_NONE;
     sBestEntry &e = table.entries[gameMode][difficulty];
     int32_t news = NEWBEST_NONE;
-    if (level <= kHighestLevel && Take(e.level, level, date)) news |= NEWBEST_LEVEL;
-    if (Take(e.score, score, date)) news |= NEWBEST_SCORE;
+    if (level <= kHighestLevel && Take(e.level, level, date, group)) news |= NEWBEST_LEVEL;
+    if (Take(e.score, score, date, group)) news |= NEWBEST_SCORE;
     return news;
 }
 
@@ -159,10 +165,12 @@ bool SaveBestResults(const std::string &path, const sBestResults &table) {
     return KUserFiles::saveFileAtomically(path, text.data(), text.size());
 }
 
-void TakeMatchResult(int32_t gameMode, int32_t difficulty, int32_t level, int32_t score, const std::string &date) {
+void TakeMatchResult(int32_t gameMode, int32_t difficulty, int32_t level, int32_t score, const std::string &date,
+                     int32_t group) {
+    gLastLeftNothing = LeavesNoResult(level, score);
     const std::string path = BestResultsPath();
     sBestResults table = LoadBestResults(path);
-    const int32_t news = TakeResult(table, gameMode, difficulty, level, score, date);
+    const int32_t news = TakeResult(table, gameMode, difficulty, level, score, date, group);
     if (!news) return;
     SaveBestResults(path, table);
     if (gPending.news && (gPending.gameMode != gameMode || gPending.difficulty != difficulty)) gPending = sNewBests{};
@@ -172,6 +180,8 @@ void TakeMatchResult(int32_t gameMode, int32_t difficulty, int32_t level, int32_
     gPending.level = std::max(gPending.level, level);
     gPending.score = std::max(gPending.score, score);
 }
+
+bool LastMatchLeftNoResult() { return gLastLeftNothing; }
 
 sNewBests TakeNewBests() {
     const sNewBests news = gPending;

@@ -16,6 +16,7 @@ constexpr int kResultDifficulties = 3; // easy, medium, hard
 struct sBest {
     int32_t value = 0; // 0: nothing yet
     std::string date;  // "YYYY-MM-DD"
+    int32_t group = 0; // the smallest group that vanished then, 2 to 5; 0 not known (or animals and food)
 };
 
 struct sBestEntry {
@@ -43,11 +44,13 @@ bool ParseBestResults(const std::string &text, sBestResults *table,
 // What a match's end did to the table.
 enum ENUM_NEWBEST { NEWBEST_NONE = 0, NEWBEST_LEVEL = 1, NEWBEST_SCORE = 2 };
 // Takes a match's result into the table: the level and the score each replace
-// the kept one when higher. Returns which of them did (NEWBEST_ flags); a game
-// mode or difficulty out of range changes nothing, and so does a match that
-// ended on the first level without a point.
+// the kept one when higher, with the match's group size (0: none). Returns which
+// of them did (NEWBEST_ flags); a game mode or difficulty out of range changes
+// nothing, and so does a match that ended on the first level without a point.
 int32_t TakeResult(sBestResults &table, int32_t gameMode, int32_t difficulty, int32_t level, int32_t score,
-                   const std::string &date);
+                   const std::string &date, int32_t group = 0);
+// A match that ended on the first level without a point: it leaves no result.
+inline bool LeavesNoResult(int32_t level, int32_t score) { return level <= 1 && score <= 0; }
 
 // "best.ini" in the data folder.
 std::string BestResultsPath();
@@ -63,7 +66,8 @@ bool SaveBestResults(const std::string &path, const sBestResults &table);
 // into the file at once (the match calls it at its end, and before the scores
 // are cleared when the player goes on after a lost set). What it beat is kept
 // for the front end to announce. `date` is "YYYY-MM-DD".
-void TakeMatchResult(int32_t gameMode, int32_t difficulty, int32_t level, int32_t score, const std::string &date);
+void TakeMatchResult(int32_t gameMode, int32_t difficulty, int32_t level, int32_t score, const std::string &date,
+                     int32_t group);
 struct sNewBests {
     int32_t news = NEWBEST_NONE; // NEWBEST_ flags of everything this match beat
     int32_t gameMode = 0, difficulty = 0;
@@ -71,5 +75,7 @@ struct sNewBests {
 };
 // What the matches since the last call beat, forgotten once read.
 sNewBests TakeNewBests();
+// Whether the last match taken left no result, so that the table can say why.
+bool LastMatchLeftNoResult();
 
 #endif

@@ -6,7 +6,7 @@
 #include "kit/KDataFile.h"
 #include "kit/KUserFiles.h"
 
-sGameSettings completeSettings = {7, 9, 2, 4, 0, 1, 0};
+sGameSettings completeSettings = {7, 9, kDefaultGroupWater, kDefaultGroupBlob, 0, 1, 0};
 int32_t gGameMode = 0;
 int32_t gCurrentLevel = 1;
 

@@ -15,6 +15,10 @@ struct sGameSettings {
     int32_t difficulty; // 0 to 2
 };
 
+// The smallest groups that vanish unless the player chooses otherwise.
+constexpr int32_t kDefaultGroupBlob = 4;
+constexpr int32_t kDefaultGroupWater = 2;
+
 extern sGameSettings completeSettings;
 // The front end's current game mode (same numbering as gameMode); 0 until a file is read.
 extern int32_t gGameMode;

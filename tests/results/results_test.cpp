@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Same(const sBest &a, const sBest &b) { return a.value == b.value && a.date == b.date; }
+bool Same(const sBest &a, const sBest &b) { return a.value == b.value && a.date == b.date && a.group == b.group; }
 
 // What a reading says, one line each.
 struct sSaid {
@@ -67,10 +67,13 @@ TEST(BestResults, AResultReplacesOnlyWhatItBeats) {
 
 TEST(BestResults, TheFilesTextReadsBackAsTheTable) {
     sBestResults t;
-    TakeResult(t, 0, 0, 4, 12450, "2026-12-01");
-    TakeResult(t, 0, 0, 1, 13000, "2026-12-02");
+    TakeResult(t, 0, 0, 4, 12450, "2026-12-01", 3);
+    TakeResult(t, 0, 0, 1, 13000, "2026-12-02", 4);
     TakeResult(t, 2, 2, 7, 2147483647, "2027-01-31");
     const std::string text = FormatBestResults(t);
+    // Each result with the group size it was made with, where it has one.
+    EXPECT_NE(text.find("level_group = 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("score_group = 4"), std::string::npos) << text;
     // Only the places that hold a result are written.
     EXPECT_NE(text.find("[blobs.easy]"), std::string::npos);
     EXPECT_NE(text.find("[water.hard]"), std::string::npos);
@@ -83,6 +86,19 @@ TEST(BestResults, TheFilesTextReadsBackAsTheTable) {
     ASSERT_TRUE(ParseBestResults("", &back, said.report()));
     EXPECT_TRUE(SameTable(sBestResults{}, back));
     EXPECT_TRUE(said.lines.empty());
+}
+
+// A group size that is none is forgotten; its result stands.
+TEST(BestResults, AGroupSizeThatIsNoneIsForgotten) {
+    for (const char *group : {"1", "6", "x", "-2", ""}) {
+        sBestResults t;
+        sSaid said;
+        ASSERT_TRUE(ParseBestResults(std::string("[water.easy]\nscore = 40\nscore_date = 2026-12-21\nscore_group = ") +
+                                         group + "\n",
+                                     &t, said.report()));
+        EXPECT_EQ(t.entries[2][0].score.value, 40) << group;
+        EXPECT_EQ(t.entries[2][0].score.group, 0) << group;
+    }
 }
 
 TEST(BestResults, AValueThatIsNoResultLeavesOnlyThatResultEmpty) {
@@ -238,6 +254,21 @@ TEST_F(BestResultsFile, AFifoADeviceOrAFolderInItsPlaceIsAnEmptyTableAtOnce) {
     ASSERT_TRUE(SaveBestResults(path, t));
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
     EXPECT_TRUE(SameTable(LoadBestResults(path), t));
+}
+
+// The match's side: the table says when the last match taken left no result.
+TEST(BestResults, TheLastMatchThatLeftNoResultIsKnown) {
+    CScratchProgramFolder program("best-match");
+    ASSERT_TRUE(program.ok());
+    const struct {
+        int32_t level, score;
+        bool none;
+    } cases[] = {{1, 0, true}, {1, 350, false}, {2, 0, false}, {1, 0, true}};
+    for (const auto &c : cases) {
+        TakeMatchResult(0, 0, c.level, c.score, "2026-12-21", 4);
+        EXPECT_EQ(LastMatchLeftNoResult(), c.none) << c.level << " " << c.score;
+    }
+    TakeNewBests();
 }
 
 } // namespace
