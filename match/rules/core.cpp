@@ -47,7 +47,7 @@ void SetRoundSeedSource(std::function<uint32_t()> source) { gRoundSeed = std::mo
 
 sHandling BoardHandling(const sMatchSetup &setup, int32_t side) {
     const bool computer = side == 0 ? setup.computerOnLeft : setup.nbPlayers == 1;
-    return computer ? sHandling{} : setup.handling[side];
+    return computer ? sHandling{} : setup.handling[side].Bounded();
 }
 
 // The order of these calls is the game's: each board's reset draws from the seed the

@@ -28,7 +28,8 @@ struct sMatchSetup {
     sHandling handling[2];       // each human board's handling; a computer's board plays the defaults
 };
 
-// What a board of the match plays: its player's handling, or the defaults for the computer.
+// What a board of the match plays (and its replay records): its player's handling within
+// the rules' bounds, or the defaults for the computer.
 sHandling BoardHandling(const sMatchSetup &setup, int32_t side);
 
 // The front end numbers its game modes blob 0, animals-and-food 1, water 2; the boards

@@ -23,6 +23,9 @@ struct sHandling {
     // column; 0 moves on at once.
     int32_t repeatDelay = 0;
 
+    // The same within the bounds the rules play: no negative delay, a step every 1 to 6 frames.
+    sHandling Bounded() const;
+
     bool operator==(const sHandling &o) const {
         return wallKick == o.wallKick && halfTurnFrames == o.halfTurnFrames && quickStep == o.quickStep &&
                stepFrames == o.stepFrames && repeatDelay == o.repeatDelay;
@@ -33,5 +36,13 @@ struct sHandling {
 // The steps' repeat a player may choose, in frames.
 constexpr int32_t HANDLING_MIN_STEP_FRAMES = 1;
 constexpr int32_t HANDLING_MAX_STEP_FRAMES = 6;
+
+inline sHandling sHandling::Bounded() const {
+    sHandling h = *this;
+    if (h.repeatDelay < 0) h.repeatDelay = 0;
+    if (h.stepFrames < HANDLING_MIN_STEP_FRAMES) h.stepFrames = HANDLING_MIN_STEP_FRAMES;
+    if (h.stepFrames > HANDLING_MAX_STEP_FRAMES) h.stepFrames = HANDLING_MAX_STEP_FRAMES;
+    return h;
+}
 
 #endif

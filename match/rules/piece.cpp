@@ -385,9 +385,7 @@ bool CPlayer::willBeAbleToRotate(int32_t direction) {
 void CPlayer::SetRepeatDelay(int32_t frames) { _handling.repeatDelay = frames > 0 ? frames : 0; }
 
 void CPlayer::SetHandling(const sHandling &handling) {
-    _handling = handling;
-    _handling.repeatDelay = std::max(handling.repeatDelay, 0);
-    _handling.stepFrames = std::clamp(handling.stepFrames, HANDLING_MIN_STEP_FRAMES, HANDLING_MAX_STEP_FRAMES);
+    _handling = handling.Bounded();
     _halfTurnWindow = 0;
 }
 

@@ -138,6 +138,15 @@ TEST_F(CoreTest, AloneTheChosenKeysAndEachHumanItsOwnHandling) {
         EXPECT_EQ(player[0]._handling, sHandling{}) << humans;
         EXPECT_EQ(player[1]._handling, humans == 2 ? modern : sHandling{}) << humans;
     }
+    // Out of bounds, as a zeroed packet struct would give: played, and recorded, within them.
+    sMatchSetup setup;
+    setup.nbPlayers = 2;
+    setup.handling[0].stepFrames = 0;
+    setup.handling[0].repeatDelay = -3;
+    StartMatchBoards(setup);
+    EXPECT_EQ(player[0]._handling.stepFrames, 1);
+    EXPECT_EQ(player[0]._handling.repeatDelay, 0);
+    EXPECT_EQ(BoardHandling(setup, 0), player[0]._handling);
 }
 
 // The steering reads the mask alone: keys held do nothing, a mask moves the pair.
