@@ -304,6 +304,60 @@ void CNetLink::serviceWatchers() {
     }
 }
 
+void CNetLink::takeFromPlayer(const ENetPacket *packet, bool beat) {
+    const uint32_t now = enet_time_get();
+    if (now - _windowStart >= 1000) {
+        _windowStart = now;
+        _packetsInWindow = 0;
+    }
+    bool flood = ++_packetsInWindow > NET_PLAYER_PACKETS_PER_SECOND;
+    {
+        std::lock_guard<std::mutex> guard(_lock);
+        flood = flood || (!beat && packet->dataLength > 0 && _incoming.size() >= NET_MOST_WAITING_PACKETS);
+        if (!flood) return;
+        // Nothing of what it sent is played: the match ends on both machines, never
+        // on a frame the two do not share.
+        std::deque<std::vector<uint8_t>>().swap(_incoming);
+    }
+    enet_peer_disconnect_now(_peer, NetHelloWord(HELLO_FLOODED));
+    _peer = nullptr;
+    fail("The other machine sent far more than a match does: the match is stopped.");
+}
+
+void CNetLink::cutHalfOpen() {
+    const uint32_t now = enet_time_get();
+    _halfOpenSince.resize(_host->peerCount, 0);
+    size_t free = 0;
+    ENetPeer *oldest = nullptr;
+    for (size_t i = 0; i < _host->peerCount; ++i) {
+        ENetPeer *p = &_host->peers[i];
+        uint32_t &since = _halfOpenSince[i];
+        if (p->state == ENET_PEER_STATE_DISCONNECTED) {
+            since = 0;
+            ++free;
+            continue;
+        }
+        if (p == _peer || watcherOf(p)) {
+            since = 0;
+            continue;
+        }
+        // Every other peer is joining, or has been refused and not yet said goodbye.
+        if (!since) since = now ? now : 1;
+        if (now - since > NET_HALF_OPEN_MS) {
+            enet_peer_reset(p);
+            since = 0;
+            ++free;
+        } else if (!oldest || since < _halfOpenSince[static_cast<size_t>(oldest - _host->peers)]) {
+            oldest = p;
+        }
+    }
+    // The last place is never held by a machine that has not joined.
+    if (free == 0 && oldest) {
+        enet_peer_reset(oldest);
+        _halfOpenSince[static_cast<size_t>(oldest - _host->peers)] = 0;
+    }
+}
+
 void CNetLink::stopForTest(uint32_t ms) {
     std::lock_guard<std::mutex> guard(_lock);
     _stopForTestMs = ms;
@@ -489,6 +543,8 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
             }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
+            // A flood drops the player: then nothing of the packet is taken below.
+            if (_peer && event.peer == _peer) takeFromPlayer(event.packet, event.channelID == kBeatChannel);
             if (event.peer == _peer && event.channelID == kBeatChannel) {
                 if (event.packet->dataLength == kBeatSize) {
                     _theirClock = Get32(event.packet->data);
@@ -547,6 +603,8 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
                         _message = "The host stopped sending the match: this machine fell too far behind.";
                     else if (NetHelloIsOurs(event.data) && NetHelloReason(event.data) == HELLO_MISBEHAVED)
                         _message = "The host dropped this machine: it sent what a watcher does not send.";
+                    else if (NetHelloIsOurs(event.data) && NetHelloReason(event.data) == HELLO_FLOODED)
+                        _message = "The other machine stopped the match: this one sent it far more than a match does.";
                     else if (_closing)
                         _message = "You left the match.";
                     else if (NetHelloIsOurs(event.data))
@@ -562,6 +620,7 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
         }
         result = enet_host_check_events(_host, &event);
     }
+    if (_hosting) cutHalfOpen();
     _bridge.pump(enet_time_get());
     std::lock_guard<std::mutex> guard(_lock);
     _sent = _host->totalSentData;

@@ -51,6 +51,16 @@ constexpr size_t NET_HOST_PEERS = 1 + NET_MOST_WATCHERS + 3;
 // A watcher sends an acknowledgement now and then; more packets than this a second is a flood.
 constexpr uint32_t NET_WATCHER_PACKETS_PER_SECOND = 60;
 
+// A player's game sends a packet of keys a frame and a few more a second (a test's
+// machines, playing faster, up to one a millisecond): past this many packets a second,
+// or this many waiting for the game, the other machine floods, and the link drops it
+// (the match ends with a message on both).
+constexpr uint32_t NET_PLAYER_PACKETS_PER_SECOND = 5000;
+constexpr size_t NET_MOST_WAITING_PACKETS = 4096;
+// A host resets a machine that has not finished joining (or taken its refusal) within
+// this time, and always keeps a place free for the next that joins.
+constexpr uint32_t NET_HALF_OPEN_MS = 3000;
+
 // How the connection fares, for the match's screen.
 struct sLinkHealth {
     uint32_t roundTripMs; // the network library's mean
@@ -126,6 +136,11 @@ private:
         uint32_t packetsInWindow;
     };
     void takeWatcher(_ENetPeer *peer);
+    // A packet from the other player: counted, and its flood ends the link.
+    void takeFromPlayer(const struct _ENetPacket *packet, bool beat);
+    // Resets machines that have been joining (or refused) too long, and the oldest of
+    // them when no place is free.
+    void cutHalfOpen();
     sWatcher *watcherOf(const _ENetPeer *peer);
     void serviceWatchers();
 
@@ -167,6 +182,9 @@ private:
     bool _heardAnything = false;
     sLinkHealth _health{};
     uint32_t _stopForTestMs = 0;
+    uint32_t _windowStart = 0; // the player's flood count: its second, and packets in it
+    uint32_t _packetsInWindow = 0;
+    std::vector<uint32_t> _halfOpenSince; // by the host's peer: when first seen joining, 0: not
 
     // Watchers: the thread's list, and what passes between it and the game.
     size_t _watchersAllowed = 0;

@@ -138,6 +138,7 @@ enum ENUM_HELLO : uint8_t {
     HELLO_FULL = 3,
     HELLO_TOO_SLOW = 4,
     HELLO_MISBEHAVED = 5,
+    HELLO_FLOODED = 6, // the other player's machine sent far more than a match does
 };
 uint32_t NetHelloWord(ENUM_HELLO why = HELLO_PLAIN);
 bool NetHelloIsOurs(uint32_t word);
