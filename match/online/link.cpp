@@ -321,7 +321,7 @@ void CNetLink::takeFromPlayer(const ENetPacket *packet, bool beat) {
     }
     enet_peer_disconnect_now(_peer, NetHelloWord(HELLO_FLOODED));
     _peer = nullptr;
-    fail("The other machine sent far more than a match does: the match is stopped.");
+    fail("The other machine sent far too much: the match is stopped.");
 }
 
 void CNetLink::cutHalfOpen() {
@@ -604,7 +604,7 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
                     else if (NetHelloIsOurs(event.data) && NetHelloReason(event.data) == HELLO_MISBEHAVED)
                         _message = "The host dropped this machine: it sent what a watcher does not send.";
                     else if (NetHelloIsOurs(event.data) && NetHelloReason(event.data) == HELLO_FLOODED)
-                        _message = "The other machine stopped the match: this one sent it far more than a match does.";
+                        _message = "The other machine stopped the match: this one sent too much.";
                     else if (_closing)
                         _message = "You left the match.";
                     else if (NetHelloIsOurs(event.data))

@@ -55,10 +55,9 @@ TEST(Hostile, APlayerThatFloodsIsDroppedWithAMessageOnBothSides) {
             if (i % 64 == 0) std::this_thread::yield();
         }
         ASSERT_TRUE(WaitFor([&] { return flooded.state() == LINK_CLOSED; }, 3000));
-        EXPECT_EQ(flooded.message(), "The other machine sent far more than a match does: the match is stopped.");
+        EXPECT_EQ(flooded.message(), "The other machine sent far too much: the match is stopped.");
         ASSERT_TRUE(WaitFor([&] { return flooder.state() == LINK_CLOSED; }, 3000));
-        EXPECT_NE(flooder.message().find("this one sent it far more than a match does"), std::string::npos)
-            << flooder.message();
+        EXPECT_NE(flooder.message().find("this one sent too much"), std::string::npos) << flooder.message();
         std::vector<uint8_t> bytes;
         size_t left = 0;
         while (flooded.receive(&bytes)) ++left;
