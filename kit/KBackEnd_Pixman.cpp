@@ -13,8 +13,8 @@
 // twinkles, a match moves a pair and a few critters. So a frame's draws are
 // kept as they come and composited when the frame ends: compared with the
 // last frame's, only the boxes of the draws that differ are composited again
-// (every draw clipped to them) and copied into the window's surface, which is
-// still presented whole every frame. A frame is compared
+// (every draw clipped to them), copied into the window's surface and presented;
+// a frame that changed nothing is not presented at all. A frame is compared
 // from its last draw that covers the whole frame opaquely (a clear, a
 // full-screen picture), before which nothing shows; a frame without one
 // builds on the pixels before it and is drawn whole.
@@ -205,6 +205,8 @@ public:
     // full screen, sharp at whole multiples and smoothed otherwise.
     void finishFrame() override {
         composeFrame();
+        _presentWhole = false;
+        _presented.clear();
         _surface = _window ? SDL_GetWindowSurface(_window) : nullptr;
         if (!_surface || !_frame) return;
         const sView view = fitGameSpace(_surface->w, _surface->h, _width, _height);
@@ -228,6 +230,7 @@ public:
                 SDL_BlitScaled(frame, nullptr, _surface, &place);
                 SDL_FreeSurface(frame);
             }
+            _presentWhole = true;
         }
         if (SDL_MUSTLOCK(_surface)) SDL_UnlockSurface(_surface);
         _shown = _surface;
@@ -236,10 +239,16 @@ public:
         _showAll = false;
     }
 
-    // The whole window is presented every frame, as the desktop has always
-    // seen it: only the copy into the window's surface is saved.
+    // Only the window's rectangles the frame changed are presented, and none
+    // when it changed nothing: each presentation is a copy to the desktop and
+    // a round trip to it.
     void showFrame() override {
-        if (_window && _surface) SDL_UpdateWindowSurface(_window);
+        if (!_window || !_surface) return;
+        if (_presentWhole) {
+            SDL_UpdateWindowSurface(_window);
+        } else if (!_presented.empty()) {
+            SDL_UpdateWindowSurfaceRects(_window, _presented.data(), int(_presented.size()));
+        }
     }
 
     void redrawAll() override {
@@ -550,10 +559,12 @@ private:
             if (x0 >= x1 || y0 >= y1) return;
             pixman_image_composite32(PIXMAN_OP_SRC, _frame.get(), nullptr, target, x0, y0, 0, 0, view.x + x0,
                                      view.y + y0, x1 - x0, y1 - y0);
+            _presented.push_back(SDL_Rect{view.x + x0, view.y + y0, x1 - x0, y1 - y0});
         };
         if (whole) {
             blackBars(target, view);
             copy(0, 0, view.w, view.h);
+            _presentWhole = true;
         } else {
             int count = 0;
             const pixman_box32_t *boxes = pixman_region32_rectangles(&_damage.r, &count);
@@ -739,11 +750,15 @@ private:
     SDL_Surface *_shown = nullptr;
     int _shownWidth = 0, _shownHeight = 0;
     bool _showAll = true;
+    // What showFrame presents: the whole window, or the rectangles copied into it.
+    bool _presentWhole = false;
+    std::vector<SDL_Rect> _presented;
     int _width = 640;
     int _height = 480;
     tImage _frame;
     std::vector<std::shared_ptr<sPicture>> _pictures;
     uint64_t _serials = 0;
+    bool _loaded = false;         // a picture was loaded since the last frame ended
     std::vector<sKept> _draws;    // this frame's, not yet composited
     std::vector<sKept> _previous; // the last frame's, from its covering draw on
     bool _previousComparable = false;

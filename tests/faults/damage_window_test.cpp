@@ -2,7 +2,13 @@
 // changed is what it shows when it copies the whole frame: in a window 1:1,
 // and full screen, scaled and smoothed, where a changed pixel reaches the
 // window pixels around it. A sprite moves between two frames; the screen after
-// the second frame must match, bit for bit, the same frame shown whole.
+// the second frame must match, bit for bit, the same frame shown whole. Only
+// the changed rectangles are presented, and nothing for a frame that changed
+// nothing (the presentations are caught by wrapping SDL's, which the kit
+// linked into this program calls).
+#include <dlfcn.h>
+
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +24,31 @@
 #include "tests/kit_graphic/TargaWriter.h"
 
 namespace {
+
+// Presentations since the last look: of the whole window, and of rectangles (their area).
+int gWholePresented = 0, gRectsPresented = 0;
+long gAreaPresented = 0;
+
+} // namespace
+
+extern "C" int SDL_UpdateWindowSurface(SDL_Window *window) {
+    using tUpdate = int (*)(SDL_Window *);
+    static const tUpdate real = reinterpret_cast<tUpdate>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface"));
+    ++gWholePresented;
+    return real(window);
+}
+
+extern "C" int SDL_UpdateWindowSurfaceRects(SDL_Window *window, const SDL_Rect *rects, int count) {
+    using tUpdate = int (*)(SDL_Window *, const SDL_Rect *, int);
+    static const tUpdate real = reinterpret_cast<tUpdate>(dlsym(RTLD_NEXT, "SDL_UpdateWindowSurfaceRects"));
+    ++gRectsPresented;
+    for (int i = 0; i < count; ++i) gAreaPresented += long(rects[i].w) * rects[i].h;
+    return real(window, rects, count);
+}
+
+namespace {
+
+void ForgetPresentations() { gWholePresented = gRectsPresented = gAreaPresented = 0; }
 
 struct sScreen {
     const char *name;
@@ -61,12 +92,20 @@ TEST_P(DamageWindow, ShowingOnlyTheChangeShowsTheWholeFrame) {
         KWindow::flipBackBuffer(false);
     };
     frame(100, 100, 0);
+    ForgetPresentations();
     frame(100, 100, 0);
+    EXPECT_EQ(gWholePresented + gRectsPresented, 0) << "a frame that changed nothing was presented";
     const harness::sImage before = x.screenshot();
     frame(131, 117, 25);
+    EXPECT_EQ(gWholePresented, 0);
+    EXPECT_EQ(gRectsPresented, 1);
+    // Two balls' old and new places, scaled in full screen.
+    EXPECT_LT(gAreaPresented, long(screen.width) * screen.height / 8);
     const harness::sImage changed = x.screenshot();
     backEnd().redrawAll();
+    ForgetPresentations();
     frame(131, 117, 25);
+    EXPECT_EQ(gWholePresented, 1);
     const harness::sImage whole = x.screenshot();
     ASSERT_EQ(changed.rgb.size(), whole.rgb.size());
     EXPECT_NE(before.rgb, changed.rgb);

@@ -100,9 +100,11 @@ std::string readFile(const std::string &path) {
 }
 
 // Counts the pictures drawn anywhere on a server's screen, through a connection
-// of its own: the game presents one each frame, while the start-up dialog and
-// the video driver notice draw only when something changes. Small drawings
-// (a pointer, say) are no pictures.
+// of its own: the game presents what changed in each frame that changed
+// something (on the processor, a few small rectangles, each drawn by the
+// server apart), while the start-up dialog and the video driver notice draw
+// only when something changes. The drawings of one moment of the server's
+// clock make one picture; tiny ones (a pointer, say) make none.
 class CDrawingWatch {
 public:
     explicit CDrawingWatch(const std::string &display) : _d(XOpenDisplay(display.c_str())) {
@@ -153,12 +155,25 @@ private:
         XNextEvent(_d, &e);
         if (e.type != _damageEvent + XDamageNotify) return false;
         const auto &drawn = reinterpret_cast<const XDamageNotifyEvent &>(e);
-        if (drawn.more || drawn.area.width * drawn.area.height < kSmallest) return false;
+        // A frame's rectangles are drawn within a millisecond; frames come 14 ms apart.
+        if (drawn.timestamp - _pictureTime > kOneMomentMs) {
+            _pictureTime = drawn.timestamp;
+            _pictureArea = 0;
+            _counted = false;
+        }
+        _pictureArea += long(drawn.area.width) * drawn.area.height;
+        if (_counted || _pictureArea < kSmallest) return false;
+        _counted = true;
         ++_pictures;
         return true;
     }
 
-    static constexpr int kSmallest = 64 * 64;
+    static constexpr int kSmallest = 16 * 16;
+    static constexpr Time kOneMomentMs = 3;
+    // The picture being drawn: when it began on the server's clock, its area so far, whether it counts yet.
+    Time _pictureTime = 0;
+    long _pictureArea = 0;
+    bool _counted = true;
     Display *_d;
     int _damageEvent = 0;
     Damage _damage = 0;
