@@ -25,6 +25,10 @@
 #include <SDL.h>
 #include <pixman.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -205,6 +209,7 @@ public:
     // full screen, sharp at whole multiples and smoothed otherwise.
     void finishFrame() override {
         composeFrame();
+        releaseFreedMemory();
         _presentWhole = false;
         _presented.clear();
         _surface = _window ? SDL_GetWindowSurface(_window) : nullptr;
@@ -424,6 +429,7 @@ public:
         g.texture = keep(std::move(p));
         _bound = g.texture;
         setFilter(KGraphic::_graphicQuality);
+        _loaded = true;
         return true;
     }
 
@@ -470,6 +476,18 @@ private:
         sDraw draw;
         std::shared_ptr<sPicture> picture; // null for a clear
     };
+
+    // Loading a picture reads its file and unpacks it into buffers that are
+    // freed once it is kept, but the C library keeps what was freed for later
+    // use, megabytes of it after a screen's pictures: given back to the system
+    // at the end of the frame that loaded them.
+    void releaseFreedMemory() {
+        if (!_loaded) return;
+        _loaded = false;
+#ifdef __GLIBC__
+        malloc_trim(0);
+#endif
+    }
 
     void makeFrame() {
         if (_frame && pixman_image_get_width(_frame.get()) == _width &&
