@@ -548,6 +548,20 @@ TEST(SpriteSheet, GarbageStandsOutOnEveryScenery)
             ASSERT_GT(count[2], 0);
             const double edge = std::max(std::abs(mean[1] / count[1] - ground), std::abs(mean[2] / count[2] - ground));
             EXPECT_GE(edge, 0.3) << "tile " << b << " on scenery " << s << " has no edge that shows";
+            // Not an outline alone: the critter inside its edge, as the well shows it
+            // over the ground, stands apart from that ground.
+            double apart = 0;
+            int body = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    if (!solid(x, y) || ring[size_t(y) * w + x])
+                        continue;
+                    const uint8_t *p = t.at(l + x, top + y), *g = well.at(x % well.width, y % well.height);
+                    const double a = p[3] / 255.0;
+                    apart += std::abs(a * luminance(p) + (1 - a) * luminance(g) - luminance(g));
+                    ++body;
+                }
+            EXPECT_GE(apart / body, 0.15) << "tile " << b << " on scenery " << s << " shows only as an outline";
         }
     }
 }

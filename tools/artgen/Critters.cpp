@@ -950,6 +950,23 @@ void paleRim(cairo_t *cr)
     cairo_restore(cr);
 }
 
+// A broad cold light over the upper body of a black critter, inside its outline
+// (the path, which is consumed): on the darkest well the body still reads as a
+// body, not as a ring around nothing.
+void rimLight(cairo_t *cr, double top, double bottom)
+{
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_pattern_t *g = cairo_pattern_create_linear(-6, top, 4, bottom);
+    cairo_pattern_add_color_stop_rgba(g, 0, 0.84, 0.81, 0.95, 0.95);
+    cairo_pattern_add_color_stop_rgba(g, 0.6, 0.64, 0.60, 0.78, 0.62);
+    cairo_pattern_add_color_stop_rgba(g, 1, 0.64, 0.60, 0.78, 0);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+}
+
 // Small electric zigzags around a black critter.
 void sparkAt(cairo_t *cr, double x, double y, double len, double angle, double alpha)
 {
@@ -1009,6 +1026,8 @@ void drawBlackBlob(cairo_t *cr, int frame, double cx, double cy, double scale)
     }
     blobPath(cr);
     shadeBlack(cr, -3, 4);
+    blobPath(cr);
+    rimLight(cr, -14, 11);
     gloss(cr, -7, -3, 4.5, 2.2, 0.35, -0.35);
     // Angry face: slanted brows, frowning mouth with teeth.
     drawEyes(cr, 0, 5.5, 3, 3.2, 3.2, 0.3, 0.3, true, 1, line, 1.0);
@@ -1036,6 +1055,8 @@ void drawSpikyBlack(cairo_t *cr, double cx, double cy, double scale)
     paleRim(cr);
     starPath(cr, 0, 2, 17, 12, 11, 0.12);
     shadeBlack(cr, -4, 2);
+    starPath(cr, 0, 2, 17, 12, 11, 0.12);
+    rimLight(cr, -15, 12);
     gloss(cr, -5, -4, 4, 2, 0.35, -0.4);
     drawEyes(cr, 0, 5, 2.5, 3.3, 3.3, 0.3, 0.3, true, 1, line, 1.0);
     drawBrows(cr, 9.5, -2.5, 2, 0.5, rgbHex(0xe8e4f0), 1.6);

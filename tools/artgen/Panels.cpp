@@ -278,14 +278,17 @@ void banners(cairo_t *cr, int s)
     caption(cr, {660, 655, 730, 758}, "3", count);
     caption(cr, {750, 655, 823, 758}, "2", count);
     caption(cr, {837, 656, 907, 758}, "1", count);
-    // The start shout in bright, warm colours: it shows at a fifth of its opacity
-    // too, on the darkest well.
-    drawBurst(cr, 734, 958, 84, 52, 16, rgbHex(0xD55E00), sc.ink);
-    drawBurst(cr, 734, 958, 70, 42, 16, rgbHex(0xE69F00), sc.ink);
+    // The start shout: it shows at a fifth of its opacity too, on the darkest
+    // well. Its letters are white to sky over a deep blue outline and its burst
+    // white in a reddish purple, so that faded over any well they stay lighter than
+    // the well and ringed with dark, and never mix into a muddy hue (yellow and
+    // orange over the meadow's green went olive).
+    drawBurst(cr, 734, 958, 84, 52, 16, rgbHex(0xCC79A7), sc.ink);
+    drawBurst(cr, 734, 958, 70, 42, 16, rgbHex(0xFFF4FA), sc.ink);
     sCaptionStyle go = count;
     go.top = rgbHex(0xffffff);
-    go.bottom = rgbHex(0xF0E442);
-    go.outline = rgbHex(0x0e2a1a);
+    go.bottom = rgbHex(0xBFE6FF);
+    go.outline = rgbHex(0x0b1f4a);
     go.outlineWidth = 6;
     go.embolden = 1.5;
     caption(cr, {670, 922, 798, 994}, "GO!", go);
