@@ -130,6 +130,24 @@ TEST(Replay, EachBoardsHandlingIsRecordedAndPlayedAgain) {
     }
 }
 
+// Matches the game's first release recorded in the game (two players and one against
+// the computer, every mode and difficulty, a won set continued): today's game plays
+// them again frame for frame.
+TEST(Replay, MatchesRecordedByEarlierReleasesStillVerify) {
+    int files = 0;
+    for (const auto &entry : std::filesystem::directory_iterator(ZIMBREL_OLD_REPLAYS)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        sReplay replay;
+        std::string error;
+        ASSERT_TRUE(LoadReplayFile(entry.path().string(), &replay, &error)) << error;
+        const sReplayVerdict verdict = VerifyReplay(replay);
+        EXPECT_TRUE(verdict.ok) << verdict.message;
+        EXPECT_EQ(verdict.frames, replay.frames);
+        ++files;
+    }
+    EXPECT_GE(files, 4);
+}
+
 // The down key held over other frames, or one seed changed: the verdict names the
 // first second that differs.
 TEST(Replay, ChangedMatchIsCaughtAtTheNextCheck) {
