@@ -8,7 +8,6 @@
 
 sGameSettings completeSettings = {7, 9, kDefaultGroupWater, kDefaultGroupBlob, 0, 1, 0};
 int32_t gGameMode = 0;
-int32_t gCurrentLevel = 1;
 
 namespace {
 

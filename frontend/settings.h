@@ -22,8 +22,6 @@ constexpr int32_t kDefaultGroupWater = 2;
 extern sGameSettings completeSettings;
 // The front end's current game mode (same numbering as gameMode); 0 until a file is read.
 extern int32_t gGameMode;
-// The match level, 1 at the start of every match.
-extern int32_t gCurrentLevel;
 
 // Reads "prefs.raw" from the program's folder and repairs what it holds; a missing
 // file leaves the defaults.

@@ -101,17 +101,10 @@ void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
     const int32_t skin = ChosenSkin();
     gLeavingMatch = false;
     BeginMatchScreens(nbPlayers, replay ? replay->skin : skin);
-    const int8_t boardMode = BoardGameMode(gameType);
 
     // Each board is seeded from the clock when it is reset for a round; a replay gives
     // the seeds it recorded.
-    sMatchSetup setup;
-    setup.nbPlayers = nbPlayers;
-    setup.boardMode = boardMode;
-    for (int32_t side = 0; side < 2; ++side) {
-        const int32_t set = side == 0 ? LeftWellSet(gControls, nbPlayers) : 1 - LeftWellSet(gControls, nbPlayers);
-        setup.handling[side] = replay ? replay->handling[side] : RulesHandling(gControls.handling[set]);
-    }
+    sMatchSetup setup = replay ? ReplayMatchSetup(*replay) : PlayerMatchSetup(nbPlayers, gameType);
     if (replay) {
         SetRoundSeedSource([] { return gFeed->NextSeed(); });
     } else {
@@ -154,6 +147,20 @@ void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
 }
 
 } // namespace
+
+sMatchSetup PlayerMatchSetup(int32_t nbPlayers, int32_t gameType) {
+    sMatchSetup setup;
+    setup.nbPlayers = nbPlayers;
+    setup.boardMode = BoardGameMode(gameType);
+    setup.difficulty = completeSettings.difficulty;
+    setup.groupBlob = completeSettings.moxelMoxel;
+    setup.groupWater = completeSettings.moxelWater;
+    for (int32_t side = 0; side < 2; ++side) {
+        const int32_t set = side == 0 ? LeftWellSet(gControls, nbPlayers) : 1 - LeftWellSet(gControls, nbPlayers);
+        setup.handling[side] = RulesHandling(gControls.handling[set]);
+    }
+    return setup;
+}
 
 std::string LocalDate() {
     const std::time_t now = std::time(nullptr);
@@ -240,15 +247,12 @@ void DoTheGame(int32_t nbPlayers, int32_t gameType) {
 }
 
 bool PlayReplay(const sReplay &replay, std::string *problem) {
-    const sGameSettings saved = completeSettings;
     CReplayFeed feed(replay);
     gFeed = &feed;
     gFast = false;
     gFastKeyWasDown = true;
-    ApplyReplaySettings(replay);
     PlayMatch(replay.nbPlayers, replay.gameType, &replay);
     gFeed = nullptr;
-    completeSettings = saved;
     gCurrentLevel = 1;
     *problem = feed.Problem();
     return problem->empty();

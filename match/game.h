@@ -41,6 +41,9 @@ void OpenMatchScreens();
 void EndMatchScreens();
 // Draws one frame of the match as the boards stand, without presenting it.
 void DrawMatchFrame();
+// A match's setup from the player's settings and controls: the difficulty and group
+// sizes chosen on the pre-game screen, each human board's handling of controls.ini.
+sMatchSetup PlayerMatchSetup(int32_t nbPlayers, int32_t gameType);
 // The local time now as a replay keeps its date, "2026-12-21 14:05:09".
 std::string LocalDate();
 

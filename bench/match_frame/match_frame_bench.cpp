@@ -49,11 +49,15 @@ int Filled(const CPlayer &board) {
 // filled, then stages what a busy moment shows on top.
 void StageMatch() {
     completeSettings = {7, 9, 5, 4, 1, 2, 2};
+    sMatchSetup rules;
+    rules.difficulty = 2;
+    rules.groupWater = 5;
     gCurrentLevel = 3;
     realSkinNumber = 1;
     if (!LoadMatchArt(ZIMBREL_BENCH_DATA, realSkinNumber, 3)) std::exit(1);
     critterDistributor.Reset();
     for (CPlayer &board : player) {
+        board.SetRules(rules);
         board.setGameMode(GAMEMODE_WATER);
         board.ResetGame();
         board.SetWaterLevel(0.0f);

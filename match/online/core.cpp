@@ -1,6 +1,5 @@
 #include "match/online/core.h"
 
-#include "frontend/settings.h"
 #include "match/rules/CPlayer.h"
 #include "match/rules/checksum.h"
 #include "match/rules/core.h"
@@ -66,19 +65,18 @@ void COnlineCore::confirmed(uint8_t leftKeys, uint8_t rightKeys) {
 }
 
 sMatchSetup OnlineMatchSetup(const sNetStart &start) {
-    completeSettings.difficulty = start.difficulty;
-    completeSettings.moxelMoxel = start.moxelMoxel;
-    completeSettings.moxelWater = start.moxelWater;
     sMatchSetup setup;
     setup.nbPlayers = 2;
     setup.boardMode = BoardGameMode(start.gameMode);
+    setup.difficulty = start.difficulty;
+    setup.groupBlob = start.moxelMoxel;
+    setup.groupWater = start.moxelWater;
     for (int32_t side = 0; side < 2; ++side) setup.handling[side] = HandlingFromNet(start.handling[side]);
     return setup;
 }
 
 void StartOnlineMatchBoards(const sNetStart &start, std::function<uint32_t(uint32_t)> seen) {
     const sMatchSetup setup = OnlineMatchSetup(start);
-    gCurrentLevel = 1;
     SetRoundSeedSource([seed = start.seed, n = 0u, seen = std::move(seen)]() mutable {
         const uint32_t next = OnlineRoundSeed(seed, n++);
         return seen ? seen(next) : next;

@@ -31,7 +31,7 @@ private:
 
 // Every round's seed follows from the match's seed, so both machines deal the same pairs.
 uint32_t OnlineRoundSeed(uint32_t matchSeed, uint32_t draw);
-// The host's rule settings put in force, and the match's set-up from its choices.
+// The match's setup from the host's choices.
 sMatchSetup OnlineMatchSetup(const sNetStart &start);
 // The match start on the host's choices: the boards of two humans, the round seeds from
 // the match's seed (each seed passed through `seen`, when given, as it is drawn).

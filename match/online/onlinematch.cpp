@@ -4,7 +4,6 @@
 
 #include "frontend/bindings.h"
 #include "frontend/navigation.h"
-#include "frontend/settings.h"
 #include "frontend/text.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
@@ -304,8 +303,7 @@ std::string LeaveMessage(ENUM_LEAVE why) {
 }
 
 void DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
-    // The host's choices decide the match; this player's own settings come back after it.
-    const sGameSettings own = completeSettings;
+    // The host's choices decide the match; this player's own settings are left as they are.
     BeginMatchScreens(2, start.skin);
     CReplayRecorder recorder;
     recorder.Begin(OnlineMatchSetup(start), start.gameMode, start.skin, LocalDate());
@@ -324,8 +322,5 @@ void DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
     SetMatchInPlay(nullptr);
     SetRoundSeedSource(nullptr);
     keep();
-    completeSettings.difficulty = own.difficulty;
-    completeSettings.moxelMoxel = own.moxelMoxel;
-    completeSettings.moxelWater = own.moxelWater;
     EndMatchScreens();
 }

@@ -24,6 +24,7 @@
 #include "kit/KInput.h"
 #include "match/rules/handling.h"
 #include "match/rules/input.h"
+#include "match/rules/setup.h"
 
 class KGraphic;
 class KSound;
@@ -180,6 +181,8 @@ public:
     void setMode(ENUMMODE mode);
     void SetPlayerInput(int32_t id, int32_t nbPlayers);
     void SetComputerSpeed(int32_t speed);
+    // The match's rules, for the whole match (its handling is SetHandling's).
+    void SetRules(const sMatchSetup &match);
     int32_t GetCritterLeft(int32_t index);
     int32_t GetCritterTop(int32_t index);
 
@@ -236,7 +239,8 @@ public:
     void DisplayPause(int32_t leftIndex);
     void DisplayNumber(int32_t compteArebour, int32_t leftIndex, int32_t timer);
 
-    // Every field starts zeroed; InitPlayer and ResetGame run before the first frame.
+    // Every field starts zeroed, the group sizes at the game's defaults; InitPlayer and
+    // ResetGame run before the first frame.
     float _fadeGlow{};
     float _fadeSpeed{};
     int32_t _computerSpeed{};
@@ -262,7 +266,9 @@ public:
     sSpark _sparks[2 * GRID_CELLS]{};
     sHand _critterInHand{};
     int32_t _correctionTimer{}; // lock delay, 120 frames when full
-    int32_t _difficulty{};
+    int32_t _difficulty{};      // the match's, 0 to 2: animals and foods get garbage at 2
+    int32_t _groupBlob{4};      // the smallest group that vanishes in blob mode
+    int32_t _groupWater{2};     // and in water mode
     float _waterLevel{};
     float _sineScroll{};
     float _sineMultiplier{};

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "frontend/settings.h"
 #include "match/rules/CDistributor.h"
 #include "match/rules/CPlayer.h"
 
 int32_t gnbPlayers = 1;
+int32_t gCurrentLevel = 1;
 int32_t gRoundsWon[2] = {};
 
 namespace {
@@ -54,6 +54,7 @@ sHandling BoardHandling(const sMatchSetup &setup, int32_t side) {
 // one before it left.
 void StartMatchBoards(const sMatchSetup &setup) {
     gnbPlayers = setup.nbPlayers;
+    gCurrentLevel = setup.level;
     gRoundsWon[0] = gRoundsWon[1] = 0;
     critterDistributor.Reset();
     CPlayer &left = player[0];
@@ -68,12 +69,13 @@ void StartMatchBoards(const sMatchSetup &setup) {
     right.InitPlayer(NextRoundSeed());
     right.SetWaterLevel(0.0f);
     right.SetPlayerInput(1, setup.nbPlayers);
-    for (int32_t side = 0; side < 2; ++side) {
+    for (int side = 0; side < 2; ++side) {
         CPlayer &board = player[side];
+        board.SetRules(setup);
+        board.SetHandling(BoardHandling(setup, side));
         board.InitVictories();
         board.ResetScore();
         board.SetInput(0);
-        board.SetHandling(BoardHandling(setup, side));
         // What the last match left on the boards that the next frames read (a turn key
         // held as it ended, a timer, the hand and the staged garbage) is forgotten, so
         // that every match starts from the same state and a replay, or the other machine
@@ -105,9 +107,7 @@ void GlassClosingFrame() {
 }
 
 void SetComputerSpeeds() {
-    const int32_t speed = completeSettings.difficulty + gCurrentLevel;
-    player[0].SetComputerSpeed(speed);
-    player[1].SetComputerSpeed(speed);
+    for (CPlayer &board : player) board.SetComputerSpeed(board._difficulty + gCurrentLevel);
 }
 
 void MatchFrame(const uint8_t input[2]) {

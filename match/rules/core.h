@@ -13,20 +13,15 @@
 #include <cstdint>
 #include <functional>
 
-#include "match/rules/handling.h"
 #include "match/rules/input.h"
+#include "match/rules/setup.h"
 
 // Number of human players of the current match, 1 or 2.
 extern int32_t gnbPlayers;
+// The match's level: the setup's at the start, one up with each set won alone.
+extern int32_t gCurrentLevel;
 // Rounds each board has won since the match started (victories are cleared by sets).
 extern int32_t gRoundsWon[2];
-
-struct sMatchSetup {
-    int32_t nbPlayers = 1;       // humans: 1 (the right board is the computer) or 2
-    int8_t boardMode = 2;        // board game mode (GAMEMODE_...)
-    bool computerOnLeft = false; // the left board is the computer too (the simulator)
-    sHandling handling[2];       // each human board's handling; a computer's board plays the defaults
-};
 
 // What a board of the match plays (and its replay records): its player's handling within
 // the rules' bounds, or the defaults for the computer.
@@ -43,7 +38,8 @@ int32_t MenuGameMode(int8_t boardMode);
 void SetRoundSeedSource(std::function<uint32_t()> source);
 
 // The match start: the queue emptied, both boards reset and seeded, the game mode, the
-// key sets, victories and scores cleared, who steers which board, the computer's speed.
+// setup's rules and level, the key sets, victories and scores cleared, who steers
+// which board, the computer's speed.
 void StartMatchBoards(const sMatchSetup &setup);
 
 // Frames of the glass opening before each round and closing after it. The closing

@@ -1,6 +1,5 @@
 #include "match/rules/CPlayer.h"
 
-#include "frontend/settings.h"
 #include "kit/KSound.h"
 #include "match/rules/random.h"
 
@@ -50,7 +49,7 @@ void CPlayer::AddBlackCritter(int32_t qty, bool net_addToCounter) {
         return;
     }
     // Animals and foods only get garbage at the highest difficulty.
-    if (_gameMode == GAMEMODE_ANIMALS && completeSettings.difficulty < 2) return;
+    if (_gameMode == GAMEMODE_ANIMALS && _difficulty < 2) return;
     _blacksReceived += qty;
 
     int32_t placed = 0;

@@ -1,7 +1,5 @@
 #include "match/rules/CPlayer.h"
 
-#include "frontend/settings.h"
-
 // Every rule waits until nothing falls, scans row by row from the top and each row
 // from the left, and resolves at most once per frame; each resolution that destroys
 // something is one more step of the chain.
@@ -155,8 +153,8 @@ void CPlayer::FindWaterMatches(CPlayer *other) {
                    _critters[cy * GRID_COLUMNS + cx].type == CRITTER_SPONGE &&
                    _critters[cy * GRID_COLUMNS + cx].color == drop.color;
         };
-        if (completeSettings.moxelWater >= 2 && !fillEnters(x - 1, y) && !fillEnters(x + 1, y) &&
-            !fillEnters(x, y - 1) && !fillEnters(x, y + 1))
+        if (_groupWater >= 2 && !fillEnters(x - 1, y) && !fillEnters(x + 1, y) && !fillEnters(x, y - 1) &&
+            !fillEnters(x, y + 1))
             continue;
         drop.willMoxel = true;
         GoRecurseTheWaterMoxels(x - 1, y, drop.color);
@@ -238,9 +236,9 @@ void CPlayer::CleanWillMoxelGrid() {
     for (sCritter &cell : _critters) cell.willMoxel = false;
 }
 
-bool CPlayer::MoxelCombinaison() { return CountMarked(_critters) >= completeSettings.moxelMoxel; }
+bool CPlayer::MoxelCombinaison() { return CountMarked(_critters) >= _groupBlob; }
 
-bool CPlayer::WaterMoxelCombinaison() { return CountMarked(_critters) >= completeSettings.moxelWater; }
+bool CPlayer::WaterMoxelCombinaison() { return CountMarked(_critters) >= _groupWater; }
 
 // The step's number multiplies its score and what it sends; the first five steps each
 // have their sound, and the second and later steps bring up the combo banners.

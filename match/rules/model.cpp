@@ -43,7 +43,6 @@ CPlayer::CPlayer() {
     LoadShared(snd_thunder, "data\\audio\\thunder.wav");
     LoadShared(snd_cissors, "data\\audio\\scissors.wav");
     oldSpaceBarState = false;
-    _difficulty = 5;
 }
 
 // The first destructor deletes the shared samples; the second finds nothing left.
@@ -171,6 +170,12 @@ void CPlayer::SetComputerSpeed(int32_t speed) {
     _computerSpeed = speed;
     if (_computerSpeed > 12) _computerSpeed = 12;
     if (_computerSpeed <= 0) _computerSpeed = 1;
+}
+
+void CPlayer::SetRules(const sMatchSetup &match) {
+    _difficulty = match.difficulty;
+    _groupBlob = match.groupBlob;
+    _groupWater = match.groupWater;
 }
 
 // Each pair handed out makes the next fall a little faster.

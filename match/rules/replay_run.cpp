@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "frontend/settings.h"
 #include "match/rules/CPlayer.h"
 #include "match/rules/checksum.h"
 #include "match/rules/core.h"
@@ -25,9 +24,9 @@ void CReplayRecorder::Begin(const sMatchSetup &setup, int32_t gameType, int32_t 
     _replay.nbPlayers = setup.nbPlayers;
     for (int32_t side = 0; side < 2; ++side) _replay.handling[side] = BoardHandling(setup, side);
     _replay.gameType = gameType;
-    _replay.difficulty = completeSettings.difficulty;
-    _replay.groupWater = completeSettings.moxelWater;
-    _replay.groupBlob = completeSettings.moxelMoxel;
+    _replay.difficulty = setup.difficulty;
+    _replay.groupWater = setup.groupWater;
+    _replay.groupBlob = setup.groupBlob;
     _replay.skin = skin;
 }
 
@@ -115,27 +114,25 @@ bool CReplayFeed::CheckEnd(const int32_t roundsWon[2], const int32_t score[2], i
     return true;
 }
 
-void ApplyReplaySettings(const sReplay &replay) {
-    completeSettings.difficulty = replay.difficulty;
-    completeSettings.moxelWater = replay.groupWater;
-    completeSettings.moxelMoxel = replay.groupBlob;
-    gCurrentLevel = 1;
+sMatchSetup ReplayMatchSetup(const sReplay &replay) {
+    sMatchSetup setup;
+    setup.nbPlayers = replay.nbPlayers;
+    setup.boardMode = BoardGameMode(replay.gameType);
+    setup.difficulty = replay.difficulty;
+    setup.groupBlob = replay.groupBlob;
+    setup.groupWater = replay.groupWater;
+    for (int32_t side = 0; side < 2; ++side) setup.handling[side] = replay.handling[side];
+    return setup;
 }
 
 // The game's match, frame for frame, without drawing: a won set goes on when the
 // recorded match did.
 sReplayVerdict VerifyReplay(const sReplay &replay) {
     sReplayVerdict verdict;
-    const sGameSettings saved = completeSettings;
     const auto begin = std::chrono::steady_clock::now();
     CReplayFeed feed(replay);
-    ApplyReplaySettings(replay);
     SetRoundSeedSource([&feed] { return feed.NextSeed(); });
-    sMatchSetup setup;
-    setup.nbPlayers = replay.nbPlayers;
-    setup.boardMode = BoardGameMode(replay.gameType);
-    for (int32_t side = 0; side < 2; ++side) setup.handling[side] = replay.handling[side];
-    StartMatchBoards(setup);
+    StartMatchBoards(ReplayMatchSetup(replay));
     for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();
 
     sRoundEndRules rules;
@@ -167,6 +164,5 @@ sReplayVerdict VerifyReplay(const sReplay &replay) {
     verdict.frames = feed.Frame();
     verdict.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     SetRoundSeedSource(nullptr);
-    completeSettings = saved;
     return verdict;
 }

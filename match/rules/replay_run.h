@@ -64,8 +64,8 @@ private:
     std::string _problem;
 };
 
-// The settings that change play as the replay has them, and the level back to 1.
-void ApplyReplaySettings(const sReplay &replay);
+// The match's setup as the replay recorded it, each board's handling included.
+sMatchSetup ReplayMatchSetup(const sReplay &replay);
 
 struct sReplayVerdict {
     bool ok = false;

@@ -1,6 +1,5 @@
 #include "match/rules/snapshot.h"
 
-#include "frontend/settings.h"
 #include "match/rules/CDistributor.h"
 #include "match/rules/core.h"
 

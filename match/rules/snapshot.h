@@ -4,8 +4,8 @@
 // The whole rule state of a match, copied and put back: both boards, the queue of
 // pairs, both random streams, the level and the number of humans. Online play rewinds
 // to one and plays the frames again; a copy can be kept, copied and compared freely.
-// The settings that change play (group sizes, difficulty) stay as they are: they do
-// not change during a match. Like the input masks, the seeds of the rounds to come are
+// The boards carry the match's setup (group sizes, difficulty, repeat delay) with them.
+// Like the input masks, the seeds of the rounds to come are
 // given to the match (SetRoundSeedSource), not part of its state.
 
 #include <cstdint>

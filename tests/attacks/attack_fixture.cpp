@@ -7,11 +7,14 @@
 
 void AttackTest::Start(int8_t mode, int32_t difficulty) {
     completeSettings = sGameSettings{7, 9, 2, 4, 0, 0, difficulty};
+    sMatchSetup rules;
+    rules.difficulty = difficulty;
     // The computer's rare unplanned turns (a draw of 3 among 1500 or 2000) come late in
     // this seed's sequence, well after any of these tests ends.
     RandomSeed(84);
     critterDistributor.Reset();
     for (CPlayer *board : {&me, &other}) {
+        board->SetRules(rules);
         board->setGameMode(mode);
         board->ResetGame();
         board->SetWaterLevel(0.0f);

@@ -183,7 +183,7 @@ TEST_F(AttackTest, TheThunderStartsWithTheLightningUnlessPlaying) {
 // Destroyed beside a group while its scissors ran, the critter comes back black when
 // the animation ends, then falls.
 TEST_F(AttackTest, ABlackenedCritterDestroyedEarlyComesBackBlack) {
-    completeSettings.moxelMoxel = 2;
+    me._groupBlob = 2;
     Stack(me, 0, {0, 2});
     ASSERT_TRUE(Access::addScisors(me));
     ASSERT_TRUE(IsBlack(Cell(me, 0, 9)));

@@ -69,7 +69,7 @@ TEST_F(WaterTest, AWaveRisesAndFallsAndASecondOneLiftsItAgain) {
 // A drop on a sponge of its colour, three times over as the drops above fall: the
 // other board gets 2, 4 and 6 units and a wave, the sender loses 1, 2 and 3.
 TEST_F(WaterTest, AThreeStepChainSendsTwiceItsStepsAndDrainsTheSender) {
-    completeSettings.moxelWater = 2;
+    me._groupWater = 2;
     for (int32_t color : {0, 1, 2}) {
         Put(me, 0, 8 + color, CRITTER_SPONGE, color);
         Put(me, 0, 7 - color, CRITTER_DROP, color);

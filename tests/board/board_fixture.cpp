@@ -83,6 +83,7 @@ void BoardTest::StartRound(int8_t mode) {
     RandomSeed(1);
     critterDistributor.Reset();
     for (CPlayer *board : {&left, &right}) {
+        board->SetRules(sMatchSetup{});
         board->setGameMode(mode);
         board->ResetGame();
         board->SetWaterLevel(0.0f);

@@ -18,8 +18,8 @@ protected:
     void RunCases(int8_t mode, std::initializer_list<MatchCase> cases) {
         for (const MatchCase &c : cases) {
             StartRound(mode);
-            completeSettings.moxelMoxel = c.groupSize;
-            completeSettings.moxelWater = c.groupSize;
+            left._groupBlob = c.groupSize;
+            left._groupWater = c.groupSize;
             Lay(left, c.before);
             left.Animate(&right);
             EXPECT_EQ(Rows(left, GRID_ROWS - static_cast<int>(c.after.size())), c.after) << c.name;
@@ -107,7 +107,7 @@ TEST_F(MatchingTest, WaterStepRaisesTheOpponentsWaterByTwiceTheStep) {
 // and goes as the second step. With nothing falling the next pair comes at once and the
 // second group opens a new chain.
 TEST_F(MatchingTest, TwoGroupsCompletedByOnePairGoOneAfterTheOther) {
-    completeSettings.moxelMoxel = 2;
+    left._groupBlob = 2;
     Lay(left, {"B2 .. .. .. .. ..", "B0 B0 .. .. B1 B1"});
     left.Animate(&right);
     EXPECT_EQ(left._score, 2);
@@ -120,6 +120,7 @@ TEST_F(MatchingTest, TwoGroupsCompletedByOnePairGoOneAfterTheOther) {
     EXPECT_NE(left._critterInHand.critter[0].type, CRITTER_EMPTY);
 
     StartRound(GAMEMODE_BLOB);
+    left._groupBlob = 2;
     Lay(left, {"B0 B0 .. .. B1 B1"});
     left.Animate(&right);
     EXPECT_EQ(left._score, 2);
@@ -149,7 +150,7 @@ TEST_F(MatchingTest, FirstFiveStepsHaveTheirSoundAndLaterStepsBringTheBanners) {
 }
 
 TEST_F(MatchingTest, SixthStepIsSilentButScoresAndSends) {
-    completeSettings.moxelMoxel = 2;
+    left._groupBlob = 2;
     Lay(left, {"B0 B0 .. .. .. .."});
     left._comboValue = 5;
     left.Animate(&right);

@@ -19,7 +19,6 @@ class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         completeSettings = sGameSettings{7, 9, 3, 3, 0, 0, 2};
-        gCurrentLevel = 1;
         headless::ReleaseKeys();
         // Round seeds are an input of the match, like the keys: here the same each round.
         SetRoundSeedSource([] { return 4242u; });
@@ -33,6 +32,8 @@ protected:
         sMatchSetup setup;
         setup.nbPlayers = nbPlayers;
         setup.boardMode = mode;
+        setup.difficulty = 2;
+        setup.groupBlob = setup.groupWater = 3;
         StartMatchBoards(setup);
         for (int32_t frame = 0; frame < GLASS_OPENING_FRAMES; ++frame) GlassOpeningFrame();
     }

@@ -30,11 +30,11 @@ namespace {
 // it: a fixed mash of keys, the clock as seeds, every won set continued.
 sReplay RecordMatch(int32_t nbPlayers, int32_t gameType, int64_t frames, uint32_t clock, int32_t repeatDelay = 0,
                     const sHandling *handling = nullptr) {
-    completeSettings = sGameSettings{7, 9, 3, 3, 0, gameType, 1};
-    gCurrentLevel = 1;
     sMatchSetup setup;
     setup.nbPlayers = nbPlayers;
     setup.boardMode = BoardGameMode(gameType);
+    setup.difficulty = 1;
+    setup.groupBlob = setup.groupWater = 3;
     setup.handling[0].repeatDelay = setup.handling[1].repeatDelay = repeatDelay;
     if (handling) std::copy(handling, handling + 2, setup.handling);
     CReplayRecorder recorder;

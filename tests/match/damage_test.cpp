@@ -243,6 +243,7 @@ TEST_F(DamageTest, AWaterMatchPlayedByTheComputerLooksAsIfEachFrameWereDrawnWhol
         SetRoundSeedSource([] { return 5u; });
         sMatchSetup setup;
         setup.boardMode = GAMEMODE_WATER;
+        setup.level = 3;
         setup.computerOnLeft = true;
         StartMatchBoards(setup);
         static const uint8_t kNoKeys[2] = {0, 0};

@@ -319,10 +319,11 @@ TEST_F(GameTest, GameLoopPlaysTheMatchTheCoreRulesPlay) {
         // The same match on the core alone, without a picture drawn.
         size_t nextSeed = 0;
         SetRoundSeedSource([&] { return replay.seeds.at(nextSeed++); });
-        gCurrentLevel = 1;
         sMatchSetup setup;
         setup.nbPlayers = c.nbPlayers;
         setup.boardMode = BoardGameMode(c.gameType);
+        setup.difficulty = 2;
+        setup.groupBlob = setup.groupWater = 3;
         for (int side = 0; side < 2; ++side) setup.handling[side] = replay.handling[side];
         StartMatchBoards(setup);
         for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();

@@ -49,7 +49,6 @@ private:
         const sSimOptions &o = _summary.options;
         completeSettings = sGameSettings{7, 9, o.groupSize, o.groupSize, 0, MenuGameMode(o.gameMode), o.difficulty};
         gGameMode = completeSettings.gameMode;
-        gCurrentLevel = o.level;
         _clock = o.seed;
         RandomSeed(o.seed);
         EffectRandomSeed(o.seed);
@@ -58,6 +57,9 @@ private:
         sMatchSetup setup;
         setup.nbPlayers = 1;
         setup.boardMode = o.gameMode;
+        setup.difficulty = o.difficulty;
+        setup.groupBlob = setup.groupWater = o.groupSize;
+        setup.level = o.level;
         setup.computerOnLeft = true;
         StartMatchBoards(setup);
         for (CPlayer &board : player) board._blacksReceived = 0;
