@@ -17,8 +17,6 @@ namespace {
 constexpr const char kFileName[] = "controls.ini";
 // A file written by the game is under a kilobyte; one past this was not written by hand.
 constexpr size_t kLargestFile = 64 * 1024;
-constexpr int32_t kFrameMs = 14;
-constexpr int32_t kLongestDelayMs = 1000;
 // A hand edit gone wrong leaves a few bad lines; past this many the rest is not read.
 constexpr size_t kMostBadLines = 64;
 // The file read at start-up held something that could not be read: it is kept as
@@ -196,8 +194,6 @@ sHandling RulesHandling(const sPlayerHandling &handling) {
     return h;
 }
 
-int32_t RepeatDelayFrames(int32_t ms) { return ms <= 0 ? 0 : (ms + kFrameMs / 2) / kFrameMs; }
-
 namespace {
 
 // The value becomes the move's only one in places (keys or buttons); another
@@ -350,7 +346,7 @@ sControls ParseControls(const std::string &text, const std::function<void(const 
 
     // A file of an earlier game kept one repeat delay for both players.
     int32_t sharedDelay = 0;
-    if (ReadNumber(reader, "play", "repeat_delay_ms", 0, kLongestDelayMs, report, &sharedDelay))
+    if (ReadNumber(reader, "play", "repeat_delay_ms", 0, LONGEST_REPEAT_DELAY_MS, report, &sharedDelay))
         for (sPlayerHandling &h : c.handling) h.repeatDelayMs = sharedDelay;
     for (int p = 0; p < 2; ++p) {
         sPlayerHandling &h = c.handling[p];
@@ -358,7 +354,7 @@ sControls ParseControls(const std::string &text, const std::function<void(const 
         ReadYesNo(reader, kSections[p], "quick_step", report, &h.quickStep);
         ReadNumber(reader, kSections[p], "step_every_frames", HANDLING_MIN_STEP_FRAMES, HANDLING_MAX_STEP_FRAMES,
                    report, &h.stepFrames);
-        ReadNumber(reader, kSections[p], "repeat_delay_ms", 0, kLongestDelayMs, report, &h.repeatDelayMs);
+        ReadNumber(reader, kSections[p], "repeat_delay_ms", 0, LONGEST_REPEAT_DELAY_MS, report, &h.repeatDelayMs);
     }
     if (reader.has("play", "alone")) {
         const std::string alone = reader.get("play", "alone");

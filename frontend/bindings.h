@@ -8,6 +8,7 @@
 #include "kit/KKeyTablePC.h"
 #include "kit/KPad.h"
 #include "match/rules/handling.h"
+#include "match/rules/limits.h"
 
 // Which keys and pad buttons steer the wells, how each player's pair answers them,
 // and whose keys play alone: the player's choices beyond prefs.raw, kept in
@@ -71,8 +72,6 @@ int32_t LeftWellSet(const sControls &controls, int32_t nbPlayers);
 // The repeat delays the controls screen offers, in milliseconds, 0 first.
 constexpr int32_t kRepeatDelays[] = {0, 120, 170, 230};
 constexpr int kRepeatDelayChoices = 4;
-// Frames of a held key before the pair slides on, at the game's 14 ms a frame.
-int32_t RepeatDelayFrames(int32_t ms);
 
 enum ENUM_BIND { BIND_DONE, BIND_TAKEN, BIND_RESERVED };
 // The key becomes the move's only key. A key of the other player is refused

@@ -104,6 +104,14 @@ int KIniText::handle(void *user, const char *section, const char *name, const ch
 
 bool KIniText::hasSection(const std::string &section) const { return _sections.count(Lower(section.c_str())) > 0; }
 
+std::vector<std::string> KIniText::names(const std::string &section) const {
+    std::vector<std::string> found;
+    const std::string key = Lower(section.c_str());
+    for (auto it = _values.lower_bound({key, ""}); it != _values.end() && it->first.first == key; ++it)
+        found.push_back(it->first.second);
+    return found;
+}
+
 bool KIniText::has(const std::string &section, const std::string &name) const {
     return _values.count({Lower(section.c_str()), Lower(name.c_str())}) > 0;
 }

@@ -35,6 +35,8 @@ public:
     std::string get(const std::string &section, const std::string &name, const std::string &fallback = "") const;
     // The line of the value's name, 0 when it is missing.
     int lineOf(const std::string &section, const std::string &name) const;
+    // Every name the section gives a value, in lower case and in order of the alphabet.
+    std::vector<std::string> names(const std::string &section) const;
 
 private:
     struct sValue {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "match/rules/limits.h"
+
 namespace {
 
 constexpr uint8_t kLetter0 = 'Z';
@@ -28,7 +30,8 @@ void PutHandling(std::vector<uint8_t> &out, const sNetHandling &h) {
 // False when a value is out of its range.
 bool GetHandling(const uint8_t *p, sNetHandling *h) {
     *h = {p[0], p[1], p[2], p[3]};
-    return h->repeatDelay <= 60 && h->wallKick <= 1 && h->quickStep <= 1 && InRange(h->stepFrames, 1, 6);
+    return LIMIT_REPEAT_DELAY.Holds(h->repeatDelay) && h->wallKick <= 1 && h->quickStep <= 1 &&
+           InRange(h->stepFrames, HANDLING_MIN_STEP_FRAMES, HANDLING_MAX_STEP_FRAMES);
 }
 
 // The size each kind must have after the header; the keys' run adds its count.
@@ -52,8 +55,10 @@ size_t BodySize(ENUM_PACKET kind) {
 } // namespace
 
 sNetHandling NetHandling(const sHandling &handling) {
-    return {static_cast<uint8_t>(std::clamp(handling.repeatDelay, 0, 60)), handling.wallKick, handling.quickStep,
-            static_cast<uint8_t>(std::clamp(handling.stepFrames, HANDLING_MIN_STEP_FRAMES, HANDLING_MAX_STEP_FRAMES))};
+    return {
+        static_cast<uint8_t>(std::clamp(handling.repeatDelay, LIMIT_REPEAT_DELAY.lowest, LIMIT_REPEAT_DELAY.highest)),
+        handling.wallKick, handling.quickStep,
+        static_cast<uint8_t>(std::clamp(handling.stepFrames, HANDLING_MIN_STEP_FRAMES, HANDLING_MAX_STEP_FRAMES))};
 }
 
 sHandling HandlingFromNet(const sNetHandling &handling) {
@@ -124,9 +129,9 @@ ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out) {
     case PACKET_WATCH_START:
         if (bodySize != BodySize(PACKET_START)) return DECODE_BAD_SIZE;
         packet.start = {Get32(body), body[4], body[5], body[6], body[7], body[8], {}, body[9 + 2 * kHandlingBytes]};
-        if (packet.start.gameMode > 2 || packet.start.difficulty > 2 || !InRange(packet.start.moxelMoxel, 2, 5) ||
-            !InRange(packet.start.moxelWater, 2, 5) || packet.start.skin > 5 ||
-            !GetHandling(body + 9, &packet.start.handling[0]) ||
+        if (!LIMIT_GAME_TYPE.Holds(packet.start.gameMode) || !LIMIT_DIFFICULTY.Holds(packet.start.difficulty) ||
+            !LIMIT_GROUP.Holds(packet.start.moxelMoxel) || !LIMIT_GROUP.Holds(packet.start.moxelWater) ||
+            packet.start.skin > 5 || !GetHandling(body + 9, &packet.start.handling[0]) ||
             !GetHandling(body + 9 + kHandlingBytes, &packet.start.handling[1]) ||
             packet.start.inputDelay > NET_MAX_INPUT_DELAY)
             return DECODE_BAD_VALUE;

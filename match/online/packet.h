@@ -57,7 +57,7 @@ enum ENUM_DECODE {
 
 // How one player's pair answers the keys (sHandling, in bytes).
 struct sNetHandling {
-    uint8_t repeatDelay; // frames a sideways key is held before the pair moves on, 0 to 60
+    uint8_t repeatDelay; // frames a sideways key is held before the pair moves on, LIMIT_REPEAT_DELAY
     uint8_t wallKick;    // 0 or 1
     uint8_t quickStep;   // 0 or 1
     uint8_t stepFrames;  // 1 to 6
@@ -66,8 +66,8 @@ struct sNetHandling {
 struct sNetStart {
     uint32_t seed;      // every random draw of the match follows from it
     uint8_t gameMode;   // the menu's numbering: 0 blob, 1 animals-and-food, 2 water
-    uint8_t difficulty; // 0 to 2
-    uint8_t moxelMoxel; // group sizes, 2 to 5
+    uint8_t difficulty; // LIMIT_DIFFICULTY
+    uint8_t moxelMoxel; // group sizes, LIMIT_GROUP
     uint8_t moxelWater;
     uint8_t skin;             // the scenery, 0 to 5
     sNetHandling handling[2]; // the left well's (the host's), the right well's (the joiner's)
@@ -117,8 +117,8 @@ struct sNetPacket {
     };
 };
 
-// A player's handling as the packets carry it, and back; a repeat delay past the
-// packets' 60 frames is sent as 60.
+// A player's handling as the packets carry it, and back; a repeat delay past
+// LIMIT_REPEAT_DELAY (which no controls file gives) is sent as its highest.
 sNetHandling NetHandling(const sHandling &handling);
 sHandling HandlingFromNet(const sNetHandling &handling);
 std::vector<uint8_t> EncodePacket(const sNetPacket &packet);

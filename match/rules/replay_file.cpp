@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -13,9 +14,17 @@
 #include "kit/KDataFile.h"
 #include "kit/KIniText.h"
 
+#include "match/rules/limits.h"
+#include "match/rules/version.h"
+
 namespace {
 
 const char *const kModeNames[3] = {"blob", "animals", "water"};
+// Every key of [match] and [handling] this game reads; a replay with another one holds a
+// choice this game does not know, and is refused rather than played without it.
+const char *const kMatchKeys[] = {"players",    "mode",         "difficulty", "group_water",
+                                  "group_blob", "repeat_delay", "skin",       "input_delay"};
+const char *const kHandlingKeys[] = {"wall_kick", "quick_step", "step_frames"};
 constexpr size_t kLineWidth = 96;
 
 // A value of many words on indented lines of its own, which the reader joins again.
@@ -96,6 +105,9 @@ public:
         *value = static_cast<T>(v);
         return true;
     }
+    bool Int(const char *section, const char *name, const sLimit &limit, int32_t *value) {
+        return Int(section, name, limit.lowest, limit.highest, value);
+    }
 
     bool Pair(const char *section, const char *name, int64_t high, int32_t out[2]) {
         const std::vector<std::string> words = Words(_ini.get(section, name));
@@ -162,6 +174,17 @@ private:
     std::string *_error;
 };
 
+// The names of [match] and [handling] that this game does not read.
+std::vector<std::string> UnknownMatchKeys(const KIniText &ini) {
+    std::vector<std::string> unknown;
+    for (const auto &[section, known] :
+         {std::pair{"match", std::vector<std::string>(std::begin(kMatchKeys), std::end(kMatchKeys))},
+          std::pair{"handling", std::vector<std::string>(std::begin(kHandlingKeys), std::end(kHandlingKeys))}})
+        for (const std::string &name : ini.names(section))
+            if (std::find(known.begin(), known.end(), name) == known.end()) unknown.push_back(Line(name));
+    return unknown;
+}
+
 } // namespace
 
 const char *ReplayGameVersion() { return ZIMBREL_VERSION; }
@@ -176,7 +199,8 @@ void AddReplayFrame(std::vector<sReplayRun> &runs, uint8_t mask) {
 std::string WriteReplay(const sReplay &r) {
     std::ostringstream out;
     out << "; A Zimbrel replay: the match's settings, seeds and input, frame by frame.\n";
-    out << "[replay]\nformat = " << r.format << "\ngame = " << r.game << "\ndate = " << r.date << "\n\n";
+    out << "[replay]\nformat = " << r.format << "\ngame = " << r.game << "\nrules = " << r.rules
+        << "\ndate = " << r.date << "\n\n";
     out << "[match]\nplayers = " << r.nbPlayers << "\nmode = " << kModeNames[r.gameType % 3]
         << "\ndifficulty = " << r.difficulty << "\ngroup_water = " << r.groupWater << "\ngroup_blob = " << r.groupBlob
         << "\nrepeat_delay = " << r.handling[0].repeatDelay << ' ' << r.handling[1].repeatDelay << "\nskin = " << r.skin
@@ -220,12 +244,21 @@ bool ReadHeader(const KIniText &ini, CReader &read, sReplay &r, std::string *err
     const std::string format = ini.get("replay", "format");
     unsigned long long number = 0;
     if (!Number(format, 10, INT32_MAX, &number)) return read.Fail("its \"format\" is not a number");
-    if (number != REPLAY_FORMAT || r.game != ReplayGameVersion()) {
+    if (number != REPLAY_FORMAT) {
         *error = "This replay was recorded by Zimbrel " + r.game + " in replay format " + std::to_string(number) +
                  "; this is Zimbrel " + ReplayGameVersion() + ", which plays replay format " +
-                 std::to_string(REPLAY_FORMAT) + " of its own version only.";
+                 std::to_string(REPLAY_FORMAT) + ".";
         return false;
     }
+    // The game's first release wrote no rules version: its rules are version 1.
+    const std::string rules = ini.get("replay", "rules", "1");
+    if (!Number(rules, 10, INT32_MAX, &number) || number != static_cast<unsigned long long>(RULES_VERSION)) {
+        *error = "This replay was recorded by Zimbrel " + r.game + " with rules version " + Line(rules) +
+                 "; this is Zimbrel " + ReplayGameVersion() + ", which plays rules version " +
+                 std::to_string(RULES_VERSION) + ".";
+        return false;
+    }
+    r.rules = RULES_VERSION;
     r.date = Line(ini.get("replay", "date"));
     if (!ini.hasSection("match")) return read.Fail("it is cut short");
     const std::string mode = ini.get("match", "mode");
@@ -233,14 +266,21 @@ bool ReadHeader(const KIniText &ini, CReader &read, sReplay &r, std::string *err
     for (int32_t i = 0; i < 3; ++i)
         if (mode == kModeNames[i]) r.gameType = i;
     if (r.gameType < 0) return read.Fail("its game mode is unknown");
-    if (!read.Int("match", "players", 1, 2, &r.nbPlayers) || !read.Int("match", "difficulty", 0, 2, &r.difficulty) ||
-        !read.Int("match", "group_water", 2, 5, &r.groupWater) ||
-        !read.Int("match", "group_blob", 2, 5, &r.groupBlob) || !read.Int("match", "skin", 0, 5, &r.skin) ||
+    const std::vector<std::string> unknown = UnknownMatchKeys(ini);
+    if (!unknown.empty()) {
+        std::string names;
+        for (const std::string &name : unknown) names += (names.empty() ? "\"" : ", \"") + name + "\"";
+        return read.Fail("its match has choices this game does not know: " + names);
+    }
+    if (!read.Int("match", "players", LIMIT_PLAYERS, &r.nbPlayers) ||
+        !read.Int("match", "difficulty", LIMIT_DIFFICULTY, &r.difficulty) ||
+        !read.Int("match", "group_water", LIMIT_GROUP, &r.groupWater) ||
+        !read.Int("match", "group_blob", LIMIT_GROUP, &r.groupBlob) || !read.Int("match", "skin", 0, 5, &r.skin) ||
         (read.Has("match", "input_delay") &&
          !read.Int("match", "input_delay", 0, REPLAY_MAX_INPUT_DELAY, &r.inputDelay)))
         return false;
     int32_t delay[2], kick[2] = {}, step[2] = {}, stepEvery[2] = {r.handling[0].stepFrames, r.handling[1].stepFrames};
-    if (!read.Boards("match", "repeat_delay", 0, REPLAY_MAX_REPEAT_DELAY, true, delay) ||
+    if (!read.Boards("match", "repeat_delay", LIMIT_REPEAT_DELAY.lowest, LIMIT_REPEAT_DELAY.highest, true, delay) ||
         !read.Boards("handling", "wall_kick", 0, 1, false, kick) ||
         !read.Boards("handling", "quick_step", 0, 1, false, step) ||
         !read.Boards("handling", "step_frames", HANDLING_MIN_STEP_FRAMES, HANDLING_MAX_STEP_FRAMES, false, stepEvery))

@@ -6,11 +6,13 @@
 // input of each board, frame by frame; a checksum of both wells every second of play
 // tells a replay that no longer plays the same match.
 //
-//   [replay]   format, game (the version that recorded it), date
+//   [replay]   format, game (the version that recorded it), rules (RULES_VERSION; none
+//              is version 1), date
 //   [match]    players, mode (blob, animals, water), difficulty, group_water,
 //              group_blob, repeat_delay (frames: the left board's and the right
 //              board's, or one for both), skin; input_delay
-//              (frames, online matches that had one)
+//              (frames, online matches that had one); a key of [match] or
+//              [handling] this game does not know is refused
 //   [seeds]    values: every seed the match drew, in order (two at each round start)
 //   [input]    left, right: runs of equal frames, "frames:mask" (ENUM_INPUT bits)
 //   [checks]   every (frames between two checks), values, final (after the last frame)
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "match/rules/handling.h"
+#include "match/rules/version.h"
 
 constexpr int32_t REPLAY_FORMAT = 1;
 // Frames of play between two checksums: a second at the game's 14 ms a frame.
@@ -37,9 +40,7 @@ constexpr int64_t REPLAY_MAX_FRAMES = int64_t(71) * 3600 * 10;
 // The bytes read at each end of a file for its summary: the settings lie at its
 // head, the result at its end, each in a few hundred bytes.
 constexpr size_t REPLAY_END_BYTES = 4096;
-// A repeat delay of more than ten seconds is no setting a player makes.
-constexpr int32_t REPLAY_MAX_REPEAT_DELAY = 710;
-// Nor an input delay of more than a tenth of a second.
+// An input delay of more than a tenth of a second is no online match.
 constexpr int32_t REPLAY_MAX_INPUT_DELAY = 7;
 
 struct sReplayRun {
@@ -51,6 +52,7 @@ struct sReplayRun {
 struct sReplay {
     int32_t format = REPLAY_FORMAT;
     std::string game; // the game's version that recorded it
+    int32_t rules = RULES_VERSION;
     std::string date; // local time the match started, "2026-12-21 14:05:09"
     int32_t nbPlayers = 1;
     int32_t gameType = 0; // the menu's numbering: 0 blob, 1 animals-and-food, 2 water
@@ -78,8 +80,9 @@ void AddReplayFrame(std::vector<sReplayRun> &runs, uint8_t mask);
 
 std::string WriteReplay(const sReplay &replay);
 // False, with a message for the player in *error, for anything this game cannot play:
-// not a replay, another format or game version, values out of range, runs or checks
-// that do not add up to the frames, no frame of play, a name given twice.
+// not a replay, another format or rules version, a choice it does not know, values out
+// of range, runs or checks that do not add up to the frames, no frame of play, a name
+// given twice. Any game version with these rules plays.
 bool ReadReplay(const char *data, size_t size, sReplay *replay, std::string *error);
 bool LoadReplayFile(const std::string &path, sReplay *replay, std::string *error);
 // What a list of replays shows, from the file's two ends alone (its first and last

@@ -180,7 +180,7 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
     } cases[] = {
         {"empty", "", "not a Zimbrel replay"},
         {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff[[[=", 16), "not a Zimbrel replay"},
-        {"a line of garbage", Replace(good, "[input]\n", "[input]\n\x01\x02 garbage\n"), "its line 21 is damaged"},
+        {"a line of garbage", Replace(good, "[input]\n", "[input]\n\x01\x02 garbage\n"), "its line 22 is damaged"},
         {"cut short", good.substr(0, good.size() / 2), "cannot be played: it is cut short"},
         {"without its last check", Replace(good, "final = ", "finally = "), "last check is missing"},
         {"a huge run count", Replace(good, "left =", "left = 4000000000:0"), "left board's input"},
@@ -196,20 +196,31 @@ TEST(Replay, BadFilesAreRefusedWithTheReason) {
         {"ten years of frames", Replace(good, "frames = 1500", "frames = 9999999999"), "frames"},
         {"another format", Replace(good, "format = 1", "format = 2"),
          "in replay format 2; this is Zimbrel " + version + ", which plays replay format 1"},
-        {"another game version", Replace(good, "game = " + version, "game = 0.9.3"),
-         "recorded by Zimbrel 0.9.3 in replay format 1; this is Zimbrel " + version},
+        {"other rules", Replace(Replace(good, "game = " + version, "game = 9.0"), "rules = 1", "rules = 2"),
+         "recorded by Zimbrel 9.0 with rules version 2; this is Zimbrel " + version + ", which plays rules version 1"},
+        {"a choice this game does not know", Replace(good, "skin = 4", "skin = 4\nwall_kick = 1\nghost = 0"),
+         "choices this game does not know: \"ghost\", \"wall_kick\""},
         {"no frame of play", Replace(good, "frames = 1500", "frames = 0"), "it holds no frame of play"},
         {"its format given twice", Replace(good, "format = 1", "format = 1\nformat = 1"),
          "its line 4 gives \"format\" a second time"},
         {"a format that is no number", Replace(good, "format = 1", "format = 1\n  1"),
          "its \"format\" is not a number"},
-        {"a zero byte", Replace(good, "[input]\n", std::string("[input]\nx = 1\0\n", 14)), "its line 21 is damaged"},
+        {"a zero byte", Replace(good, "[input]\n", std::string("[input]\nx = 1\0\n", 14)), "its line 22 is damaged"},
     };
     for (const auto &c : cases) {
         sReplay replay;
         std::string error;
         EXPECT_FALSE(ReadReplay(c.text.data(), c.text.size(), &replay, &error)) << c.what;
         EXPECT_NE(error.find(c.said), std::string::npos) << c.what << ": " << error;
+    }
+    // Another game version with the same rules plays, and so does a file of the first
+    // release, which wrote no rules version.
+    for (const std::string &other :
+         {Replace(good, "game = " + version, "game = 0.9.3"), Replace(good, "rules = 1\n", "")}) {
+        sReplay replay;
+        std::string error;
+        EXPECT_TRUE(ReadReplay(other.data(), other.size(), &replay, &error)) << error;
+        EXPECT_TRUE(VerifyReplay(replay).ok);
     }
     // Well formed, but the match needs more seeds than the file holds.
     sReplay cut = RecordMatch(1, 1, 6000, 9);

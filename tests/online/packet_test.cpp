@@ -106,7 +106,7 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
         {"group size 1", with(start, 10, 1), DECODE_BAD_VALUE},
         {"group size 6", with(start, 11, 6), DECODE_BAD_VALUE},
         {"scenery 6", with(start, 12, 6), DECODE_BAD_VALUE},
-        {"a repeat delay of 61 frames", with(start, 13, 61), DECODE_BAD_VALUE},
+        {"a repeat delay of 72 frames", with(start, 13, 72), DECODE_BAD_VALUE},
         {"an input delay of 5 frames", with(start, 21, NET_MAX_INPUT_DELAY + 1), DECODE_BAD_VALUE},
         {"the right well's wall kick 2", with(start, 18, 2), DECODE_BAD_VALUE},
         {"the right well's steps 7 frames apart", with(start, 20, 7), DECODE_BAD_VALUE},

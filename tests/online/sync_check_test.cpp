@@ -105,7 +105,7 @@ TEST(SyncCheck, TheStartGivesEachWellItsPlayersHandling) {
     EXPECT_EQ(player[1]._handling, own);
     sHandling slow;
     slow.repeatDelay = 71; // 1000 ms
-    EXPECT_EQ(HandlingFromNet(NetHandling(slow)).repeatDelay, 60) << "the packets' longest delay";
+    EXPECT_EQ(HandlingFromNet(NetHandling(slow)).repeatDelay, 71) << "the longest delay, as at home";
 }
 
 TEST(SyncCheck, AStateThatLeavesOneFieldOutIsCaught) {

@@ -10,5 +10,6 @@ typedef int (*ini_handler)(void *user, const char *section, const char *name, co
 typedef char *(*ini_reader)(char *str, int num, void *stream);
 
 inline int ini_parse_stream(ini_reader, void *, ini_handler, void *) { return -1; }
+inline int ini_parse_string(const char *, ini_handler, void *) { return -1; }
 
 #endif
