@@ -85,7 +85,6 @@ bool DoTheContinueStuff() {
         gFinished = true;
         return true;
     }
-    ContinueBoards();
     ResetStarZoom();
     return false;
 }

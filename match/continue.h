@@ -8,7 +8,8 @@ extern smenus yesNo[2];
 
 // At the end of a set without a level up: asks whether to go on. True when the match
 // is over (no, a click elsewhere, the time-out or a closed window); false when nobody
-// has won the set yet or the player goes on, with victories and stars cleared.
+// has won the set yet or the player goes on, with the stars cleared (the round's end
+// then clears the victories and scores).
 bool DoTheContinueStuff();
 // Runs the prompt over the frozen last frame; true when the player clicked yes.
 bool DisplayContinueYesNo();

@@ -92,16 +92,14 @@ bool PauseHeld();
 void WaitForPauseRelease();
 uint32_t PluggedPads();
 bool AnyKeyHeld();
-// The end of a round: award it, close the glass, level up or ask to continue,
-// then reset the boards and open the glass again.
+// The end of a round (PlayRoundEnd) with its screens: the glass closing, the next face
+// after a level up, the continue prompt after a won set, the glass opening.
 void CloseGlass();
 // Loads the two faces for the current level.
 void LoadFaces(int32_t nbPlayers);
 // Restarts the music at one of the two match tunes.
 void PlayRandomTrack();
 
-// A one-player set won: a faster computer with a new face, the human keeps the score.
-void LevelUp();
 // The right player's face for a level: cpu1 to cpu5, round again from level 6.
 int32_t ComputerFaceNumber(int32_t level);
 

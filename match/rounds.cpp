@@ -6,21 +6,16 @@
 #include "match/scenery.h"
 #include "match/transitions.h"
 
-void LevelUp() {
-    LevelUpBoards();
-    ResetStarZoom();
-    LoadFaces(gnbPlayers);
-}
-
+// The match's round end with its screens. When the player declines to go on, the match
+// is over: the loop ends after this frame, on the closed glass.
 void CloseGlass() {
-    AwardRound();
-    DropTheGlass();
-    if (SetEnd() == SET_LEVEL_UP) {
-        LevelUp();
-    } else if (DoTheContinueStuff()) {
-        // The match is over: the loop ends after this frame, on the closed glass.
-        return;
-    }
-    StartNextRound();
-    DoTheGlassEffect();
+    sRoundEndRules rules;
+    rules.closeGlass = DropTheGlass;
+    rules.openGlass = DoTheGlassEffect;
+    rules.onLevelUp = [] {
+        ResetStarZoom();
+        LoadFaces(gnbPlayers);
+    };
+    rules.goOnAfterSet = [] { return !DoTheContinueStuff(); };
+    PlayRoundEnd(rules);
 }

@@ -29,6 +29,17 @@ private:
     CReplayRecorder *_recorder;
 };
 
+// The round's end the rollback confirmed, on both machines alike: the match's round end
+// (the screens' hooks in rules), then the round's last frame made final with the state
+// after its end, whether the match goes on from it or ends, and is saved, on it.
+// False when the match is over.
+template <class Rollback>
+bool CloseConfirmedRound(Rollback &rollback, const sRoundEndRules &rules) {
+    const bool goesOn = PlayRoundEnd(rules);
+    rollback.roundClosed();
+    return goesOn;
+}
+
 // Every round's seed follows from the match's seed, so both machines deal the same pairs.
 uint32_t OnlineRoundSeed(uint32_t matchSeed, uint32_t draw);
 // The match's setup from the host's choices.

@@ -204,16 +204,15 @@ bool COnlineMatch::agreeToGoOn() {
 }
 
 void COnlineMatch::closeRound() {
-    AwardRound();
-    DropTheGlass();
-    if (SetEnd() == SET_WON) {
-        if (!agreeToGoOn()) return;
-        ContinueBoards();
+    sRoundEndRules rules;
+    rules.closeGlass = DropTheGlass;
+    rules.openGlass = DoTheGlassEffect;
+    rules.goOnAfterSet = [this] {
+        if (!agreeToGoOn()) return false;
         ResetStarZoom();
-    }
-    StartNextRound();
-    DoTheGlassEffect();
-    _rollback.roundClosed();
+        return true;
+    };
+    CloseConfirmedRound(_rollback, rules);
     // The screens between rounds are no time without keys.
     _theirKeysSince = BootClockMs();
 }

@@ -179,23 +179,32 @@ void StartNextRound() {
 
 bool PlayRoundEnd(const sRoundEndRules &rules) {
     AwardRound();
-    for (int32_t step = 0; step < GLASS_CLOSING_STEPS; ++step) {
-        GlassClosingFrame();
-        if (step < GLASS_CLOSING_FRAMES && rules.onGlassFrame) rules.onGlassFrame();
+    if (rules.closeGlass) {
+        rules.closeGlass();
+    } else {
+        for (int32_t step = 0; step < GLASS_CLOSING_STEPS; ++step) {
+            GlassClosingFrame();
+            if (step < GLASS_CLOSING_FRAMES && rules.onGlassFrame) rules.onGlassFrame();
+        }
     }
     const ENUM_SETEND end = SetEnd();
     if (rules.holdLevel) {
         if (end != SET_GOES_ON) ClearVictories();
     } else if (end == SET_LEVEL_UP) {
         LevelUpBoards();
+        if (rules.onLevelUp) rules.onLevelUp();
     } else if (end == SET_WON) {
         if (!rules.goOnAfterSet || !rules.goOnAfterSet()) return false;
         ContinueBoards();
     }
     StartNextRound();
-    for (int32_t frame = 0; frame < GLASS_OPENING_FRAMES; ++frame) {
-        GlassOpeningFrame();
-        if (rules.onGlassFrame) rules.onGlassFrame();
+    if (rules.openGlass) {
+        rules.openGlass();
+    } else {
+        for (int32_t frame = 0; frame < GLASS_OPENING_FRAMES; ++frame) {
+            GlassOpeningFrame();
+            if (rules.onGlassFrame) rules.onGlassFrame();
+        }
     }
     return true;
 }

@@ -81,14 +81,25 @@ void ContinueBoards();
 // The next round: the queue emptied, both boards seeded and reset, no water.
 void StartNextRound();
 
-// A round's end without the screens, as the game plays it: the award, the glass
-// closing's frames, the end of the set, the next round, the glass opening's frames.
+// A round's end, the one the game, the simulator, replays and online play all go
+// through: the award, the glass closing, the end of the set (alone against the
+// computer two won rounds raise the level; otherwise a won set asks the continue
+// prompt, whose no ends the match on the closed glass), the next round and the glass
+// opening. What shows meanwhile is the caller's, through these hooks.
 struct sRoundEndRules {
+    // Shows the glass closing, calling GlassClosingFrame once a step; without it the
+    // GLASS_CLOSING_STEPS steps run at once.
+    std::function<void()> closeGlass;
+    // Shows the glass opening, calling GlassOpeningFrame once a frame; without it the
+    // GLASS_OPENING_FRAMES frames run at once.
+    std::function<void()> openGlass;
+    // After each frame of the glass shown, when the rules run it (a virtual clock moves on).
+    std::function<void()> onGlassFrame;
+    // After a set won alone raised the level.
+    std::function<void()> onLevelUp;
     // Asked when a set is won (the continue prompt's answer); false ends the match,
     // and nothing more is reset.
     std::function<bool()> goOnAfterSet;
-    // After each frame of the glass shown (a virtual clock moves on).
-    std::function<void()> onGlassFrame;
     // The simulator holds the level: a won set only clears the victories.
     bool holdLevel = false;
 };

@@ -3,10 +3,14 @@
 // each other and with the same keys played straight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "match/rules/CPlayer.h"
 #include "match/rules/replay_run.h"
 #include "tests/online/machine_core.h"
 #include "tests/online/machines.h"
+#include "tests/online/packets.h"
 
 namespace {
 
@@ -95,6 +99,41 @@ TEST(MatchRollback, EveryInputDelayGoesThroughTheStartPacketAndTheReplay) {
         uint64_t replayed = 0;
         PlayTheMatchOnTwoMachines(start, 3000, 60, 0.02, &replayed);
     }
+}
+
+// The other machine's keys here come as each frame is played, until a set is won and
+// the player declines to go on: the replay the match saves holds the set's deciding
+// frame and its award, and verifies (it once lost that frame and the award with it).
+TEST(MatchRollback, AMatchDeclinedAtTheContinuePromptSavesAReplayThatVerifies) {
+    CReplayRecorder recorder;
+    recorder.Begin(OnlineMatchSetup(kStart), kStart.gameMode, kStart.skin, "2026-12-21 03:00:00");
+    StartOnlineMatchBoards(kStart, [&recorder](uint32_t seed) { return recorder.Seed(seed); });
+    for (int32_t i = 0; i < GLASS_OPENING_FRAMES; ++i) GlassOpeningFrame();
+    COnlineCore core(&recorder);
+    CRollback<COnlineCore> rollback(core, 0);
+    sRoundEndRules rules;
+    rules.goOnAfterSet = [] { return false; };
+    std::mt19937 random(5);
+    uint8_t held[2] = {};
+    bool over = false;
+    while (!over && rollback.played() < 200000) {
+        if (rollback.roundOverConfirmed()) {
+            over = !CloseConfirmedRound(rollback, rules);
+            continue;
+        }
+        if (random() % 20 == 0) held[random() % 2] = static_cast<uint8_t>(random() & NET_KEY_BITS);
+        rollback.play(held[0]);
+        rollback.take(KeysPacket(rollback.played() - 1, {held[1]}, rollback.played()));
+    }
+    ASSERT_TRUE(over);
+    rollback.backToConfirmed();
+    sReplay replay;
+    ASSERT_TRUE(recorder.Finish(&replay));
+    EXPECT_EQ(std::max(replay.roundsWon[0], replay.roundsWon[1]), 2);
+    EXPECT_EQ(replay.frames, rollback.played());
+    const sReplayVerdict verdict = VerifyReplay(replay);
+    EXPECT_TRUE(verdict.ok) << verdict.message;
+    EXPECT_EQ(verdict.frames, replay.frames);
 }
 
 } // namespace
