@@ -21,7 +21,6 @@
 
 #include <cstdint>
 
-#include "kit/KInput.h"
 #include "match/rules/handling.h"
 #include "match/rules/input.h"
 #include "match/rules/setup.h"
@@ -277,8 +276,7 @@ public:
     float _speedLevel{}; // base fall speed, 0.5 to 5.0 pixels per frame
     float _waveIntensity{};
     float _waveSpeed{};
-    int16_t _fallingtimer{};        // frames of the end-of-round drain
-    EKeyboardLayout playerKey[5]{}; // rotate, left, right, down, second rotate
+    int16_t _fallingtimer{}; // frames of the end-of-round drain
     sCritter _blackcritters[GRID_CELLS]{};
     uint8_t _input{};          // this frame's moves, ENUM_INPUT bits
     int32_t _keySet{};         // whose keys steer it: 1 the right-hand set A, 0 set B

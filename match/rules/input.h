@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// One frame of a board's steering: one bit per move, in the order of the board's five
-// key slots (playerKey). The board reads only this mask, so the keys, a replay and a
+// One frame of a board's steering: one bit per move, in the order of the controls' five
+// moves (ENUM_MOVE). The board reads only this mask, so the keys, a replay and a
 // peer over the network steer it alike.
 enum ENUM_INPUT : uint8_t {
     INPUT_TURN = 1u << 0,

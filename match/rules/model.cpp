@@ -155,14 +155,11 @@ void CPlayer::setGameMode(int8_t mode) { _gameMode = mode; }
 
 void CPlayer::setMode(ENUMMODE mode) { _playerMode = mode; }
 
-// Alone against the computer the human plays with the cursor keys; with two humans
-// the left player takes the letter keys and the right player the cursor keys.
+// Alone against the computer the human plays with the cursor keys (set A); with two
+// humans the left player takes the letter keys (set B) and the right player the cursor
+// keys. Which keys a set holds is the controls' (controls.ini), not the board's.
 void CPlayer::SetPlayerInput(int32_t id, int32_t nbPlayers) {
-    static const EKeyboardLayout kSetA[5] = {K_VK_SPACE, K_VK_LEFT, K_VK_RIGHT, K_VK_DOWN, K_VK_R_CONTROL};
-    static const EKeyboardLayout kSetB[5] = {K_VK_L_CONTROL, K_VK_Z, K_VK_C, K_VK_X, K_VK_L_SHIFT};
     const bool setA = nbPlayers == 2 ? id == 1 : id != 1;
-    const EKeyboardLayout *keys = setA ? kSetA : kSetB;
-    for (int i = 0; i < 5; ++i) playerKey[i] = keys[i];
     _keySet = setA ? 1 : 0;
 }
 

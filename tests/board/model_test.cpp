@@ -57,8 +57,12 @@ TEST_F(BoardTest, KeySetsDependOnTheIdAndTheNumberOfHumans) {
     } cases[] = {{1, 1, setB}, {2, 1, setA}, {1, 2, setA}, {2, 2, setB}};
     for (const auto &c : cases) {
         left.SetPlayerInput(c.id, c.humans);
-        for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(left.playerKey[i], c.keys[i]) << "id " << c.id << ", " << c.humans << " humans, key " << i;
+        // The fifth key of a set is its second turn key.
+        const uint8_t moves[5] = {INPUT_TURN, INPUT_LEFT, INPUT_RIGHT, INPUT_DOWN, INPUT_TURN};
+        for (int i = 0; i < 5; ++i) {
+            Hold({c.keys[i]});
+            EXPECT_EQ(left._input, moves[i]) << "id " << c.id << ", " << c.humans << " humans, key " << i;
+        }
     }
 }
 

@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails naming every include of match/rules/ outside what the README's layout allows:
 # the rules' own headers, the kit's collision test and text file readers and, until
-# the rules are weaned of them, the kit's sound, file path and key headers and the
+# the rules are weaned of them, the kit's sound and file path headers and the
 # settings (the board sounds and their volume); of the system's headers, none of SDL,
 # OpenGL or X.
 set(allowed
@@ -10,7 +10,6 @@ set(allowed
     kit/KDataFile.h
     kit/KSound.h
     kit/KMiscTools.h
-    kit/KInput.h
     frontend/settings.h)
 file(GLOB sources ${SOURCE}/match/rules/*.h ${SOURCE}/match/rules/*.cpp)
 set(faults "")
