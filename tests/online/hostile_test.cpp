@@ -13,6 +13,7 @@
 
 #include "match/online/link.h"
 #include "match/online/packet.h"
+#include "tests/online/loopback.h"
 #include "tests/online/wait.h"
 
 namespace {
@@ -28,14 +29,6 @@ long ResidentKb() {
         std::fclose(f);
     }
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-void Connect(CNetLink &host, CNetLink &guest) {
-    std::string error;
-    ASSERT_TRUE(host.host(0, &error)) << error;
-    ASSERT_TRUE(guest.join("127.0.0.1:" + std::to_string(host.port()), 1, &error)) << error;
-    ASSERT_TRUE(WaitFor([&] { return host.state() == LINK_CONNECTED && guest.state() == LINK_CONNECTED; }, 5000))
-        << guest.message();
 }
 
 // The player that floods is dropped, and both sides say why; what it sent is let go.
@@ -72,12 +65,9 @@ TEST(Hostile, APlayerThatFloodsIsDroppedWithAMessageOnBothSides) {
 TEST(Hostile, JunkFromAThirdMachineLeavesTheMatchAlone) {
     CNetLink host, guest;
     Connect(host, guest);
-    ENetSocket junk = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ENetAddress to;
+    ENetSocket junk = SocketTo(host.port(), &to);
     ASSERT_GE(junk, 0);
-    enet_socket_set_option(junk, ENET_SOCKOPT_NONBLOCK, 1);
-    ENetAddress to{};
-    enet_address_set_host_ip(&to, "127.0.0.1");
-    to.port = host.port();
     uint8_t bytes[64];
     for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<uint8_t>(i * 37);
     ENetBuffer buffer;
@@ -122,9 +112,8 @@ TEST(Hostile, HalfOpenJoinsNeverLockARealJoinerOut) {
     CNetLink host;
     std::string error;
     ASSERT_TRUE(host.host(0, &error)) << error;
-    ENetAddress to{};
-    enet_address_set_host_ip(&to, "127.0.0.1");
-    to.port = host.port();
+    ENetAddress to;
+    enet_socket_destroy(SocketTo(host.port(), &to));
     std::vector<ENetHost *> halfOpen;
     // Each round: more requests than places, sent once and never answered.
     const auto round = [&] {

@@ -9,6 +9,7 @@
 #include "match/online/link.h"
 #include "match/online/packet.h"
 #include "match/online/probe.h"
+#include "tests/online/loopback.h"
 #include "tests/online/relay.h"
 #include "tests/online/wait.h"
 
@@ -27,14 +28,6 @@ uint16_t FreePort() {
     enet_socket_get_address(s, &bound);
     enet_socket_destroy(s);
     return bound.port;
-}
-
-void Connect(CNetLink &host, CNetLink &guest, uint16_t port) {
-    std::string error;
-    ASSERT_TRUE(host.host(0, &error)) << error;
-    ASSERT_TRUE(guest.join("127.0.0.1:" + std::to_string(port ? port : host.port()), 1, &error)) << error;
-    ASSERT_TRUE(WaitFor([&] { return host.state() == LINK_CONNECTED && guest.state() == LINK_CONNECTED; }, 5000))
-        << guest.message();
 }
 
 TEST(Link, JoinedMachinesExchangePacketsAndHearTheOtherLeave) {
@@ -283,12 +276,9 @@ TEST(Link, AHostAnswersAFloodOfProbesWithAFewAnswersOfNoMoreBytes) {
     CNetLink host;
     std::string error;
     ASSERT_TRUE(host.host(0, &error)) << error;
-    ENetSocket asker = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    ENetAddress to;
+    ENetSocket asker = SocketTo(host.port(), &to);
     ASSERT_GE(asker, 0);
-    enet_socket_set_option(asker, ENET_SOCKOPT_NONBLOCK, 1);
-    ENetAddress to{};
-    enet_address_set_host_ip(&to, "127.0.0.1");
-    to.port = host.port();
     std::vector<uint8_t> question = ProbeQuestion();
     std::vector<uint8_t> other = question;
     other[7] = NET_PROBE_VERSION + 1;
