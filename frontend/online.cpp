@@ -12,6 +12,7 @@
 #include "frontend/bindings.h"
 #include "frontend/frame.h"
 #include "frontend/navigation.h"
+#include "frontend/onlinesettings.h"
 #include "frontend/settings.h"
 #include "frontend/text.h"
 #include "kit/KInput.h"
@@ -107,6 +108,7 @@ private:
 };
 
 enum ENUM_ONLINEITEM {
+    ONLINE_NAME,
     ONLINE_HOST,
     ONLINE_PORT,
     ONLINE_DELAY,
@@ -141,6 +143,7 @@ private:
     }
 
     std::string _port = std::to_string(NET_DEFAULT_PORT);
+    std::string _name = gOnlineSettings.name;
     uint8_t _inputDelay = 0; // frames, the host's choice
     std::string _address;
     std::string _message;
@@ -231,9 +234,14 @@ bool COnlineScreen::waitForStart(CNetLink &link) {
         std::vector<uint8_t> bytes;
         while (link.receive(&bytes)) {
             sNetPacket packet;
-            if (DecodePacket(bytes.data(), bytes.size(), &packet) != DECODE_OK || packet.kind != PACKET_START) continue;
+            if (DecodePacket(bytes.data(), bytes.size(), &packet) != DECODE_OK) continue;
+            // A host whose match has its player takes this machine as a watcher.
+            if (packet.kind != PACKET_START && packet.kind != PACKET_WATCH_START) continue;
             FreeGraphics();
-            DoTheOnlineGame(link, packet.start, 1);
+            if (packet.kind == PACKET_START)
+                DoTheOnlineGame(link, packet.start, 1);
+            else
+                DoTheWatchGame(link, packet);
             LoadGraphics();
             return true;
         }
@@ -253,7 +261,7 @@ bool COnlineScreen::host() {
         return false;
     }
     CNetLink link;
-    if (!link.host(chosen, &_message)) return false;
+    if (!link.host(chosen, &_message, static_cast<size_t>(gOnlineSettings.watchers))) return false;
     std::vector<std::string> lines = {"ON PORT " + std::to_string(link.port()) + " OF THIS MACHINE:"};
     for (const std::string &a : OwnAddresses()) {
         if (lines.size() > 4) break;
@@ -330,11 +338,17 @@ bool COnlineScreen::run() {
             break;
         default: break;
         }
-        if (_focus.index == ONLINE_PORT || _focus.index == ONLINE_ADDRESS) _editing = _focus.index;
+        if (_focus.index == ONLINE_PORT || _focus.index == ONLINE_ADDRESS || _focus.index == ONLINE_NAME)
+            _editing = _focus.index;
 
         const std::string portLine = "ON PORT  " + _port + (_editing == ONLINE_PORT ? "_" : "");
         const std::string addressLine = "ADDRESS  " + _address + (_editing == ONLINE_ADDRESS ? "_" : "");
         const std::string delayLine = "INPUT DELAY  " + std::to_string(_inputDelay);
+        // Watchers see this name; the machine's until one is typed.
+        const std::string nameLine = "YOUR NAME  " +
+                                     (_name.empty() && _editing != ONLINE_NAME ? OwnOnlineName() : _name) +
+                                     (_editing == ONLINE_NAME ? "_" : "");
+        PlaceItem(_items[ONLINE_NAME], nameLine, kCentre, 119, TEXT_SMALL);
         const std::string searchLine = _probing ? "LOOKING FOR GAMES ON THIS NETWORK" : "GAMES ON THIS NETWORK";
         PlaceItem(_items[ONLINE_HOST], "HOST A GAME", kCentre, 150, TEXT_LARGE);
         PlaceItem(_items[ONLINE_PORT], portLine, kPortCentre, 186, TEXT_SMALL);
@@ -346,7 +360,10 @@ bool COnlineScreen::run() {
         for (size_t i = 0; i < games.size() && i < kShownGames; ++i) {
             const sFoundGame &g = games[i];
             std::string line = (g.name.empty() ? "A GAME" : g.name) + "  " + g.address + ":" + std::to_string(g.port);
-            if (g.version != NET_PROTOCOL_VERSION) line += "  (ANOTHER VERSION)";
+            if (g.version != NET_PROTOCOL_VERSION)
+                line += "  (ANOTHER VERSION)";
+            else if (g.playing)
+                line += "  watch";
             gameLines.push_back(line);
             PlaceItem(_items[ONLINE_GAME0 + i], line, kCentre, 332 + 21 * static_cast<int32_t>(i), TEXT_SMALL);
         }
@@ -356,8 +373,8 @@ bool COnlineScreen::run() {
         for (int32_t i = 0; i < count; ++i)
             if (click && PointerOn(_items[i])) chosen = i;
 
-        const std::string texts[ONLINE_GAME0] = {"HOST A GAME", portLine,    delayLine,
-                                                 "JOIN A GAME", addressLine, searchLine};
+        const std::string texts[ONLINE_GAME0] = {nameLine,      "HOST A GAME", portLine,  delayLine,
+                                                 "JOIN A GAME", addressLine,   searchLine};
         for (int32_t i = 0; i < ONLINE_GAME0; ++i) DrawItem(_items[i], texts[i], IsFocused(_focus, i));
         for (int32_t i = ONLINE_GAME0; i < count; ++i)
             DrawItem(_items[i], gameLines[i - ONLINE_GAME0], IsFocused(_focus, i));
@@ -365,7 +382,13 @@ bool COnlineScreen::run() {
         // Above the critters on the grass, right of the back button.
         if (!_message.empty()) DisplayTextCentred(_message.c_str(), kCentre + gDecaloScroll, 396, TEXT_SMALL);
 
-        if (!leaving) {
+        if (!leaving && _editing == ONLINE_NAME) {
+            if (_typing.edit(_name, ONLINE_LONGEST_NAME, false)) {
+                _name = ShownName(_name);
+                gOnlineSettings.name = _name;
+                SaveOnlineSettings();
+            }
+        } else if (!leaving) {
             std::string &field = _editing == ONLINE_PORT ? _port : _address;
             if (_typing.edit(field, _editing == ONLINE_PORT ? 5 : kLongestAddress, _editing == ONLINE_PORT))
                 _message.clear();
@@ -387,7 +410,9 @@ bool COnlineScreen::run() {
 
         PlayClickSound();
         bool played = false;
-        if (chosen == ONLINE_PORT || chosen == ONLINE_ADDRESS) {
+        if (chosen == ONLINE_NAME) {
+            _editing = chosen;
+        } else if (chosen == ONLINE_PORT || chosen == ONLINE_ADDRESS) {
             _editing = chosen;
             if (chosen == ONLINE_ADDRESS && !_address.empty()) played = join(_address);
         } else if (chosen == ONLINE_DELAY) {
@@ -446,6 +471,7 @@ char TypedCharacter(int key) {
 }
 
 bool DoTheOnline() {
+    LoadOnlineSettings();
     COnlineScreen screen;
     return screen.run();
 }

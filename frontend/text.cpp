@@ -97,6 +97,19 @@ int32_t TextWidth(const char *text, ENUM_TEXTSIZE size) {
 
 int32_t TextHeight(ENUM_TEXTSIZE size) { return SetOf(size).height; }
 
+std::string TextTheSheetShows(const std::string &text, size_t most) {
+    std::string out;
+    size_t kept = 0;
+    for (const char *p = text.c_str(); *p && kept < most;) {
+        const char *start = p;
+        const uint32_t code = NextCharacter(p);
+        if (code < 0x20 || !FindGlyph(SetOf(TEXT_SMALL), code) || !FindGlyph(SetOf(TEXT_LARGE), code)) continue;
+        out.append(start, p);
+        ++kept;
+    }
+    return out;
+}
+
 void DisplayText(const char *text, int32_t x, int32_t y, ENUM_TEXTSIZE size, float alpha) {
     DrawLine(text, static_cast<float>(x), y, size, alpha, 1.0f, 0.0f);
 }

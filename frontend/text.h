@@ -1,7 +1,9 @@
 #ifndef ZIMBREL_FRONTEND_TEXT_H
 #define ZIMBREL_FRONTEND_TEXT_H
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Text that changes at run time (key names, dates, scores, addresses,
 // messages), drawn from the text sheet in the lettering of the menu's
@@ -24,5 +26,8 @@ void DisplayTextCentred(const char *text, int32_t centreX, int32_t y, ENUM_TEXTS
 int32_t TextWidth(const char *text, ENUM_TEXTSIZE size);
 // The height of a line of capitals, outline and shadow included.
 int32_t TextHeight(ENUM_TEXTSIZE size);
+// The text kept to what the sheet can show (in both sizes): other characters, and
+// those past the first `most`, are dropped.
+std::string TextTheSheetShows(const std::string &text, size_t most);
 
 #endif

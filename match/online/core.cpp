@@ -58,6 +58,8 @@ bool COnlineCore::step(uint8_t leftKeys, uint8_t rightKeys, bool silent) {
 uint32_t COnlineCore::checksum() const { return MatchChecksum(); }
 
 void COnlineCore::confirmed(uint8_t leftKeys, uint8_t rightKeys) {
+    _finals[0].push_back(leftKeys);
+    _finals[1].push_back(rightKeys);
     if (!_recorder) return;
     const uint8_t input[2] = {leftKeys, rightKeys};
     _recorder->Input(input);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "match/online/packet.h"
 #include "match/rules/core.h"
@@ -24,9 +25,12 @@ public:
     bool step(uint8_t leftKeys, uint8_t rightKeys, bool silent);
     uint32_t checksum() const;
     void confirmed(uint8_t leftKeys, uint8_t rightKeys);
+    // Every final frame's keys of one board so far (0 left, 1 right), for the watchers.
+    const std::vector<uint8_t> &finals(int side) const { return _finals[side]; }
 
 private:
     CReplayRecorder *_recorder;
+    std::vector<uint8_t> _finals[2];
 };
 
 // The round's end the rollback confirmed, on both machines alike: the match's round end

@@ -1,9 +1,11 @@
 #include "match/online/onlinematch.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "frontend/bindings.h"
 #include "frontend/navigation.h"
+#include "frontend/onlinesettings.h"
 #include "frontend/text.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
@@ -15,6 +17,7 @@
 #include "match/online/link.h"
 #include "match/online/rollback.h"
 #include "match/online/synccheck.h"
+#include "match/online/watch.h"
 #include "match/replay_store.h"
 #include "match/rules/CPlayer.h"
 #include "match/rules/core.h"
@@ -46,11 +49,48 @@ int32_t ConnectionMarks(const sLinkHealth &health) {
 
 enum ENUM_OUTCOME { OUTCOME_PLAYING, OUTCOME_WE_LEFT, OUTCOME_THEY_LEFT };
 
+// The last picture darkened under why the match ended, until a key, a click or a few seconds.
+void ShowMatchOver(const std::string &message) {
+    KGraphic frozen;
+    frozen.grabBackBuffer();
+    ForgetHeldNavigation();
+    bool wasDown = KInput::getLeftButtonState();
+    for (int32_t frame = 0; frame < kMessageFrames; ++frame) {
+        KGraphic::setBlitColor(0.25f, 0.25f, 0.25f, 1.0f);
+        frozen.blitRect(0, 0, 640, 480, 0, 0);
+        KGraphic::setBlitColor(1.0f, 1.0f, 1.0f, 1.0f);
+        DisplayTextCentred("THE MATCH IS OVER", 320, 180, TEXT_LARGE);
+        DisplayTextCentred(message.c_str(), 320, 230, TEXT_SMALL);
+        DisplayTextCentred("BACK TO THE MENU", 320, 290, TEXT_SMALL, 0.6f);
+        KWindow::flipBackBuffer(true);
+        const ENUM_NAV nav = ReadNavigation();
+        const bool down = KInput::getLeftButtonState();
+        if (nav == NAV_CHOOSE || nav == NAV_BACK || (down && !wasDown) || KWindow::isQuit()) break;
+        wasDown = down;
+    }
+}
+
+// The round trip on the plate under the lower portrait, and the connection's dots on
+// the grass below it, clear of the wells and the scores.
+void DrawConnectionMark(const sLinkHealth &health) {
+    const int32_t marks = ConnectionMarks(health);
+    const std::string trip = std::to_string(health.roundTripMs) + " ms";
+    DisplayTextCentred(trip.c_str(), 320, 418, TEXT_SMALL, 0.85f);
+    for (int32_t i = 0; i < 3; ++i)
+        DisplayTextCentred("\u2022", 306 + 14 * i, 438, TEXT_LARGE, i < marks ? 1.0f : 0.3f);
+}
+
 class COnlineMatch {
 public:
-    COnlineMatch(CNetLink &link, int localSide, uint8_t inputDelay, CReplayRecorder &recorder)
+    COnlineMatch(CNetLink &link, const sNetStart &start, int localSide, CReplayRecorder &recorder)
         : _link(link), _core(&recorder), _checked(_core, SyncCheckDepthFromEnvironment()),
-          _rollback(_checked, localSide, NET_PREDICTION_LIMIT, inputDelay), _side(localSide) {}
+          _rollback(_checked, localSide, NET_PREDICTION_LIMIT, start.inputDelay), _side(localSide) {
+        // The host feeds the machines watching its match.
+        if (localSide == 0) {
+            _watchers.emplace(link, start);
+            _watchers->setName(0, OwnOnlineName());
+        }
+    }
 
     void run();
 
@@ -74,6 +114,7 @@ private:
         send(packet, true);
     }
     void leave(ENUM_LEAVE why) {
+        _endedBy = why;
         sendByte(PACKET_LEAVE, why);
         _link.close();
         _outcome = OUTCOME_WE_LEFT;
@@ -83,7 +124,7 @@ private:
         _outcome = OUTCOME_THEY_LEFT;
         _message = message;
     }
-    // Everything the other machine sent since the last frame.
+    // Everything the other machine (and the watchers) sent since the last frame.
     void pump();
     void sendKeys();
     // A round's end both machines agree on: the award, the glass, the prompt after a set.
@@ -92,7 +133,6 @@ private:
     void drawPause();
     // The round trip and the connection's mark, and the notice while the other's keys are late.
     void drawConnection();
-    void showMessage();
 
     CNetLink &_link;
     COnlineCore _core;
@@ -100,6 +140,8 @@ private:
     CSyncCheck<COnlineCore> _checked;
     CRollback<CSyncCheck<COnlineCore>> _rollback;
     int _side;
+    std::optional<CWatchers> _watchers;
+    ENUM_LEAVE _endedBy = LEAVE_ESCAPE;
     ENUM_OUTCOME _outcome = OUTCOME_PLAYING;
     std::string _message;
     bool _paused = false; // both machines hold still
@@ -111,15 +153,7 @@ private:
 };
 
 void COnlineMatch::drawConnection() {
-    const sLinkHealth health = _link.health();
-    const int32_t marks = ConnectionMarks(health);
-    // On the plate under the lower portrait, and the dots on the grass below it, clear
-    // of the wells and the scores.
-    const std::string trip = std::to_string(health.roundTripMs) + " ms";
-    DisplayTextCentred(trip.c_str(), 320, 418, TEXT_SMALL, 0.85f);
-    for (int32_t i = 0; i < 3; ++i)
-        DisplayTextCentred("\u2022", 306 + 14 * i, 438, TEXT_LARGE, i < marks ? 1.0f : 0.3f);
-
+    DrawConnectionMark(_link.health());
     const uint32_t now = BootClockMs();
     if (_rollback.theirFrames() != _theirFramesSeen || _paused) {
         _theirFramesSeen = _rollback.theirFrames();
@@ -145,16 +179,23 @@ void COnlineMatch::pump() {
             _pausedByUs = false;
             break;
         case PACKET_CONTINUE: _theirAnswer = packet.goOn; break;
-        case PACKET_LEAVE: theyLeft(LeaveMessage(static_cast<ENUM_LEAVE>(packet.leave))); break;
+        case PACKET_LEAVE:
+            _endedBy = static_cast<ENUM_LEAVE>(packet.leave);
+            theyLeft(LeaveMessage(_endedBy));
+            break;
         case PACKET_START:
         case PACKET_HANDLING: break; // only before the match
-        case PACKET_NAME: break;
+        case PACKET_NAME:
+            if (_watchers && packet.name.side == 1)
+                _watchers->setName(1, ShownName(std::string(packet.name.text, packet.name.length)));
+            break;
         // Between a host and its watchers only.
         case PACKET_WATCH_START:
         case PACKET_FRAMES:
         case PACKET_WATCHED: _rollback.countUndecodable(); break;
         }
     }
+    if (_watchers) _watchers->pump(_core.finals(0), _core.finals(1));
     if (_link.state() == LINK_CLOSED) theyLeft(_link.message());
     if (_checked.mismatch() >= 0 && _outcome == OUTCOME_PLAYING) {
         std::fprintf(stderr, "Sync test: %s\n", _checked.why().c_str());
@@ -163,6 +204,7 @@ void COnlineMatch::pump() {
         theyLeft("The sync test found a frame that plays differently again (see the terminal).");
     }
     if (_rollback.mismatch() >= 0 && _outcome == OUTCOME_PLAYING) {
+        _endedBy = LEAVE_MISMATCH;
         sendByte(PACKET_LEAVE, LEAVE_MISMATCH);
         _link.close();
         theyLeft(LeaveMessage(LEAVE_MISMATCH));
@@ -208,7 +250,10 @@ void COnlineMatch::closeRound() {
     rules.closeGlass = DropTheGlass;
     rules.openGlass = DoTheGlassEffect;
     rules.goOnAfterSet = [this] {
-        if (!agreeToGoOn()) return false;
+        const bool goOn = agreeToGoOn();
+        // Before the round's last frame is final: the watchers close the set as the players did.
+        if (_watchers) _watchers->wentOn(goOn);
+        if (!goOn) return false;
         ResetStarZoom();
         return true;
     };
@@ -227,29 +272,17 @@ void COnlineMatch::drawPause() {
     }
 }
 
-void COnlineMatch::showMessage() {
-    KGraphic frozen;
-    frozen.grabBackBuffer();
-    ForgetHeldNavigation();
-    bool wasDown = KInput::getLeftButtonState();
-    for (int32_t frame = 0; frame < kMessageFrames; ++frame) {
-        KGraphic::setBlitColor(0.25f, 0.25f, 0.25f, 1.0f);
-        frozen.blitRect(0, 0, 640, 480, 0, 0);
-        KGraphic::setBlitColor(1.0f, 1.0f, 1.0f, 1.0f);
-        DisplayTextCentred("THE MATCH IS OVER", 320, 180, TEXT_LARGE);
-        DisplayTextCentred(_message.c_str(), 320, 230, TEXT_SMALL);
-        DisplayTextCentred("BACK TO THE MENU", 320, 290, TEXT_SMALL, 0.6f);
-        KWindow::flipBackBuffer(true);
-        const ENUM_NAV nav = ReadNavigation();
-        const bool down = KInput::getLeftButtonState();
-        if (nav == NAV_CHOOSE || nav == NAV_BACK || (down && !wasDown) || KWindow::isQuit()) break;
-        wasDown = down;
-    }
-}
-
 void COnlineMatch::run() {
     ForgetHeldNavigation();
     _theirKeysSince = BootClockMs();
+    // Each player's name, for the host to show its watchers.
+    sNetPacket name{};
+    name.kind = PACKET_NAME;
+    name.name.side = static_cast<uint8_t>(_side);
+    const std::string own = OwnOnlineName();
+    name.name.length = static_cast<uint8_t>(std::min<size_t>(own.size(), NET_LONGEST_NAME_BYTES));
+    std::copy_n(own.data(), name.name.length, name.name.text);
+    send(name, true);
     while (_outcome == OUTCOME_PLAYING) {
         pump();
         if (_outcome != OUTCOME_PLAYING) break;
@@ -279,7 +312,9 @@ void COnlineMatch::run() {
         KWindow::flipBackBuffer(true);
         if (KWindow::isQuit()) leave(LEAVE_CLOSED);
     }
-    if (_outcome == OUTCOME_THEY_LEFT) showMessage();
+    // The watchers are told at once, not after this player's message.
+    if (_watchers) _watchers->end(_endedBy);
+    if (_outcome == OUTCOME_THEY_LEFT) ShowMatchOver(_message);
     _link.close();
     // The match and its replay end on the last frame both machines played.
     _rollback.backToConfirmed();
@@ -287,6 +322,97 @@ void COnlineMatch::run() {
     if (drops.total() > 0)
         std::fprintf(stderr, "Online match: %u packets dropped (%u undecodable, %u impossible, %u conflicting)\n",
                      drops.total(), drops.undecodable, drops.impossible, drops.conflicting);
+}
+
+// A match watched from a third machine: the final frames the host sends, played as
+// they come (at speed while over a second behind), with both players' names.
+class CWatchMatch {
+public:
+    CWatchMatch(CNetLink &link, const sNetPacket &start, CReplayRecorder &recorder) : _link(link), _core(&recorder) {
+        _feed.take(start);
+    }
+    void run();
+
+private:
+    // False once the watching is over, with why in _message (empty when we left).
+    bool pump();
+    // A round's end as both players' machines played it, between its screens.
+    void closeRound();
+    void draw(uint32_t behind);
+
+    CNetLink &_link;
+    COnlineCore _core;
+    CWatchFeed _feed;
+    uint32_t _played = 0;
+    bool _ended = false;
+    std::string _message;
+};
+
+bool CWatchMatch::pump() {
+    std::vector<uint8_t> bytes;
+    for (int i = 0; i < kPacketsPerFrame && _link.receive(&bytes); ++i) {
+        sNetPacket packet;
+        const bool decoded = DecodePacket(bytes.data(), bytes.size(), &packet) == DECODE_OK;
+        const CWatchFeed::ENUM_TAKEN taken = decoded ? _feed.take(packet) : CWatchFeed::BROKEN;
+        if (taken == CWatchFeed::BROKEN) {
+            _message = "The host sent what no host sends: watching stops.";
+            return false;
+        }
+        _ended = _ended || taken == CWatchFeed::ENDED;
+    }
+    sNetPacket ack;
+    if (_feed.ackPacket(&ack)) _link.send(EncodePacket(ack), true);
+    if (_ended && _played == _feed.received()) {
+        _message = WatchEndMessage(_feed.endedBy());
+        return false;
+    }
+    if (!_ended && _link.state() == LINK_CLOSED) {
+        _message = _link.message();
+        return false;
+    }
+    return true;
+}
+
+void CWatchMatch::closeRound() {
+    sRoundEndRules rules;
+    rules.closeGlass = DropTheGlass;
+    rules.openGlass = DoTheGlassEffect;
+    rules.goOnAfterSet = [this] {
+        bool goOn = false;
+        if (!_feed.nextAnswer(&goOn) || !goOn) return false;
+        ResetStarZoom();
+        return true;
+    };
+    PlayRoundEnd(rules);
+}
+
+void CWatchMatch::draw(uint32_t behind) {
+    DrawMatchFrame();
+    // The names above the wells, and on the plate under the portraits what this is.
+    for (int side = 0; side < 2; ++side) {
+        const std::string name = ShownName(_feed.name(side));
+        DisplayTextCentred(name.empty() ? (side ? "PLAYER 2" : "PLAYER 1") : name.c_str(), side ? 500 : 140, 1,
+                           TEXT_SMALL);
+    }
+    DisplayTextCentred(behind > 71 ? "catching up" : "watching", 320, 418, TEXT_SMALL, 0.85f);
+}
+
+void CWatchMatch::run() {
+    ForgetHeldNavigation();
+    while (pump()) {
+        if (KInput::isPressed(K_VK_ESCAPE) || AnyPadHolds(PAD_BACK) || KWindow::isQuit()) break;
+        const uint32_t waiting = _feed.received() - _played;
+        for (uint32_t n = WatchFramesThisPass(waiting); n > 0; --n, ++_played) {
+            const uint8_t left = _feed.keys(0, _played), right = _feed.keys(1, _played);
+            // A round's last frame is final with its round closed, as the players record it.
+            if (_core.step(left, right, n > 1)) closeRound();
+            _core.confirmed(left, right);
+        }
+        draw(_feed.received() - _played);
+        KWindow::flipBackBuffer(true);
+    }
+    if (!_message.empty()) ShowMatchOver(_message);
+    _link.close();
 }
 
 } // namespace
@@ -315,7 +441,30 @@ void DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
     SetMatchInPlay(keep);
     OpenMatchScreens();
     {
-        COnlineMatch match(link, localSide, start.inputDelay, recorder);
+        COnlineMatch match(link, start, localSide, recorder);
+        match.run();
+    }
+    SetMatchInPlay(nullptr);
+    SetRoundSeedSource(nullptr);
+    keep();
+    EndMatchScreens();
+}
+
+void DoTheWatchGame(CNetLink &link, const sNetPacket &start) {
+    const sNetStart &chosen = start.start;
+    BeginMatchScreens(2, chosen.skin);
+    CReplayRecorder recorder;
+    recorder.Begin(OnlineMatchSetup(chosen), chosen.gameMode, chosen.skin, LocalDate());
+    recorder.InputDelay(chosen.inputDelay);
+    StartOnlineMatchBoards(chosen, [&recorder](uint32_t seed) { return recorder.Seed(seed); });
+    const auto keep = [&recorder] {
+        sReplay replay;
+        if (recorder.Finish(&replay) && WorthKeeping(replay)) SaveReplay(replay);
+    };
+    SetMatchInPlay(keep);
+    OpenMatchScreens();
+    {
+        CWatchMatch match(link, start, recorder);
         match.run();
     }
     SetMatchInPlay(nullptr);

@@ -16,6 +16,9 @@ class CNetLink;
 
 // Runs the match; returns when it is over.
 void DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide);
+// Watches a host's match from its start packet (PACKET_WATCH_START) until it ends or
+// the player leaves with Escape; the match so far plays at speed first.
+void DoTheWatchGame(CNetLink &link, const sNetPacket &start);
 
 // What the other machine's goodbye says to this player.
 std::string LeaveMessage(ENUM_LEAVE why);

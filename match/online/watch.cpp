@@ -6,6 +6,21 @@
 
 void CWatchers::send(uint32_t id, const sNetPacket &packet) { _link.sendToWatcher(id, EncodePacket(packet)); }
 
+void CWatchers::sendName(uint32_t id, int side) {
+    sNetPacket n{};
+    n.kind = PACKET_NAME;
+    n.name.side = static_cast<uint8_t>(side);
+    n.name.length = static_cast<uint8_t>(std::min<size_t>(_names[side].size(), NET_LONGEST_NAME_BYTES));
+    std::copy_n(_names[side].data(), n.name.length, n.name.text);
+    send(id, n);
+}
+
+void CWatchers::setName(int side, const std::string &name) {
+    if (_names[side] == name) return;
+    _names[side] = name;
+    if (!_watchers.empty()) sendName(0, side);
+}
+
 void CWatchers::drop(size_t index, uint8_t why) {
     _link.dropWatcher(_watchers[index].id, why);
     (why == HELLO_TOO_SLOW ? _droppedSlow : _droppedMisbehaving)++;
@@ -13,20 +28,18 @@ void CWatchers::drop(size_t index, uint8_t why) {
 }
 
 void CWatchers::pump(const std::vector<uint8_t> &left, const std::vector<uint8_t> &right) {
+    // The host's screens between rounds hold its loop: no watcher stalled meanwhile.
+    const uint32_t now = BootClockMs();
+    if (now - _lastPass > 1000)
+        for (sWatcher &w : _watchers) w.ackedAt = now;
+    _lastPass = now;
     for (uint32_t id : _link.newWatchers()) {
         _watchers.push_back({id, 0, 0, BootClockMs(), false});
         sNetPacket p{};
         p.kind = PACKET_WATCH_START;
         p.start = _start;
         send(id, p);
-        for (int side = 0; side < 2; ++side) {
-            sNetPacket n{};
-            n.kind = PACKET_NAME;
-            n.name.side = static_cast<uint8_t>(side);
-            n.name.length = static_cast<uint8_t>(std::min<size_t>(_names[side].size(), NET_LONGEST_NAME_BYTES));
-            std::copy_n(_names[side].data(), n.name.length, n.name.text);
-            send(id, n);
-        }
+        for (int side = 0; side < 2; ++side) sendName(id, side);
     }
     for (uint32_t id : _link.goneWatchers())
         _watchers.erase(
@@ -40,8 +53,10 @@ void CWatchers::pump(const std::vector<uint8_t> &left, const std::vector<uint8_t
         auto it = std::find_if(_watchers.begin(), _watchers.end(), [id](const sWatcher &w) { return w.id == id; });
         if (it == _watchers.end()) continue;
         sNetPacket packet;
-        const bool ack =
-            DecodePacket(bytes.data(), bytes.size(), &packet) == DECODE_OK && packet.kind == PACKET_WATCHED;
+        const bool decoded = DecodePacket(bytes.data(), bytes.size(), &packet) == DECODE_OK;
+        // A machine that joins sends its handling before it knows it watches.
+        if (decoded && packet.kind == PACKET_HANDLING) continue;
+        const bool ack = decoded && packet.kind == PACKET_WATCHED;
         if (!ack || packet.watched > it->sent) {
             drop(static_cast<size_t>(it - _watchers.begin()), HELLO_MISBEHAVED);
             continue;
@@ -78,6 +93,13 @@ void CWatchers::pump(const std::vector<uint8_t> &left, const std::vector<uint8_t
     }
 }
 
+void CWatchers::wentOn(bool goOn) {
+    sNetPacket p{};
+    p.kind = PACKET_CONTINUE;
+    p.goOn = goOn ? 1 : 0;
+    send(0, p);
+}
+
 void CWatchers::end(ENUM_LEAVE why) {
     sNetPacket p{};
     p.kind = PACKET_LEAVE;
@@ -100,17 +122,39 @@ CWatchFeed::ENUM_TAKEN CWatchFeed::take(const sNetPacket &packet) {
             _keys[side].insert(_keys[side].end(), packet.frames.keys[side],
                                packet.frames.keys[side] + packet.frames.count);
         return TAKEN;
+    case PACKET_CONTINUE:
+        if (!_started) return BROKEN;
+        _answers.push_back(packet.goOn != 0);
+        return TAKEN;
     case PACKET_LEAVE: _endedBy = static_cast<ENUM_LEAVE>(packet.leave); return ENDED;
     default: return BROKEN;
     }
 }
 
+bool CWatchFeed::nextAnswer(bool *goOn) {
+    if (_answersTaken == _answers.size()) return false;
+    *goOn = _answers[_answersTaken++];
+    return true;
+}
+
 bool CWatchFeed::ackPacket(sNetPacket *out) {
-    if (received() < _acked + NET_WATCH_ACK_FRAMES) return false;
+    const uint32_t now = BootClockMs();
+    if (received() == _acked || now - _ackedAt < NET_WATCH_ACK_MS) return false;
     _acked = received();
+    _ackedAt = now;
     out->kind = PACKET_WATCHED;
     out->watched = _acked;
     return true;
+}
+
+const char *WatchEndMessage(ENUM_LEAVE why) {
+    switch (why) {
+    case LEAVE_ESCAPE:
+    case LEAVE_CLOSED: return "A player left the match.";
+    case LEAVE_MISMATCH: return "The two games no longer agree: the match is stopped.";
+    case LEAVE_DECLINED: return "The players do not go on.";
+    }
+    return "The match is over.";
 }
 
 uint32_t WatchFramesThisPass(uint32_t waiting) {

@@ -26,16 +26,20 @@ constexpr uint32_t NET_WATCH_STALL_MS = 5000;
 // Packets of frames sent to one watcher in one pass of the host's loop at most: a
 // mid-match joiner gets the match so far in a few dozen frames.
 constexpr int32_t NET_WATCH_PACKETS_PER_PASS = 8;
-// A watcher acknowledges after this many new frames.
-constexpr uint32_t NET_WATCH_ACK_FRAMES = 20;
+// A watcher acknowledges what it has at most every this many milliseconds (well
+// under the link's flood limit, also while a mid-match joiner takes in the match so far).
+constexpr uint32_t NET_WATCH_ACK_MS = 100;
 
 // The host's side: its watchers, fed from the match's final frames.
 class CWatchers {
 public:
     CWatchers(CNetLink &link, const sNetStart &start) : _link(link), _start(start) {}
-    void setName(int side, const std::string &name) { _names[side] = name; }
+    // A player's name, for those who join and (when it changes) those watching.
+    void setName(int side, const std::string &name);
     // Once a pass of the host's loop, with both boards' final keys so far.
     void pump(const std::vector<uint8_t> &left, const std::vector<uint8_t> &right);
+    // The players' answer at a set's end, sent before its last frame is final.
+    void wentOn(bool goOn);
     // The match is over: every watcher is told why.
     void end(ENUM_LEAVE why);
     size_t count() const { return _watchers.size(); }
@@ -51,12 +55,14 @@ private:
         bool caughtUp;    // it has had the match so far
     };
     void send(uint32_t id, const sNetPacket &packet);
+    void sendName(uint32_t id, int side);
     void drop(size_t index, uint8_t why);
 
     CNetLink &_link;
     sNetStart _start;
     std::string _names[2];
     std::vector<sWatcher> _watchers;
+    uint32_t _lastPass = 0; // the clock at the last pass
     uint32_t _droppedSlow = 0;
     uint32_t _droppedMisbehaving = 0;
 };
@@ -74,6 +80,8 @@ public:
     uint8_t keys(int side, uint32_t frame) const { return _keys[side][frame]; }
     // Why the match ended, once it did.
     ENUM_LEAVE endedBy() const { return _endedBy; }
+    // The players' next answer at a set's end (it comes before the set's last frame).
+    bool nextAnswer(bool *goOn);
     // The acknowledgement to send now, if one is due.
     bool ackPacket(sNetPacket *out);
 
@@ -82,9 +90,15 @@ private:
     sNetStart _start{};
     std::string _names[2];
     std::vector<uint8_t> _keys[2];
+    std::vector<bool> _answers;
+    size_t _answersTaken = 0;
     uint32_t _acked = 0;
+    uint32_t _ackedAt = 0; // the clock at the last acknowledgement
     ENUM_LEAVE _endedBy = LEAVE_ESCAPE;
 };
+
+// What a watcher is told when the match it watched ends.
+const char *WatchEndMessage(ENUM_LEAVE why);
 
 // How many of the frames waiting a watcher plays in one frame of the screen: one, or
 // more while it is over a second behind.

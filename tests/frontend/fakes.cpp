@@ -13,6 +13,7 @@ std::function<void()> duringMatch;
 int32_t ChosenSkin() { return 0; }
 
 void DoTheOnlineGame(CNetLink &, const sNetStart &, int) {}
+void DoTheWatchGame(CNetLink &, const sNetPacket &) {}
 
 void (*gTakeMatchResult)(int32_t, int32_t, int32_t) = nullptr;
 std::string LocalDate() { return "2026-12-21 14:05:09"; }

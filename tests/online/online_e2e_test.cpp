@@ -1,7 +1,8 @@
-// The whole game twice, each on an X server of its own, on this machine's loopback:
-// one hosts through the online screens, the other joins by typing the address, both
-// play a few moves in the same match, then the one who joined leaves with Escape; the
-// host says so and goes back to the main menu, and so does the one who left.
+// The whole game three times, each on an X server of its own, on this machine's
+// loopback: one hosts through the online screens, the other joins by typing the
+// address, both play a few moves in the same match, and a third joins the same address
+// mid-match and watches; then the one who joined leaves with Escape; the host and the
+// watcher say so and go back to the main menu, and so does the one who left.
 #include "tests/harness/GameWindow.h"
 
 #include <arpa/inet.h>
@@ -79,9 +80,9 @@ struct sPlayer {
     }
 };
 
-TEST(OnlineE2E, HostAndJoinThroughTheScreensPlayAndOneLeaves) {
-    sPlayer host, guest;
-    ASSERT_TRUE(host.x.ok() && guest.x.ok());
+TEST(OnlineE2E, HostAndJoinThroughTheScreensPlayOneWatchesAndOneLeaves) {
+    sPlayer host, guest, watcher;
+    ASSERT_TRUE(host.x.ok() && guest.x.ok() && watcher.x.ok());
     ASSERT_TRUE(host.reachOnlineScreen()) << "host: no online screen\n" << host.game.log();
     ASSERT_TRUE(guest.reachOnlineScreen()) << "guest: no online screen\n" << guest.game.log();
     const std::string port = std::to_string(FreePort());
@@ -105,15 +106,30 @@ TEST(OnlineE2E, HostAndJoinThroughTheScreensPlayAndOneLeaves) {
     for (const char *key : {"Right", "space", "Right", "Down"}) guest.x.pressKey(key);
     const double playing = host.brightness(host.x.screenshot());
 
+    // A third machine joins the match under way and watches it.
+    ASSERT_TRUE(watcher.reachOnlineScreen()) << "watcher: no online screen\n" << watcher.game.log();
+    watcher.type("127.0.0.1:" + port);
+    watcher.window.click(320, 238);
+    ASSERT_TRUE(watcher.window.waitShows(panel, kLevelCaption, kScreenMs)) << "watcher: no match\n"
+                                                                           << watcher.game.log();
+    watcher.x.waitFrames(60);
+    const double watching = watcher.brightness(watcher.x.screenshot());
+
     guest.x.pressKey("Escape");
     // The host darkens its last picture under the message, then goes back to the menu.
     EXPECT_TRUE(host.window.waitFor([&](const sImage &s) { return host.brightness(s) < playing * 0.5; }, kScreenMs))
         << "host: no message\n"
         << host.game.log();
+    EXPECT_TRUE(
+        watcher.window.waitFor([&](const sImage &s) { return watcher.brightness(s) < watching * 0.5; }, kScreenMs))
+        << "watcher: no message\n"
+        << watcher.game.log();
     EXPECT_TRUE(host.window.waitMainMenu(kScreenMs)) << "host: no menu\n" << host.game.log();
+    EXPECT_TRUE(watcher.window.waitMainMenu(kScreenMs)) << "watcher: no menu\n" << watcher.game.log();
     EXPECT_TRUE(guest.window.waitMainMenu(kScreenMs)) << "guest: no menu\n" << guest.game.log();
     EXPECT_TRUE(host.game.running());
     EXPECT_TRUE(guest.game.running());
+    EXPECT_TRUE(watcher.game.running());
 }
 
 } // namespace

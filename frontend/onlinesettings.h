@@ -1,0 +1,35 @@
+#ifndef ZIMBREL_FRONTEND_ONLINESETTINGS_H
+#define ZIMBREL_FRONTEND_ONLINESETTINGS_H
+
+// The player's online settings, "online.ini" in the settings folder:
+//   [online]
+//   name = Ana        ; shown to watchers; the machine's name when empty
+//   watchers = 8      ; machines a hosted match takes as watchers, 0 to 16
+// A line that cannot be read is said and keeps its default.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// A name is at most this many characters of those the text can show.
+constexpr size_t ONLINE_LONGEST_NAME = 16;
+
+struct sOnlineSettings {
+    std::string name;
+    int watchers;
+};
+
+sOnlineSettings DefaultOnlineSettings();
+sOnlineSettings ParseOnlineSettings(const std::string &text, const std::function<void(const std::string &)> &report);
+std::string FormatOnlineSettings(const sOnlineSettings &settings);
+
+extern sOnlineSettings gOnlineSettings;
+void LoadOnlineSettings();
+void SaveOnlineSettings();
+
+// A name as it is shown: what the text can show of it, at most ONLINE_LONGEST_NAME characters.
+std::string ShownName(const std::string &name);
+// This player's name: the one chosen, or else the machine's.
+std::string OwnOnlineName();
+
+#endif
