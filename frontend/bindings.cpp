@@ -173,8 +173,8 @@ sControls DefaultControls() {
 
 sPlayerHandling PresetHandling(ENUM_PRESET preset) {
     const sHandling design;
-    if (preset == PRESET_MODERN) return {true, true, design.stepFrames, 170};
-    return {design.wallKick, design.quickStep, design.stepFrames, 0};
+    if (preset == PRESET_MODERN) return {true, true, design.stepFrames, 170, true};
+    return {design.wallKick, design.quickStep, design.stepFrames, 0, false};
 }
 
 ENUM_PRESET PresetOf(const sPlayerHandling &handling) {
@@ -254,7 +254,8 @@ std::string FormatControls(const sControls &controls) {
         "# Handling: wall_kick (yes or no) pushes a turn blocked by a wall or the stack a column away;\n"
         "# quick_step (yes or no) moves a column at once instead of sliding, and a held key steps again\n"
         "# every step_every_frames frames (1 to 6, 14 ms each) once held repeat_delay_ms milliseconds\n"
-        "# (0 to 1000; 0 moves on at once).\n"
+        "# (0 to 1000; 0 moves on at once); garbage_warning (yes or no) shows above the well the rows\n"
+        "# of garbage on their way to it.\n"
         "# alone names whose keys (and handling) play alone against the computer, with the first pad.\n";
     for (int p = 0; p < 2; ++p) {
         out += std::string("\n[") + kSections[p] + "]\n";
@@ -273,6 +274,7 @@ std::string FormatControls(const sControls &controls) {
         out += std::string("quick_step = ") + (h.quickStep ? "yes" : "no") + "\n";
         out += "step_every_frames = " + std::to_string(h.stepFrames) + "\n";
         out += "repeat_delay_ms = " + std::to_string(h.repeatDelayMs) + "\n";
+        out += std::string("garbage_warning = ") + (h.garbageWarning ? "yes" : "no") + "\n";
     }
     out += std::string("\n[play]\nalone = ") + kSections[controls.alone] + "\n";
     return out;
@@ -355,6 +357,7 @@ sControls ParseControls(const std::string &text, const std::function<void(const 
         ReadNumber(reader, kSections[p], "step_every_frames", HANDLING_MIN_STEP_FRAMES, HANDLING_MAX_STEP_FRAMES,
                    report, &h.stepFrames);
         ReadNumber(reader, kSections[p], "repeat_delay_ms", 0, LONGEST_REPEAT_DELAY_MS, report, &h.repeatDelayMs);
+        ReadYesNo(reader, kSections[p], "garbage_warning", report, &h.garbageWarning);
     }
     if (reader.has("play", "alone")) {
         const std::string alone = reader.get("play", "alone");

@@ -35,9 +35,12 @@ struct sPlayerHandling {
     // 0: a held sideways key moves on at once. Otherwise a press moves one column
     // and the pair moves on only once the key has been held this many milliseconds.
     int32_t repeatDelayMs;
+    // Above the well, a mark for each row of garbage the other board has sent that
+    // has yet to fall. Only drawn: the rules know nothing of it.
+    bool garbageWarning;
     bool operator==(const sPlayerHandling &o) const {
         return wallKick == o.wallKick && quickStep == o.quickStep && stepFrames == o.stepFrames &&
-               repeatDelayMs == o.repeatDelayMs;
+               repeatDelayMs == o.repeatDelayMs && garbageWarning == o.garbageWarning;
     }
 };
 
@@ -59,7 +62,8 @@ extern sControls gControls;
 sControls DefaultControls();
 
 // The handling rows' presets: the game's own, and the one of the falling-pair games
-// players know (wall kick, quick step, a 170 ms repeat delay). OWN is any other mix.
+// players know (wall kick, quick step, a 170 ms repeat delay, the garbage warning). OWN
+// is any other mix.
 enum ENUM_PRESET { PRESET_DESIGN, PRESET_MODERN, PRESET_OWN };
 sPlayerHandling PresetHandling(ENUM_PRESET preset);
 ENUM_PRESET PresetOf(const sPlayerHandling &handling);

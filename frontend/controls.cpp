@@ -32,13 +32,14 @@ constexpr int32_t kRowStep = 23;
 constexpr int32_t kCellHeight = 20;
 // Under the keys, each player's handling: a cell per player, centred under
 // the player's two columns.
-enum ENUM_HANDLING_ROW { ROW_DELAY, ROW_STEP, ROW_KICK, ROW_PRESET, kHandlingRows };
-const char *const kHandlingName[kHandlingRows] = {"REPEAT DELAY", "QUICK STEP", "WALL KICK", "HANDLING"};
-constexpr int32_t kFirstHandlingY = 306;
-constexpr int32_t kHandlingStep = 21;
+enum ENUM_HANDLING_ROW { ROW_DELAY, ROW_STEP, ROW_KICK, ROW_WARNING, ROW_PRESET, kHandlingRows };
+const char *const kHandlingName[kHandlingRows] = {"REPEAT DELAY", "QUICK STEP", "WALL KICK", "GARBAGE WARNING",
+                                                  "HANDLING"};
+constexpr int32_t kFirstHandlingY = 304;
+constexpr int32_t kHandlingStep = 19;
 const int32_t kPlayerCentre[2] = {267, 497};
 constexpr int32_t kPlayerWidth = 220;
-constexpr int32_t kAloneY = 394;
+constexpr int32_t kAloneY = 402;
 constexpr int32_t kDefaultsY = 436;
 constexpr int32_t kMessageY = kAloneY;
 constexpr int32_t kLabelX = 24;
@@ -91,7 +92,7 @@ void LayOutItems() {
                                             0,
                                             0,
                                             kPlayerWidth,
-                                            kCellHeight,
+                                            kHandlingStep - 1,
                                             kPlayerCentre[p] - kPlayerWidth / 2,
                                             kFirstHandlingY + row * kHandlingStep - 3,
                                             0.0f};
@@ -133,6 +134,7 @@ bool StepHandling(int row, int player, int32_t step) {
         break;
     }
     case ROW_KICK: h.wallKick = step > 0; break;
+    case ROW_WARNING: h.garbageWarning = step > 0; break;
     case ROW_PRESET: h = PresetHandling(static_cast<ENUM_PRESET>(StepThrough(PresetIndex(h), PRESET_OWN, step))); break;
     default: break;
     }
@@ -155,6 +157,7 @@ std::string HandlingText(int row, int player) {
     case ROW_DELAY: return h.repeatDelayMs == 0 ? "OFF" : std::to_string(h.repeatDelayMs) + " MS";
     case ROW_STEP: return h.quickStep ? "STEP EVERY " + std::to_string(h.stepFrames * kFrameMs) + " MS" : "SLIDE";
     case ROW_KICK: return h.wallKick ? "ON" : "OFF";
+    case ROW_WARNING: return h.garbageWarning ? "ON" : "OFF";
     case ROW_PRESET: {
         static const char *const names[] = {"DESIGN", "MODERN", "YOUR OWN"};
         return names[PresetOf(h)];

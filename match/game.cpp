@@ -16,6 +16,7 @@
 #include "kit/KPad.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
+#include "match/incoming.h"
 #include "match/input.h"
 #include "match/music.h"
 #include "match/replay_store.h"
@@ -287,6 +288,12 @@ void DrawMatchFrame() {
     player[1].DrawWater(surf_bitmapMain, 380);
     // The background's top strip again hides whatever rose above the wells.
     if (surf_renderedBackground) surf_renderedBackground->blitRect(0, 0, 640, 20, 0, 0);
+    // Each well plays the handling of a key set; the set's player may ask to see the
+    // garbage on its way to that well.
+    const int32_t leftSet = LeftWellSet(gControls, gnbPlayers);
+    for (int32_t well = 0; well < 2; ++well)
+        if (gControls.handling[well == 0 ? leftSet : 1 - leftSet].garbageWarning)
+            DisplayIncomingGarbage(player[well], well == 0 ? 20 : 380);
     DisplayLevelNumber();
     player[0].DisplayYeah(20);
     player[1].DisplayYeah(380);

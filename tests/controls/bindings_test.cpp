@@ -196,6 +196,15 @@ TEST(ControlsFile, HandlingAndTheAloneKeysAreKept) {
     EXPECT_EQ(FormatControls(back), FormatControls(c));
     EXPECT_EQ(back.alone, 0);
     EXPECT_TRUE(back.handling[0] == PresetHandling(PRESET_MODERN));
+    // The garbage warning comes with MODERN, stays off in the game's own handling,
+    // and is a choice of its own besides.
+    EXPECT_TRUE(back.handling[0].garbageWarning);
+    EXPECT_FALSE(DefaultControls().handling[0].garbageWarning);
+    c.handling[1] = PresetHandling(PRESET_DESIGN);
+    c.handling[1].garbageWarning = true;
+    EXPECT_EQ(PresetOf(c.handling[1]), PRESET_OWN);
+    EXPECT_TRUE(Reports(FormatControls(c), back).empty());
+    EXPECT_TRUE(back.handling[1].garbageWarning);
     const sHandling rules = RulesHandling(back.handling[0]);
     EXPECT_TRUE(rules.wallKick && rules.quickStep);
     EXPECT_EQ(rules.stepFrames, 2);
@@ -210,6 +219,7 @@ TEST(ControlsFile, HandlingAndTheAloneKeysAreKept) {
         const char *said;
     } bad[] = {
         {"[player1]\nwall_kick = maybe\n", "wall_kick"},
+        {"[player2]\ngarbage_warning = 2\n", "garbage_warning"},
         {"[player2]\nstep_every_frames = 7\n", "step_every_frames"},
         {"[player2]\nrepeat_delay_ms = -1\n", "repeat_delay_ms"},
         {"[play]\nalone = player3\n", "alone"},

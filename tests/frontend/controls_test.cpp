@@ -101,7 +101,8 @@ TEST_F(ControlsScreen, APadButtonBindsAndTheDelayStepsThroughItsChoices) {
 TEST_F(ControlsScreen, TheKeysReachEachPlayersHandlingAndWhosKeysPlayAlone) {
     std::vector<sPress> presses = {Key(40, K_VK_DOWN), Key(46, K_VK_RIGHT), Key(52, K_VK_RIGHT)};
     size_t f = 58;
-    for (int i = 0; i < 8; ++i, f += 6) presses.push_back(Key(f, K_VK_DOWN));
+    // Four more rows of keys, then the five handling rows down to the preset.
+    for (int i = 0; i < 9; ++i, f += 6) presses.push_back(Key(f, K_VK_DOWN));
     for (EKeyboardLayout k : {K_VK_RIGHT, K_VK_DOWN, K_VK_LEFT}) {
         presses.push_back(Key(f, k));
         f += 6;

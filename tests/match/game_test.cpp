@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 
+#include "frontend/bindings.h"
 #include "frontend/text.h"
 #include "match/input.h"
 #include "match/music.h"
@@ -187,6 +188,36 @@ TEST_F(GameTest, PauseHoldsUntilPIsPressedAgain) {
     EXPECT_TRUE(fake::quit);
     EXPECT_LE(read, 8u) << "the pause went on after the close request";
     EXPECT_FALSE(gLeavingMatch);
+}
+
+// The garbage on its way shows in the strip above the well whose player asked for
+// it, a mark for each row of the well it fills; the game's own handling shows none.
+TEST_F(GameTest, IncomingGarbageShowsAboveTheWellWhoseSetAsksForIt) {
+    surf_sprites = Load("data\\gfx\\megaplanche.tga");
+    gnbPlayers = 2;
+    const sControls saved = gControls;
+    gControls = DefaultControls();
+    for (int i = 0; i < 8; ++i) {
+        player[1]._blackcritters[i] = sCritter{};
+        player[1]._blackcritters[i].type = CRITTER_BLOB;
+        player[1]._blackcritters[i].color = COLOR_BLACK;
+    }
+    const auto marks = [] {
+        fake::pending = {};
+        DrawMatchFrame();
+        std::vector<float> left;
+        for (const fake::sBlit &b : fake::BlitsOn(fake::pending, surf_sprites))
+            if (b.kind == fake::eBlit::Fx && b.zoom < 1.0f && b.dy < 23) left.push_back(b.dx);
+        return left;
+    };
+    EXPECT_TRUE(marks().empty());
+    gControls.handling[0].garbageWarning = true; // the left well's player: none waits there
+    EXPECT_TRUE(marks().empty());
+    gControls.handling[1].garbageWarning = true;
+    const std::vector<float> shown = marks();
+    ASSERT_EQ(shown.size(), 2u) << "8 blacks fill two rows";
+    for (float x : shown) EXPECT_TRUE(x > 380 && x < 620) << x;
+    gControls = saved;
 }
 
 // A pad pulled out pauses the match: both pause signs, and under the sign of the well
