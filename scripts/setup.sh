@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing: those listed in scripts/packages.txt
-# (building and playing), and with --web also those in scripts/packages-web.txt (the
+# (building and playing), with --tests also those in scripts/packages-test.txt (the
+# tests and benchmarks), and with --web those in scripts/packages-web.txt (the
 # browser build and its test: emscripten, Chromium).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 lists=("$here/packages.txt")
 for option in "$@"; do
     case "$option" in
+    --tests) lists+=("$here/packages-test.txt") ;;
     --web) lists+=("$here/packages-web.txt") ;;
     esac
 done
