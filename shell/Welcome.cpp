@@ -27,7 +27,6 @@ SDL_Rect fromUnits(int x, int y, int w, int h) {
 }
 
 const SDL_Rect kClient = fromUnits(0, 0, 250, 150);
-const SDL_Rect kPicture = fromUnits(5, 10, 160, 120);
 const int kCheckSide = 13;
 
 struct sControl {
@@ -234,9 +233,9 @@ public:
         if (i == _focus) dottedFrame(inset(c.rect, 4));
     }
 
+    // The check box and its label lie on the picture's plate: only the box has a face.
     void drawCheckBox(int i) {
         const sControl &c = _controls[i];
-        fill(c.rect, kFace);
         SDL_Rect box{c.rect.x, c.rect.y + (c.rect.h - kCheckSide) / 2, kCheckSide, kCheckSide};
         ring(box, kShadow, kHighlight);
         ring(inset(box, 1), kDark, kLight);
@@ -262,14 +261,9 @@ public:
     }
 
     void draw() {
+        // The picture fills the whole client area, a plate under every control.
         fill(kClient, kFace);
-        // The picture sits in a sunken frame; the controls lie over its lower part.
-        SDL_Rect frame = inset(kPicture, -1);
-        ring(frame, kShadow, kHighlight);
-        if (_picture) {
-            SDL_Rect to{kPicture.x, kPicture.y, gWelcomePicture.width, gWelcomePicture.height};
-            SDL_RenderCopy(_renderer, _picture, nullptr, &to);
-        }
+        if (_picture) SDL_RenderCopy(_renderer, _picture, nullptr, &kClient);
         for (int i = 0; i < 4; ++i) {
             if (_controls[i].id == IDC_FULLSCREEN) {
                 drawCheckBox(i);

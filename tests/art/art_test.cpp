@@ -568,9 +568,9 @@ TEST(SpriteSheet, GarbageStandsOutOnEveryScenery)
 
 TEST(Embedded, TheDialogsControlsSitOnCalmGround)
 {
-    // The check box, "Quit" and "Help" as the dialog lays them over its picture,
-    // in the picture's pixels, with a margin: nothing busy shows around them.
-    const sBox controls[3] = {{170, 119, 240, 147}, {170, 153, 240, 183}, {0, 153, 77, 183}};
+    // The check box, "Ok", "Quit" and "Help" as the dialog lays them over its
+    // picture, which fills its client area, with a margin: nothing busy shows around them.
+    const sBox controls[4] = {{178, 135, 332, 163}, {268, 169, 347, 199}, {178, 169, 257, 199}, {6, 169, 85, 199}};
     const sEmbeddedPicture &p = gWelcomePicture;
     for (const sBox &c : controls) {
         double sum = 0, squares = 0;
@@ -583,7 +583,9 @@ TEST(Embedded, TheDialogsControlsSitOnCalmGround)
                 ++n;
             }
         const double mean = sum / n;
-        EXPECT_LE(std::sqrt(squares / n - mean * mean), 0.03) << "under the control at (" << c.x1 << "," << c.y1 << ")";
+        // A flat plate may leave a variance a rounding below zero.
+        EXPECT_LE(std::sqrt(std::max(0.0, squares / n - mean * mean)), 0.03)
+            << "under the control at (" << c.x1 << "," << c.y1 << ")";
     }
 }
 
@@ -595,7 +597,7 @@ TEST(Embedded, PicturesHaveTheirSizesAndShowSomething)
         int w, h;
     };
     const sCase cases[] = {
-        {"welcome", gWelcomePicture, 240, 195},
+        {"welcome", gWelcomePicture, 375, 244},
         {"icon", gWindowIcon, 64, 64},
         {"Play Full Screen", gLabelPlayFullScreen, 126, 24},
         {"Ok", gLabelOk, 75, 26},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 using harness::CGame;
 using harness::CGameWindow;
 using harness::CXvfb;
@@ -18,6 +21,8 @@ const int kQuitX = 217, kQuitY = 184;
 const int kHelpX = 45, kHelpY = 184;
 const int kCheckX = 200, kCheckY = 149;
 const sColour kBlack{0, 0, 0};
+// The face of the dialog's controls and of a bare window.
+const sColour kFace{212, 208, 200};
 
 class Shell : public ::testing::Test {
 protected:
@@ -66,6 +71,21 @@ TEST_F(Shell, DialogShowsCentredAndIgnoresEscape) {
     // Raised buttons: a light top edge and a dark bottom edge.
     sColour top = before.at(r.x + kOkX, r.y + 171), bottom = before.at(r.x + kOkX, r.y + 196);
     EXPECT_GT(top.r + top.g + top.b, bottom.r + bottom.g + bottom.b + 200);
+
+    // The client area is one picture: the window's grey shows on the controls'
+    // own faces (the buttons and the check box's box) and nowhere else. Counted
+    // in 3 by 3 blocks: a lettering's soft edge may pass through grey here and there.
+    const sRect faces[] = {{270, 171, 75, 26}, {180, 171, 75, 26}, {8, 171, 75, 26}, {180, 142, 13, 13}};
+    int bare = 0;
+    for (int y = 0; y + 3 <= r.h; y += 3) {
+        for (int x = 0; x + 3 <= r.w; x += 3) {
+            const bool onFace = std::any_of(std::begin(faces), std::end(faces), [&](const sRect &f) {
+                return x + 3 > f.x && x < f.x + f.w && y + 3 > f.y && y < f.y + f.h;
+            });
+            if (!onFace && before.shareNear({r.x + x, r.y + y, 3, 3}, kFace) == 1.0) ++bare;
+        }
+    }
+    EXPECT_EQ(bare, 0) << "blocks of bare window grey beside the controls";
 
     x.pressKey("Escape");
     harness::pause(300);
