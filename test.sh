@@ -15,7 +15,9 @@ xvfb_pid=""
 cleanup() { if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap cleanup EXIT
 if [[ -z "${DISPLAY:-}" ]]; then
-    for n in $(seq 90 140); do
+    # The tests' own X servers take numbers from ZIMBREL_TEST_DISPLAY_BASE (300 by default) on.
+    base="${ZIMBREL_TEST_DISPLAY_BASE:-90}"
+    for n in $(seq "$base" $((base + 50))); do
         [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
         Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
         xvfb_pid=$!

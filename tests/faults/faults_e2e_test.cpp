@@ -237,7 +237,7 @@ private:
         int64_t sent = NowNs();
         switch (_stage) {
         case DIALOG:
-            _x.click(_dialog, 307, 184);
+            _x.clickQueued(_dialog, 307, 184);
             for (int waited = 0; waited < 20000 && _window.empty(); waited += 100) {
                 CloseBoxes();
                 const std::vector<std::string> windows = _x.findWindows(kGameTitle);
@@ -268,9 +268,9 @@ private:
         case PLAY:
             // Into the round, then P.
             if (!WaitFrames(400, _played)) return false;
+            // The key's release has stood a second on the still pause screen when this returns.
             PressKey("p");
             _stage = PAUSE;
-            harness::pause(500);
             return true;
         case PAUSE:
             if (!WaitFrames(30, PressKey("p"))) return false;
@@ -554,31 +554,32 @@ const sPoint kScreens[] = {
 
 void PrintTo(const sPoint &p, std::ostream *os) { *os << p.name; }
 
-class FocusFault : public ::testing::TestWithParam<sPoint> {};
-
-TEST_P(FocusFault, StandsStillThenGoesOn) {
+// One game along the whole road, the focus taken away and given back at each
+// screen and transition in turn: frames are counted, so the road's points come
+// out where a game of their own would have them.
+TEST(FocusFaults, EachScreenStandsStillThenGoesOn) {
     CRun run;
     ASSERT_TRUE(run.Start());
-    ASSERT_TRUE(run.Reach(GetParam().stage, GetParam().frames)) << run.Log();
-    {
-        COtherWindow other(run.x().display());
-        // The frame being drawn may still come out.
-        run.FramesWithin(2, 200);
-        EXPECT_EQ(run.FramesWithin(1, 700), 0) << "frames went on without the focus";
-    }
-    const std::string window = run.x().findWindows(kGameTitle).front();
-    harness::run({"xdotool", "windowfocus", window}, {run.x().displayEnv()});
-    // The pause screen presents nothing until P.
-    if (GetParam().stage != PAUSE) {
-        EXPECT_GE(run.FramesWithin(10, 3000), 10) << "no frames once the focus came back";
+    for (const sPoint &point : kScreens) {
+        SCOPED_TRACE(point.name);
+        ASSERT_TRUE(run.Reach(point.stage, point.frames)) << run.Log();
+        {
+            COtherWindow other(run.x().display());
+            // The frame being drawn may still come out.
+            run.FramesWithin(2, 200);
+            EXPECT_EQ(run.FramesWithin(1, 700), 0) << "frames went on without the focus";
+        }
+        const std::string window = run.x().findWindows(kGameTitle).front();
+        harness::run({"xdotool", "windowfocus", window}, {run.x().displayEnv()});
+        // The pause screen presents nothing until P.
+        if (point.stage != PAUSE) {
+            EXPECT_GE(run.FramesWithin(10, 3000), 10) << "no frames once the focus came back";
+        }
     }
     ASSERT_TRUE(run.Finish()) << run.Log();
     EXPECT_EQ(run.ExitCode(), 0) << run.Log();
     EXPECT_TRUE(run.boxes().empty());
 }
-
-INSTANTIATE_TEST_SUITE_P(Faults, FocusFault, ::testing::ValuesIn(kScreens),
-                         [](const ::testing::TestParamInfo<sPoint> &info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // A close request at every screen and transition: the game ends at once and

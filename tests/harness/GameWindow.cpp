@@ -34,7 +34,7 @@ bool CGameWindow::startToDialog(const std::vector<std::string> &extraEnv) {
 }
 
 bool CGameWindow::takeOk() {
-    _x.click(_dialog, kOkX, kOkY);
+    _x.clickQueued(_dialog, kOkX, kOkY);
     return waitGameWindow();
 }
 

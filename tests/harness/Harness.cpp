@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,15 +189,18 @@ private:
 // A window that stops drawing ends the wait after a second without a picture:
 // the dialog reads its input from events, which wait for it, and the video
 // driver notice looks at the button every 10 ms.
-void sendInput(const std::string &display, const std::vector<std::string> &xdotool, int minMs) {
+void sendInput(const std::string &display, const std::vector<std::string> &xdotool, int minMs, int idleMs = 1000) {
     CDrawingWatch watch(display);
     std::vector<std::string> argv = {"xdotool"};
     argv.insert(argv.end(), xdotool.begin(), xdotool.end());
     run(argv, {"DISPLAY=" + display});
     watch.restart();
-    watch.await(3, minMs, 1000);
+    watch.await(3, minMs, idleMs);
 }
 const int kPressMs = 100;
+// A move is waited for until the server has put the pointer there; a screen that
+// draws shows its three pictures meanwhile, a still one needs no second to read it.
+const int kMoveIdleMs = 200;
 } // namespace
 
 sColour sImage::at(int x, int y) const {
@@ -279,16 +283,24 @@ pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string>
     return pid;
 }
 
+int displayNumberBase() {
+    const char *base = std::getenv("ZIMBREL_TEST_DISPLAY_BASE");
+    const int chosen = base && *base ? std::atoi(base) : 0;
+    return chosen > 0 ? chosen : 300;
+}
+
 CXvfb::CXvfb(int width, int height) : _width(width), _height(height) {
     // Our own pick of a display number, well away from the ones people use by
-    // hand, and never one with a socket but no lock (a server started without
-    // locking would take our clients). The server reports on the pipe once it
+    // hand: the first free one from a start spread by the process id over the
+    // 600 numbers from the base (300, or ZIMBREL_TEST_DISPLAY_BASE), and never
+    // one with a socket but no lock (a server
+    // started without locking would take our clients). The server reports on the pipe once it
     // accepts clients; if another server won the number it exits and the next
     // number is tried. It never resets: by default a server starts afresh each
     // time its last client leaves, and refuses or drops the clients that
     // connect meanwhile (a game starting while the test polls for its window).
     // Numbers left taken by killed servers are passed over without counting.
-    const int first = 300 + static_cast<int>(getpid() % 600);
+    const int first = displayNumberBase() + static_cast<int>(getpid() % 600);
     for (int n = first, launched = 0; n < first + 2000 && launched < 20 && _display.empty(); ++n) {
         if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
             continue;
@@ -308,7 +320,11 @@ CXvfb::CXvfb(int width, int height) : _width(width), _height(height) {
         std::vector<std::string> envs = mergedEnvironment({});
         std::vector<char *> argp = pointers(args), envp = pointers(envs);
         pid_t pid = fork();
-        if (pid == 0) execChild(argp, envp, nullptr, -1, -1, fds[1]);
+        if (pid == 0) {
+            // The server ends with the test program, even one that crashed.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            execChild(argp, envp, nullptr, -1, -1, fds[1]);
+        }
         close(fds[1]);
         std::string number;
         // A loaded machine can take long to start it; waiting beats killing it half-started.
@@ -380,7 +396,8 @@ void CXvfb::mouseDown(const std::string &window, int x, int y) const {
     // The game reads the pointer's x, its y and the button one after the other:
     // a press sent with the move could meet an x from before the move and a y
     // from after it. So the pointer arrives first, as a hand would bring it.
-    sendInput(_display, {"mousemove", "--window", window, std::to_string(x), std::to_string(y)}, 0);
+    sendInput(_display, {"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y)}, 0,
+              kMoveIdleMs);
     sendInput(_display, {"mousedown", "1"}, kPressMs);
 }
 
@@ -389,6 +406,11 @@ void CXvfb::mouseUp() const { sendInput(_display, {"mouseup", "1"}, 0); }
 void CXvfb::click(const std::string &window, int x, int y) const {
     mouseDown(window, x, y);
     mouseUp();
+}
+
+void CXvfb::clickQueued(const std::string &window, int x, int y) const {
+    run({"xdotool", "mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y), "click", "1"},
+        {displayEnv()});
 }
 
 void CXvfb::pressKey(const std::string &key) const {

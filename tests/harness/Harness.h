@@ -55,7 +55,12 @@ int64_t processCpuNs(pid_t pid);
 // The process's peak resident memory (VmHWM) in kilobytes; -1 when it is gone.
 long peakResidentKb(pid_t pid);
 
-// An X server of its own (Xvfb on a free display number).
+// The first display number the tests' X servers may take: ZIMBREL_TEST_DISPLAY_BASE,
+// 300 when it is not set. A server starts looking at a number spread by its process
+// id over the 600 from there, and takes the first free one.
+int displayNumberBase();
+
+// An X server of its own (Xvfb on a free display number), ended with the test program.
 class CXvfb {
 public:
     CXvfb(int width = 1280, int height = 1024);
@@ -84,6 +89,9 @@ public:
     void click(const std::string &window, int x, int y) const;
     void mouseDown(const std::string &window, int x, int y) const;
     void mouseUp() const;
+    // A click for a window that reads its input as events, which queue until it
+    // reads them (the start-up dialog): moved, pressed and released at once.
+    void clickQueued(const std::string &window, int x, int y) const;
     // A key (xdotool's name, e.g. "Escape"): down, then up.
     void pressKey(const std::string &key) const;
     // Waits until the screen has shown `count` new pictures (the game's frames),

@@ -7,6 +7,7 @@
 // press keys and move the mouse the way a player would.
 #include "kit/KInput.h"
 #include "kit/KWindow.h"
+#include "tests/harness/Harness.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -77,31 +78,16 @@ inline bool eventually(const std::function<bool()> &condition) {
 class Server : public ::testing::Environment {
 public:
     void SetUp() override {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24";
-        // Never reset: by default the server starts afresh, keyboard layout and
-        // all, whenever its last client (setxkbmap, below) leaves.
-        gPid = start(
-            {"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screen, "-nolisten", "tcp", "-noreset"},
-            false);
-        close(ready[1]);
-        ASSERT_GT(gPid, 0) << "Xvfb is needed";
+        gServer = new harness::CXvfb(kScreenWidth, kScreenHeight);
+        ASSERT_TRUE(gServer->ok()) << "Xvfb is needed";
         std::atexit(stop);
-        char number[16] = {};
-        const ssize_t got = read(ready[0], number, sizeof number - 1);
-        close(ready[0]);
-        ASSERT_GT(got, 0) << "Xvfb did not start";
-        setenv("DISPLAY", (":" + std::string(number, strcspn(number, "\n"))).c_str(), 1);
+        setenv("DISPLAY", gServer->display().c_str(), 1);
         ASSERT_TRUE(run({"setxkbmap", "de"}));
     }
 
 private:
-    static void stop() {
-        kill(gPid, SIGTERM);
-        waitpid(gPid, nullptr, 0);
-    }
-    static inline pid_t gPid = -1;
+    static void stop() { delete gServer; }
+    static inline harness::CXvfb *gServer = nullptr;
 };
 
 // The game window, opened once per program and handed to KInput as the shell does.

@@ -94,7 +94,7 @@ TEST_F(Shell, DialogShowsCentredAndIgnoresEscape) {
 }
 
 TEST_F(Shell, QuitLeavesWithoutWindowOrSettings) {
-    x.click(dialog, kQuitX, kQuitY);
+    x.clickQueued(dialog, kQuitX, kQuitY);
     expectExit(0);
     EXPECT_TRUE(x.findWindows(kGameTitle).empty());
     EXPECT_FALSE(game.fileExists("prefs.raw"));
@@ -141,12 +141,12 @@ TEST_F(Shell, HelpOpensThePageAndKeepsTheDialog) {
     EXPECT_EQ(urls[1], urls[0]);
     EXPECT_TRUE(game.fileExists("data/help/index.html"));
     EXPECT_EQ(x.findWindows(kDialogTitle).size(), 1u);
-    x.click(dialog, kQuitX, kQuitY);
+    x.clickQueued(dialog, kQuitX, kQuitY);
     expectExit(0);
 }
 
 TEST_F(Shell, OkOpensACentredWindowAndClosingItEndsTheGame) {
-    x.click(dialog, kOkX, kOkY);
+    x.clickQueued(dialog, kOkX, kOkY);
     sRect r{(1280 - 640) / 2, (1024 - 480) / 2, 640, 480};
     std::string window = openedGameWindow(r);
     ASSERT_FALSE(window.empty());
@@ -166,10 +166,10 @@ TEST_F(Shell, FullScreenShowsTheGameSpaceScaledWithBars) {
     ASSERT_TRUE(x.geometry(dialog, d));
     sRect box{d.x + 182, d.y + 143, 9, 9}; // inside the check box's white square
     EXPECT_EQ(x.screenshot().shareNear(box, kBlack), 0.0);
-    x.click(dialog, kCheckX, kCheckY);
+    x.clickQueued(dialog, kCheckX, kCheckY);
     harness::pause(200);
     EXPECT_GT(x.screenshot().shareNear(box, kBlack), 0.15) << "no tick in the box";
-    x.click(dialog, kOkX, kOkY);
+    x.clickQueued(dialog, kOkX, kOkY);
     std::string window = openedGameWindow(sRect{0, 32, 1280, 960});
     ASSERT_FALSE(window.empty());
     EXPECT_EQ(placeOf(window), "0,0 1280x1024");

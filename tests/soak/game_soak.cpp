@@ -53,7 +53,7 @@ public:
         if (dialog.empty() || !_x.geometry(dialog, d)) return Fail("no start-up dialog");
         const harness::sRect okFace{d.x + 274, d.y + 176, 20, 16};
         for (int i = 0; i < 50 && _x.screenshot().shareNear(okFace, {212, 208, 200}) < 0.9; ++i) harness::pause(100);
-        _x.click(dialog, 307, 184);
+        _x.clickQueued(dialog, 307, 184);
         _window = _x.waitWindow(kGameTitle, 20000);
         if (_window.empty()) return Fail("no game window");
         harness::pause(1500);
