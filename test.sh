@@ -15,7 +15,8 @@ xvfb_pid=""
 cleanup() { if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap cleanup EXIT
 if [[ -z "${DISPLAY:-}" ]]; then
-    # The tests' own X servers take numbers from ZIMBREL_TEST_DISPLAY_BASE (300 by default) on.
+    # A free display number from ZIMBREL_TEST_DISPLAY_BASE on (from 90 when it is not set), as the
+    # tests' own X servers take theirs (from 300 when it is not set).
     base="${ZIMBREL_TEST_DISPLAY_BASE:-90}"
     for n in $(seq "$base" $((base + 50))); do
         [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
