@@ -149,11 +149,6 @@ ENUM_RENDERER chooseRenderer(const sDriver &driver) {
 
 KWindow::KWindow() : _fullscreen(false), _sourceScreenDepth(0), _gameScreenDepth(0), _windowID(0) {
     _quit = false;
-    // Which OpenGL driver this desktop has is asked in a process of its own,
-    // as early as can be: a context alone costs tens of megabytes, which
-    // would stay for good once the driver is loaded, and loading it takes a
-    // while, which the start-up dialog covers.
-    startDriverProbe();
     KMiscTools::initMillisecond();
 }
 
@@ -205,6 +200,11 @@ bool KWindow::startVideo() {
     // straight to the desktop: left to itself SDL would show them through an
     // OpenGL renderer, loading the very driver the processor replaces.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Which OpenGL driver this desktop has is asked in a process of its own,
+    // as soon as the game needs the display (never before main, so that --help
+    // touches nothing): a context alone costs tens of megabytes, which would
+    // stay for good once the driver is loaded, and loading it takes a while,
+    // which the start-up dialog covers.
     startDriverProbe();
     const int attempts = 5;
     for (int attempt = 1; SDL_InitSubSystem(SDL_INIT_VIDEO) != 0; ++attempt) {

@@ -14,6 +14,7 @@
 #include "kit/KWindow.h"
 #include "match/game.h"
 #include "match/replay.h"
+#include "match/rules/CPlayer.h"
 #include "match/rules/random.h"
 #include "match/rules/replay_file.h"
 #include "shell/CommandLine.h"
@@ -68,6 +69,7 @@ int main(int argc, char **argv) {
     if (!KWindow::getAccelerationCap() && NoAcceleration()) return 0;
 
     snd_theMusic = new KSound;
+    LoadBoardSounds();
     RandomSeed(KMiscTools::getTheTicks());
     // A save cut short by a kill leaves its temporary file behind.
     for (const std::string &folder : {KUserFiles::settingsFolder(), KUserFiles::dataFolder()})
@@ -96,6 +98,7 @@ int main(int argc, char **argv) {
     }
 
     snd_theMusic->stopModule();
+    FreeBoardSounds();
     delete snd_theMusic;
     snd_theMusic = nullptr;
     SaveSettings();

@@ -8,8 +8,9 @@
 #include "match/rules/CDistributor.h"
 #include "match/rules/CPlayer.h"
 
+// None of them touches the display, the sound or a file: the command line is
+// answered before anything else, and the game starts them in main.
 KWindow theWindow;
-// The first board's constructor loads the board sounds both boards share.
 CPlayer player[2];
 CDistributor critterDistributor;
 KLog KMiscTools::_kLog(K_LOG_NOFILES);

@@ -147,19 +147,9 @@ struct ssprite {
     int32_t maxAnim;
 };
 
-// The boards the program defines own the samples both share; a copy of a board (a
-// snapshot of the match) owns none, and assigning a copy back keeps the ownership.
-struct sSampleOwnership {
-    bool owner = true;
-    sSampleOwnership() = default;
-    sSampleOwnership(const sSampleOwnership &) : owner(false) {}
-    sSampleOwnership &operator=(const sSampleOwnership &) { return *this; }
-};
-
 class CPlayer {
 public:
     CPlayer();
-    ~CPlayer();
     // A copy is the board's whole state and loads or frees nothing.
     CPlayer(const CPlayer &) = default;
     CPlayer &operator=(const CPlayer &) = default;
@@ -284,13 +274,11 @@ public:
     int32_t _halfTurnWindow{}; // frames left in which a turn press turns the pair half round
     int32_t _leftHeld{};       // frames the left move has been held, this one included
     int32_t _rightHeld{};
-    sSampleOwnership _samples;
 
 private:
     friend struct CPlayerTestAccess;
 
     // model.cpp
-    void LoadSound(int16_t id, const char *name);
     void increaseDifficulty();
 
     // piece.cpp
@@ -388,13 +376,15 @@ private:
 // Defined once by the program that runs them (the game's shell, a test, the simulator).
 extern CPlayer player[2];
 
-// Samples shared by both boards: loaded by the first board's constructor, deleted by
-// the first destructor that finds them.
+// Samples shared by both boards, null until LoadBoardSounds: a program loads them once
+// its sound has started (never while its static objects are built), and frees them.
 extern KSound *snd_combo[5];
 extern KSound *snd_black;
 extern KSound *snd_rotate;
 extern KSound *snd_cissors;
 extern KSound *snd_thunder;
+void LoadBoardSounds(); // a second call finds them loaded
+void FreeBoardSounds();
 // Starts a board sample, then sets that playback to factor times the effects volume.
 void PlayBoardSample(KSound *sound, int32_t factor);
 

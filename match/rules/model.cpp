@@ -26,28 +26,28 @@ void DeleteShared(KSound *&sound) {
 
 } // namespace
 
-// The first board loads the samples both boards share; the second finds them loaded.
 CPlayer::CPlayer() {
     _sndBlackPlayed = false;
     _gameMode = GAMEMODE_ANIMALS;
     _playerMode = MODE_PLAYER;
     _fadeGlow = 0.0f;
     _fadeSpeed = 0.02f;
-    LoadSound(0, "data\\audio\\combo0.wav");
-    LoadSound(1, "data\\audio\\combo1.wav");
-    LoadSound(2, "data\\audio\\combo2.wav");
-    LoadSound(3, "data\\audio\\combo3.wav");
-    LoadSound(4, "data\\audio\\combo4.wav");
+    oldSpaceBarState = false;
+}
+
+void LoadBoardSounds() {
+    LoadShared(snd_combo[0], "data\\audio\\combo0.wav");
+    LoadShared(snd_combo[1], "data\\audio\\combo1.wav");
+    LoadShared(snd_combo[2], "data\\audio\\combo2.wav");
+    LoadShared(snd_combo[3], "data\\audio\\combo3.wav");
+    LoadShared(snd_combo[4], "data\\audio\\combo4.wav");
     LoadShared(snd_black, "data\\audio\\blacks.wav");
     LoadShared(snd_rotate, "data\\audio\\rotate.wav");
     LoadShared(snd_thunder, "data\\audio\\thunder.wav");
     LoadShared(snd_cissors, "data\\audio\\scissors.wav");
-    oldSpaceBarState = false;
 }
 
-// The first destructor deletes the shared samples; the second finds nothing left.
-CPlayer::~CPlayer() {
-    if (!_samples.owner) return;
+void FreeBoardSounds() {
     DeleteShared(snd_black);
     DeleteShared(snd_rotate);
     for (KSound *&sound : snd_combo) DeleteShared(sound);
@@ -60,8 +60,6 @@ void PlayBoardSample(KSound *sound, int32_t factor) {
     sound->playSample();
     sound->setVolume(factor * completeSettings.volSfx);
 }
-
-void CPlayer::LoadSound(int16_t id, const char *name) { LoadShared(snd_combo[id], name); }
 
 // The effects' stream starts from the same seed, turned, so that a round's sparks and
 // wobbles come back with its seed and yet do not echo the rules' draws.

@@ -6,6 +6,7 @@
 #include "tools/sim/HeadlessKit.h"
 
 void AttackTest::Start(int8_t mode, int32_t difficulty) {
+    LoadBoardSounds();
     completeSettings = sGameSettings{7, 9, 2, 4, 0, 0, difficulty};
     sMatchSetup rules;
     rules.difficulty = difficulty;

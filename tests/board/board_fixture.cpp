@@ -71,6 +71,7 @@ std::vector<std::string> Rows(const CPlayer &board, int fromRow) {
 
 void BoardTest::SetUp() {
     completeSettings = sGameSettings{7, 9, 2, 4, 0, 1, 0};
+    LoadBoardSounds();
     ReleaseKeys();
     StartRound(GAMEMODE_BLOB);
     headless::LogSoundCalls(&SoundCalls());

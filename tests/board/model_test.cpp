@@ -104,24 +104,27 @@ TEST_F(BoardTest, ResetDrawsATimerAndAColourForEveryCell) {
     EXPECT_EQ(RandomNext(), draws[2 * GRID_CELLS + 2]);
 }
 
-// The first board loads every shared sample; the second finds them loaded. The first
-// destructor deletes each one, the second finds nothing left.
+// A board loads no sample itself (the static boards are built before the program's
+// sound starts); LoadBoardSounds loads each shared one once, however often it is
+// called, and FreeBoardSounds deletes each once.
 TEST(SharedSamples, LoadedOnceAndDeletedOnceForBothBoards) {
     const char *files[] = {"combo0.wav", "combo1.wav", "combo2.wav",  "combo3.wav",  "combo4.wav",
                            "blacks.wav", "rotate.wav", "thunder.wav", "scissors.wav"};
-    {
-        CPlayer holdsTheStaticOnes; // takes over the samples the static boards loaded
-    }
+    FreeBoardSounds(); // whatever another test of this program loaded
     std::vector<headless::sSoundCall> calls;
     headless::LogSoundCalls(&calls);
     auto count = [&](const std::string &file, const char *what) {
         return std::count(calls.begin(), calls.end(), headless::sSoundCall{file, what, 0});
     };
     {
-        CPlayer first;
-        CPlayer second;
-        for (const char *file : files) EXPECT_EQ(count(file, "load"), 1) << file;
+        CPlayer board;
+        EXPECT_TRUE(calls.empty()) << "a board loaded a sample";
     }
+    LoadBoardSounds();
+    LoadBoardSounds();
+    for (const char *file : files) EXPECT_EQ(count(file, "load"), 1) << file;
+    FreeBoardSounds();
+    FreeBoardSounds();
     headless::LogSoundCalls(nullptr);
     for (const char *file : files) EXPECT_EQ(count(file, "delete"), 1) << file;
     EXPECT_EQ(calls.size(), 2 * 9u) << "a load or deletion of another sample";

@@ -19,6 +19,7 @@ class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         completeSettings = sGameSettings{7, 9, 3, 3, 0, 0, 2};
+        LoadBoardSounds();
         headless::ReleaseKeys();
         // Round seeds are an input of the match, like the keys: here the same each round.
         SetRoundSeedSource([] { return 4242u; });
