@@ -238,12 +238,16 @@ bool COnlineScreen::waitForStart(CNetLink &link) {
             // A host whose match has its player takes this machine as a watcher.
             if (packet.kind != PACKET_START && packet.kind != PACKET_WATCH_START) continue;
             FreeGraphics();
+            bool again = false;
             if (packet.kind == PACKET_START)
-                DoTheOnlineGame(link, packet.start, 1);
+                again = DoTheOnlineGame(link, packet.start, 1);
             else
                 DoTheWatchGame(link, packet);
             LoadGraphics();
-            return true;
+            if (!again) return true;
+            // Both play again: the host's next start comes on the same link.
+            frame = 0;
+            break;
         }
         if (link.state() == LINK_CLOSED) break;
         frameStart();
@@ -273,7 +277,6 @@ bool COnlineScreen::host() {
 
     sNetPacket start{};
     start.kind = PACKET_START;
-    start.start.seed = KMiscTools::getTheTicks() * 2654435761u ^ static_cast<uint32_t>(EffectRandomNext());
     start.start.gameMode = static_cast<uint8_t>(gGameMode);
     start.start.difficulty = static_cast<uint8_t>(completeSettings.difficulty);
     start.start.moxelMoxel = static_cast<uint8_t>(completeSettings.moxelMoxel);
@@ -282,10 +285,15 @@ bool COnlineScreen::host() {
     start.start.handling[0] = OwnHandling();
     start.start.handling[1] = joiner;
     start.start.inputDelay = _inputDelay;
-    link.send(EncodePacket(start), true);
-    FreeGraphics();
-    DoTheOnlineGame(link, start.start, 0);
-    LoadGraphics();
+    // PLAY AGAIN from both: a new match (new seeds, a new replay) on the host's choices.
+    bool again = true;
+    while (again) {
+        start.start.seed = KMiscTools::getTheTicks() * 2654435761u ^ static_cast<uint32_t>(EffectRandomNext());
+        link.send(EncodePacket(start), true);
+        FreeGraphics();
+        again = DoTheOnlineGame(link, start.start, 0);
+        LoadGraphics();
+    }
     return true;
 }
 

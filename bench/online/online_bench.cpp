@@ -16,6 +16,7 @@
 #include <random>
 #include <thread>
 
+#include "match/online/watch.h"
 #include "match/rules/CPlayer.h"
 #include "tests/online/machine_core.h"
 #include "tests/online/machines.h"
@@ -166,6 +167,47 @@ void RealBandwidth(int seconds) {
                 (sent - sent0) / elapsed, (received - received0) / elapsed, host.rollback.confirmed(), frames, elapsed);
 }
 
+// A watcher's share: the same real play with one machine watching, fed as the game feeds
+// it; what the watcher receives and sends a second is what each watcher adds to the host.
+void WatcherBandwidth(int seconds) {
+    sMachine<sMachineCore> host(0, NET_PREDICTION_LIMIT, 33), guest(1, NET_PREDICTION_LIMIT, 34);
+    std::string error;
+    if (!host.link.host(0, &error, NET_DEFAULT_WATCHERS)) return;
+    CRelay relay(host.link.port(), 120, 0.0, 4);
+    guest.link.join("127.0.0.1:" + std::to_string(relay.port()), 1, &error);
+    if (!WaitFor([&] { return host.link.state() == LINK_CONNECTED && guest.link.state() == LINK_CONNECTED; }, 5000))
+        return;
+    CWatchers watchers(host.link, sMachineCore::start);
+    watchers.setName(0, "host");
+    watchers.setName(1, "guest");
+    CNetLink watcher;
+    CWatchFeed feed;
+    watcher.join("127.0.0.1:" + std::to_string(host.link.port()), 1, &error);
+    if (!WaitFor([&] { return watcher.state() == LINK_CONNECTED; }, 5000)) return;
+    const uint32_t frames = static_cast<uint32_t>(seconds * 1000 / kFrameMs);
+    uint64_t sent0 = 0, received0 = 0;
+    watcher.traffic(&sent0, &received0);
+    const auto start = std::chrono::steady_clock::now();
+    for (uint32_t f = 0; f < frames; ++f) {
+        host.pass(frames);
+        guest.pass(frames);
+        watchers.pump(host.core.finals[0], host.core.finals[1]);
+        std::vector<uint8_t> bytes;
+        sNetPacket packet;
+        while (watcher.receive(&bytes))
+            if (DecodePacket(bytes.data(), bytes.size(), &packet) == DECODE_OK) feed.take(packet);
+        if (feed.ackPacket(&packet)) watcher.send(EncodePacket(packet), true);
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(kFrameMs * (f + 1)));
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    uint64_t sent = 0, received = 0;
+    watcher.traffic(&sent, &received);
+    std::printf("| online, a watcher's bandwidth (ENet on loopback) | %.0f bytes/s received and %.0f sent by the "
+                "watcher, ENet headers included (IP and UDP add 28 bytes a datagram); %u of %u final frames "
+                "received in %.1f s |\n",
+                (received - received0) / elapsed, (sent - sent0) / elapsed, feed.received(), frames, elapsed);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -176,5 +218,6 @@ int main(int argc, char **argv) {
     for (int32_t rtt : {60, 150, 300})
         for (uint8_t inputDelay = 0; inputDelay <= NET_MAX_INPUT_DELAY; ++inputDelay) VirtualRoundTrip(rtt, inputDelay);
     RealBandwidth(seconds);
+    WatcherBandwidth(seconds);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "frontend/bindings.h"
+#include "frontend/frame.h"
 #include "frontend/navigation.h"
 #include "frontend/onlinesettings.h"
 #include "frontend/text.h"
@@ -24,6 +25,7 @@
 #include "match/rules/replay_run.h"
 #include "match/scenery.h"
 #include "match/transitions.h"
+#include "match/widgets.h"
 
 namespace {
 
@@ -47,7 +49,9 @@ int32_t ConnectionMarks(const sLinkHealth &health) {
     return 1;
 }
 
-enum ENUM_OUTCOME { OUTCOME_PLAYING, OUTCOME_WE_LEFT, OUTCOME_THEY_LEFT };
+// OUTCOME_DECLINED: a set ended and one of the players did not go on; the connection
+// stays for a match again.
+enum ENUM_OUTCOME { OUTCOME_PLAYING, OUTCOME_WE_LEFT, OUTCOME_THEY_LEFT, OUTCOME_DECLINED };
 
 // The last picture darkened under why the match ended, until a key, a click or a few seconds.
 void ShowMatchOver(const std::string &message) {
@@ -92,9 +96,12 @@ public:
         }
     }
 
-    void run();
+    // True when both players chose to play again.
+    bool run();
 
 private:
+    // After a set nobody went on from: PLAY AGAIN or MENU, the other player's choice awaited.
+    bool playAgain();
     uint8_t localKeys() const {
         // Alone at the keyboard: the keys of a player alone against the computer, and the first pad.
         return static_cast<uint8_t>(KeysHeld(gControls, gControls.alone, KInput::isPressed) |
@@ -148,6 +155,7 @@ private:
     bool _pausedByUs = false;
     bool _pWasDown = true;
     int _theirAnswer = -1; // the other player's answer to the continue prompt
+    int _theirAgain = -1;  // and to PLAY AGAIN
     uint32_t _theirFramesSeen = 0;
     uint32_t _theirKeysSince = 0; // the clock when their keys last came (or play went on)
 };
@@ -179,6 +187,7 @@ void COnlineMatch::pump() {
             _pausedByUs = false;
             break;
         case PACKET_CONTINUE: _theirAnswer = packet.goOn; break;
+        case PACKET_AGAIN: _theirAgain = packet.again; break;
         case PACKET_LEAVE:
             _endedBy = static_cast<ENUM_LEAVE>(packet.leave);
             theyLeft(LeaveMessage(_endedBy));
@@ -221,7 +230,9 @@ bool COnlineMatch::agreeToGoOn() {
     const bool yes = DisplayContinueYesNo();
     sendByte(PACKET_CONTINUE, yes ? 1 : 0);
     if (!yes) {
-        leave(LEAVE_DECLINED);
+        _endedBy = LEAVE_DECLINED;
+        _outcome = OUTCOME_DECLINED;
+        _message = "You did not go on.";
         return false;
     }
     // The prompt's last frame stays while the other player makes up their mind.
@@ -238,7 +249,9 @@ bool COnlineMatch::agreeToGoOn() {
     }
     if (_outcome != OUTCOME_PLAYING) return false;
     if (_theirAnswer == 0) {
-        theyLeft(LeaveMessage(LEAVE_DECLINED));
+        _endedBy = LEAVE_DECLINED;
+        _outcome = OUTCOME_DECLINED;
+        _message = LeaveMessage(LEAVE_DECLINED);
         return false;
     }
     _theirAnswer = -1;
@@ -272,7 +285,77 @@ void COnlineMatch::drawPause() {
     }
 }
 
-void COnlineMatch::run() {
+bool COnlineMatch::playAgain() {
+    KGraphic frozen;
+    frozen.grabBackBuffer();
+    ForgetHeldNavigation();
+    IgnoreHeldButton();
+    const char *const captions[2] = {"PLAY AGAIN", "MENU"};
+    smenus spots[2] = {};
+    sFocus focus;
+    focus.index = 0;
+    int chosen = -1;
+    while (chosen < 0) {
+        pump();
+        KGraphic::setBlitColor(0.25f, 0.25f, 0.25f, 1.0f);
+        frozen.blitRect(0, 0, 640, 480, 0, 0);
+        KGraphic::setBlitColor(1.0f, 1.0f, 1.0f, 1.0f);
+        DisplayTextCentred("THE MATCH IS OVER", 320, 150, TEXT_LARGE);
+        DisplayTextCentred(_message.c_str(), 320, 196, TEXT_SMALL);
+        if (_theirAgain == 1) DisplayTextCentred("The other player wants to play again.", 320, 218, TEXT_SMALL, 0.8f);
+        for (int i = 0; i < 2; ++i) {
+            const int32_t width = TextWidth(captions[i], TEXT_LARGE);
+            spots[i] = {};
+            spots[i].x2 = width;
+            spots[i].y2 = TextHeight(TEXT_LARGE);
+            spots[i].dx = 320 - width / 2;
+            spots[i].dy = 260 + 48 * i;
+            if (IsInside(spots[i], KInput::getMouseX(), KInput::getMouseY())) focus.index = i;
+            AdvanceHover(spots[i], focus.index == i);
+            DisplayTextCentred(captions[i], 320, spots[i].dy, TEXT_LARGE, 1.0f, HoverZoom(spots[i]));
+        }
+        DisplayMouse();
+        KWindow::flipBackBuffer(true);
+        switch (ReadNavigation()) {
+        case NAV_UP:
+        case NAV_DOWN: focus.index = 1 - focus.index; break;
+        case NAV_CHOOSE: chosen = focus.index; break;
+        case NAV_BACK: chosen = 1; break;
+        default: break;
+        }
+        if (MenuButtonDown())
+            for (int i = 0; i < 2; ++i)
+                if (IsInside(spots[i], KInput::getMouseX(), KInput::getMouseY())) chosen = i;
+        if (_theirAgain == 0 || _link.state() == LINK_CLOSED || KWindow::isQuit()) chosen = 1;
+    }
+    PlayClickSound();
+    const bool again = chosen == 0;
+    sendByte(PACKET_AGAIN, again ? 1 : 0);
+    if (!again) {
+        // The other player left first: say so; else this player chose MENU and just goes.
+        if ((_theirAgain == 0 || _link.state() == LINK_CLOSED) && !KWindow::isQuit())
+            ShowMatchOver("The other player went back to the menu.");
+        return false;
+    }
+    while (_theirAgain < 0 && _link.state() != LINK_CLOSED && !KWindow::isQuit()) {
+        pump();
+        KGraphic::setBlitColor(0.25f, 0.25f, 0.25f, 1.0f);
+        frozen.blitRect(0, 0, 640, 480, 0, 0);
+        KGraphic::setBlitColor(1.0f, 1.0f, 1.0f, 1.0f);
+        DisplayTextCentred("THE MATCH IS OVER", 320, 150, TEXT_LARGE);
+        DisplayTextCentred("WAITING FOR THE OTHER PLAYER", 320, 260, TEXT_SMALL);
+        KWindow::flipBackBuffer(true);
+        if (ReadNavigation() == NAV_BACK) {
+            sendByte(PACKET_AGAIN, 0);
+            return false;
+        }
+    }
+    if (_theirAgain == 1) return true;
+    if (!KWindow::isQuit()) ShowMatchOver("The other player went back to the menu.");
+    return false;
+}
+
+bool COnlineMatch::run() {
     ForgetHeldNavigation();
     _theirKeysSince = BootClockMs();
     // Each player's name, for the host to show its watchers.
@@ -312,16 +395,21 @@ void COnlineMatch::run() {
         KWindow::flipBackBuffer(true);
         if (KWindow::isQuit()) leave(LEAVE_CLOSED);
     }
-    // The watchers are told at once, not after this player's message.
-    if (_watchers) _watchers->end(_endedBy);
+    // The watchers get the last final frame and are told at once, not after this player's message.
+    if (_watchers) {
+        _watchers->pump(_core.finals(0), _core.finals(1));
+        _watchers->end(_endedBy);
+    }
     if (_outcome == OUTCOME_THEY_LEFT) ShowMatchOver(_message);
-    _link.close();
+    const bool again = _outcome == OUTCOME_DECLINED && playAgain();
+    if (!again) _link.close();
     // The match and its replay end on the last frame both machines played.
     _rollback.backToConfirmed();
     const sNetDrops &drops = _rollback.drops();
     if (drops.total() > 0)
         std::fprintf(stderr, "Online match: %u packets dropped (%u undecodable, %u impossible, %u conflicting)\n",
                      drops.total(), drops.undecodable, drops.impossible, drops.conflicting);
+    return again;
 }
 
 // A match watched from a third machine: the final frames the host sends, played as
@@ -427,7 +515,7 @@ std::string LeaveMessage(ENUM_LEAVE why) {
     return "The other player left.";
 }
 
-void DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
+bool DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
     // The host's choices decide the match; this player's own settings are left as they are.
     BeginMatchScreens(2, start.skin);
     CReplayRecorder recorder;
@@ -440,14 +528,16 @@ void DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
     };
     SetMatchInPlay(keep);
     OpenMatchScreens();
+    bool again = false;
     {
         COnlineMatch match(link, start, localSide, recorder);
-        match.run();
+        again = match.run();
     }
     SetMatchInPlay(nullptr);
     SetRoundSeedSource(nullptr);
     keep();
     EndMatchScreens();
+    return again;
 }
 
 void DoTheWatchGame(CNetLink &link, const sNetPacket &start) {

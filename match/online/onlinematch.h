@@ -14,8 +14,9 @@
 
 class CNetLink;
 
-// Runs the match; returns when it is over.
-void DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide);
+// Runs the match; returns when it is over: true when, after a set neither player went on
+// from, both chose PLAY AGAIN (the host then sends a new start on the same link).
+bool DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide);
 // Watches a host's match from its start packet (PACKET_WATCH_START) until it ends or
 // the player leaves with Escape; the match so far plays at speed first.
 void DoTheWatchGame(CNetLink &link, const sNetPacket &start);

@@ -43,7 +43,8 @@ size_t BodySize(ENUM_PACKET kind) {
     case PACKET_CHECKSUM: return 8;
     case PACKET_PAUSE:
     case PACKET_LEAVE:
-    case PACKET_CONTINUE: return 1;
+    case PACKET_CONTINUE:
+    case PACKET_AGAIN: return 1;
     case PACKET_WATCH_START: return 10 + 2 * kHandlingBytes;
     case PACKET_NAME: return 2;
     case PACKET_FRAMES: return 5;
@@ -109,6 +110,7 @@ std::vector<uint8_t> EncodePacket(const sNetPacket &packet) {
         }
         break;
     case PACKET_WATCHED: Put32(out, packet.watched); break;
+    case PACKET_AGAIN: out.push_back(packet.again); break;
     }
     return out;
 }
@@ -198,6 +200,11 @@ ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out) {
     case PACKET_WATCHED:
         if (bodySize != 4) return DECODE_BAD_SIZE;
         packet.watched = Get32(body);
+        break;
+    case PACKET_AGAIN:
+        if (bodySize != 1) return DECODE_BAD_SIZE;
+        if (body[0] > 1) return DECODE_BAD_VALUE;
+        packet.again = body[0];
         break;
     }
     *out = packet;

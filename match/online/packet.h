@@ -35,8 +35,9 @@ enum ENUM_PACKET : uint8_t {
     PACKET_NAME = 9,        // a player's name: each player sends its own, the host both to watchers
     PACKET_FRAMES = 10,     // a run of final frames, both boards' keys, to watchers
     PACKET_WATCHED = 11,    // a watcher's frames received so far
+    PACKET_AGAIN = 12,      // after a set nobody went on from: 1 the sender plays again, 0 goes to the menu
 };
-constexpr uint8_t NET_LAST_PACKET_KIND = PACKET_WATCHED;
+constexpr uint8_t NET_LAST_PACKET_KIND = PACKET_AGAIN;
 
 enum ENUM_LEAVE : uint8_t {
     LEAVE_ESCAPE = 0,   // the player went back to the menu
@@ -114,6 +115,7 @@ struct sNetPacket {
         sNetName name;
         sNetFrames frames;
         uint32_t watched; // PACKET_WATCHED
+        uint8_t again;    // PACKET_AGAIN
     };
 };
 

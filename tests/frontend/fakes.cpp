@@ -12,7 +12,7 @@ std::function<void()> duringMatch;
 
 int32_t ChosenSkin() { return 0; }
 
-void DoTheOnlineGame(CNetLink &, const sNetStart &, int) {}
+bool DoTheOnlineGame(CNetLink &, const sNetStart &, int) { return false; }
 void DoTheWatchGame(CNetLink &, const sNetPacket &) {}
 
 void (*gTakeMatchResult)(int32_t, int32_t, int32_t) = nullptr;

@@ -18,7 +18,7 @@
 namespace {
 
 TEST(Packet, EveryKindComesBackAsSent) {
-    std::vector<sNetPacket> sent(12);
+    std::vector<sNetPacket> sent(13);
     sent[0].kind = PACKET_START;
     sent[0].start = {0xDEADBEEF, 2, 1, 5, 3, 4, {{16, 1, 1, 3}, {60, 0, 1, 6}}, NET_MAX_INPUT_DELAY};
     sent[1] = KeysPacket(70000, {0, 1, 0x1F, 8}, 69990);
@@ -43,6 +43,8 @@ TEST(Packet, EveryKindComesBackAsSent) {
     for (int i = 0; i < NET_MAX_KEYS_PER_PACKET; ++i) sent[10].frames.keys[i % 2][i] = static_cast<uint8_t>(i % 32);
     sent[11].kind = PACKET_WATCHED;
     sent[11].watched = 123456;
+    sent[12].kind = PACKET_AGAIN;
+    sent[12].again = 1;
     for (const sNetPacket &p : sent) {
         const std::vector<uint8_t> bytes = EncodePacket(p);
         sNetPacket back{};
@@ -122,6 +124,7 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
          {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_FRAMES, 0, 0, 0, 0, 1, 0x20, 0},
          DECODE_BAD_VALUE},
         {"frames cut short", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_FRAMES, 0, 0, 0, 0, 1, 0}, DECODE_BAD_SIZE},
+        {"play again 2", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_AGAIN, 2}, DECODE_BAD_VALUE},
         {"an acknowledgement cut short", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_WATCHED, 1, 2}, DECODE_BAD_SIZE},
         {"a leave without its reason", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_LEAVE}, DECODE_BAD_SIZE},
         {"an unknown reason to leave", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_LEAVE, 9}, DECODE_BAD_VALUE},
