@@ -1,5 +1,6 @@
 #include "tools/artgen/Critters.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -950,21 +951,29 @@ void paleRim(cairo_t *cr)
     cairo_restore(cr);
 }
 
+// A linear gradient from (x0, y0) to (x1, y1) painted inside the current path,
+// which is consumed; each stop is its offset, then red, green, blue and alpha.
+void paintInside(cairo_t *cr, double x0, double y0, double x1, double y1,
+                 std::initializer_list<std::array<double, 5>> stops)
+{
+    cairo_save(cr);
+    cairo_clip(cr);
+    cairo_pattern_t *g = cairo_pattern_create_linear(x0, y0, x1, y1);
+    for (const std::array<double, 5> &s : stops)
+        cairo_pattern_add_color_stop_rgba(g, s[0], s[1], s[2], s[3], s[4]);
+    cairo_set_source(cr, g);
+    cairo_paint(cr);
+    cairo_pattern_destroy(g);
+    cairo_restore(cr);
+}
+
 // A broad cold light over the upper body of a black critter, inside its outline
 // (the path, which is consumed): on the darkest well the body still reads as a
 // body, not as a ring around nothing.
 void rimLight(cairo_t *cr, double top, double bottom)
 {
-    cairo_save(cr);
-    cairo_clip(cr);
-    cairo_pattern_t *g = cairo_pattern_create_linear(-6, top, 4, bottom);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.84, 0.81, 0.95, 0.95);
-    cairo_pattern_add_color_stop_rgba(g, 0.6, 0.64, 0.60, 0.78, 0.62);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.64, 0.60, 0.78, 0);
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
-    cairo_restore(cr);
+    paintInside(cr, -6, top, 4, bottom,
+                {{0, 0.84, 0.81, 0.95, 0.95}, {0.6, 0.64, 0.60, 0.78, 0.62}, {1, 0.64, 0.60, 0.78, 0}});
 }
 
 // Small electric zigzags around a black critter.
@@ -1075,17 +1084,8 @@ void drawBlackening(cairo_t *cr, double cx, double cy, double scale)
     cairo_path_t *body = cairo_copy_path(cr);
     shadeBody(cr, base, 0, 4, 16);
     // Soot spreading from below.
-    cairo_save(cr);
     cairo_append_path(cr, body);
-    cairo_clip(cr);
-    cairo_pattern_t *g = cairo_pattern_create_linear(0, 16, 0, -9);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.1, 0.09, 0.14, 0.9);
-    cairo_pattern_add_color_stop_rgba(g, 0.6, 0.1, 0.09, 0.14, 0.35);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.1, 0.09, 0.14, 0);
-    cairo_set_source(cr, g);
-    cairo_paint(cr);
-    cairo_pattern_destroy(g);
-    cairo_restore(cr);
+    paintInside(cr, 0, 16, 0, -9, {{0, 0.1, 0.09, 0.14, 0.9}, {0.6, 0.1, 0.09, 0.14, 0.35}, {1, 0.1, 0.09, 0.14, 0}});
     cairo_path_destroy(body);
     // Dizzy spiral eyes.
     for (int side = -1; side <= 1; side += 2) {
