@@ -6,9 +6,9 @@
 // seconds. Processor time is the scheduler's, in nanoseconds, of every thread of
 // the program and of its X server; peak resident memory is read at the end of
 // each moment. Prints a table of medians with their ranges over the rounds.
-//   zimbrel_peer_bench [rounds [seconds a round]] [--game FOLDER]
+//   zimbrel_peer_bench [rounds [seconds a round]] [--game FOLDER] [--only TEXT]
 // FOLDER holds another build's zimbrel, measured in place of this one (the
-// data folder stays this build's).
+// data folder stays this build's); TEXT picks the moments whose names hold it.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +36,7 @@ constexpr const char *kPeer = "/usr/games/flobopuyo";
 int gRounds = 7;
 int gRoundMs = 2000;
 std::string gOtherGame;
+std::string gOnly;
 std::string gShots; // where a picture of each moment goes, when set
 
 double Median(std::vector<double> v) {
@@ -190,6 +191,8 @@ int main(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc) {
             gOtherGame = argv[++i];
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            gOnly = argv[++i];
         } else {
             plain.push_back(argv[i]);
         }
@@ -216,6 +219,7 @@ int main(int argc, char **argv) {
                 gRounds, gRoundMs / 1000.0);
     std::printf("|---|---|---|---|---|---|---|\n");
     for (const sMoment &m : moments) {
+        if (m.name.find(gOnly) == std::string::npos) continue;
         const sResult r = Measure(m);
         std::vector<double> ratios, withX;
         for (size_t i = 0; i < r.game.size(); ++i) {
