@@ -107,8 +107,9 @@ void holdUntil(int64_t deadline) {
 }
 
 // A measuring tool preloaded into the game (LD_PRELOAD) may define
-// zimbrel_frame_drawn to hear of every frame the game ends, shown or not: the
-// processor does not present a frame that changed nothing.
+// zimbrel_frame_drawn to hear of every frame the game ends, shown or not (the
+// processor does not present a frame that changed nothing), as it is handed
+// to the screen.
 void frameDrawn() {
 #ifdef __linux__
     using tHook = void (*)();
@@ -342,8 +343,8 @@ void KWindow::flipBackBuffer(bool waitForFocus) {
     if (gAttached) backEnd().finishFrame();
     if (period != 0) holdUntil(presented + period);
     presented = monotonicNs();
-    if (gAttached) backEnd().showFrame();
     frameDrawn();
+    if (gAttached) backEnd().showFrame();
     // Every pending event, not just one: pointer motion alone can outpace the frame rate.
     while (handleOneEvent()) {
     }

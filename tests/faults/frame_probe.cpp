@@ -1,7 +1,7 @@
 // Preloaded into a program (LD_PRELOAD) to record when it ends each frame: the
-// kit calls zimbrel_frame_drawn, when a preloaded library defines it, right
-// after it hands the frame to the screen (or would have, for a frame that
-// changed nothing, which the processor does not present); every call appends
+// kit calls zimbrel_frame_drawn, when a preloaded library defines it, as it
+// hands the frame to the screen (or would, for a frame that changed nothing,
+// which the processor does not present); every call appends
 // the monotonic clock, in nanoseconds (8 bytes, native order), to the file
 // named by ZIMBREL_FRAME_PROBE. A measuring tool's shim.
 #include <fcntl.h>
