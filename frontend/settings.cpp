@@ -5,6 +5,7 @@
 
 #include "kit/KDataFile.h"
 #include "kit/KUserFiles.h"
+#include "match/rules/limits.h"
 
 sGameSettings completeSettings = {7, 9, kDefaultGroupWater, kDefaultGroupBlob, 0, 1, 0};
 int32_t gGameMode = 0;
@@ -70,7 +71,7 @@ void LoadSettings() {
     Clamp(completeSettings.moxelMoxel, 2, 5);
     ResetOutside(completeSettings.skin, 7);
     ResetOutside(completeSettings.gameMode, 3);
-    ResetOutside(completeSettings.difficulty, 3);
+    ResetOutside(completeSettings.difficulty, LIMIT_DIFFICULTY.highest + 1);
     gGameMode = completeSettings.gameMode;
 }
 

@@ -12,7 +12,7 @@ struct sGameSettings {
     int32_t moxelMoxel; // smallest matching group in blob mode, 2 to 5
     int32_t skin;       // scenery 0 to 5, 6 = a random one per match
     int32_t gameMode;   // front-end game mode 0 blob, 1 animals-and-food, 2 water
-    int32_t difficulty; // 0 to 2
+    int32_t difficulty; // 0 to 2, the design's three; 3 the planning computer
 };
 
 // The smallest groups that vanish unless the player chooses otherwise.

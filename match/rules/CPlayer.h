@@ -139,6 +139,13 @@ struct sPossibility {
     int32_t whichCritterInHand;
 };
 
+// A place for the pair: the first critter's column and the rotation (second critter
+// 1 above, 2 left, 3 below, 4 right).
+struct sPlacement {
+    int32_t column;
+    int16_t rotation;
+};
+
 // One row (colour) of a critter sprite table.
 struct ssprite {
     int32_t id;
@@ -255,7 +262,8 @@ public:
     sSpark _sparks[2 * GRID_CELLS]{};
     sHand _critterInHand{};
     int32_t _correctionTimer{}; // lock delay, 120 frames when full
-    int32_t _difficulty{};      // the match's, 0 to 2: animals and foods get garbage at 2
+    int32_t _difficulty{};      // the match's, 0 to 3: animals and foods get garbage from 2 on
+    int32_t _computerDifficulty{}; // what this board's computer plays: the match's, or its own
     int32_t _groupBlob{4};      // the smallest group that vanishes in blob mode
     int32_t _groupWater{2};     // and in water mode
     float _waterLevel{};
@@ -274,6 +282,11 @@ public:
     int32_t _halfTurnWindow{}; // frames left in which a turn press turns the pair half round
     int32_t _leftHeld{};       // frames the left move has been held, this one included
     int32_t _rightHeld{};
+    // The planning computer (the difficulty above HARD): whether this board plans, the
+    // pair its plan is for (its queue position) and the plan.
+    bool _plans{};
+    int32_t _plannedPair{};
+    sPlacement _plan{};
 
 private:
     friend struct CPlayerTestAccess;
@@ -364,6 +377,8 @@ private:
     bool CpuHasCritterUnderHim();
     bool isCritter(int32_t x, int32_t y);
     void SlideTowards(int32_t targetX);
+    void PlannerPlays();
+    bool SlideEndsAloft(int32_t targetX);
 
     // zimbrel_board_render
     void DisplayNextHand(int32_t leftIndex);

@@ -1,7 +1,9 @@
 #include "match/rules/CPlayer.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "match/rules/planner.h"
 #include "match/rules/random.h"
 
 // The computer has no plan: every frame it looks at the top critter of each column,
@@ -39,6 +41,10 @@ bool Upright(int16_t rotation) { return rotation == kSecondAbove || rotation == 
 void CPlayer::ComputerPlays() {
     sHand &hand = _critterInHand;
     if (hand.critter[0].type == CRITTER_EMPTY) return;
+    if (_plans) {
+        PlannerPlays();
+        return;
+    }
     sPossibility target;
     if (FindTopMatch(&target))
         PlaceForMatch(&target);
@@ -179,4 +185,69 @@ bool CPlayer::isCritter(int32_t x, int32_t y) {
     if (x < 0 || x >= GRID_COLUMNS || y < 0) return false;
     if (y >= GRID_ROWS) return true;
     return _critters[y * GRID_COLUMNS + x].type != CRITTER_EMPTY;
+}
+
+// The planning computer decides on the pair's first frame, from the well and the queue
+// alone, then steers with the same steps as the others: one quarter turn at a time the
+// short way round, the slide set every frame, its own fall speed, and the drop at once
+// when the pair, in its place, touches down.
+void CPlayer::PlannerPlays() {
+    sHand &hand = _critterInHand;
+    if (_plannedPair != _currentPieceInPot) {
+        const sPlanRules rules{_gameMode, _groupBlob, _groupWater};
+        _plan = PlanPair(*this, rules).placement;
+        _plannedPair = _currentPieceInPot;
+    }
+    if (hand.rotation != _plan.rotation) {
+        // The short way round, unless its next quarter would swing the second critter
+        // into a wall (which would push the whole pair a column over): then the other
+        // way, or not yet.
+        const int32_t turns = (_plan.rotation - hand.rotation + 4) % 4;
+        const float x = hand.x;
+        const auto fits = [x](int32_t rotation) {
+            return !(rotation == 2 && x < CELL_WIDTH) && !(rotation == 4 && x > (GRID_COLUMNS - 2) * CELL_WIDTH);
+        };
+        const int32_t ahead = hand.rotation == 4 ? 1 : hand.rotation + 1;
+        const int32_t back = hand.rotation == 1 ? 4 : hand.rotation - 1;
+        const bool aheadFirst = turns != 3;
+        if (fits(aheadFirst ? ahead : back))
+            RotateCritterInHand(aheadFirst ? 1 : -1);
+        else if (turns == 2 && fits(back))
+            RotateCritterInHand(-1);
+    }
+    CalculateCritter2Position();
+    const int32_t targetX = _plan.column * CELL_WIDTH;
+    // A slide once begun runs to the next column: stopped between two, the pair would
+    // be put back on a column when it comes to rest.
+    if (static_cast<int32_t>(hand.x) % CELL_WIDTH == 0 && SlideEndsAloft(targetX)) SlideTowards(targetX);
+    CalculateCritter2Position();
+    const bool inPlace =
+        hand.rotation == _plan.rotation && hand.sineSpeed == 0 && hand.x == static_cast<float>(targetX);
+    const bool touching = CpuHasCritterUnderHim() || isCritter(static_cast<int32_t>(hand.x2) / CELL_WIDTH,
+                                                               static_cast<int32_t>(hand.y2) / CELL_HEIGHT + 1);
+    if (inPlace && touching) {
+        _correctionTimer = 0;
+        hand.speedfactor = kDropFactor;
+    } else {
+        hand.speedfactor = _computerSpeed;
+    }
+    MoveCritterInHand();
+}
+
+// A pair that comes to rest in the middle of a slide is put back on the column it
+// left; so a slide starts only when the pair is still falling freely at its end.
+bool CPlayer::SlideEndsAloft(int32_t targetX) {
+    const sHand &hand = _critterInHand;
+    const float x = hand.x;
+    if (static_cast<float>(targetX) == x) return true;
+    const int32_t step = static_cast<float>(targetX) > x ? 1 : -1;
+    const float fall = std::min(8.0f, static_cast<float>(_computerSpeed) * _speedLevel) * 10.0f;
+    const float critters[2][2] = {{hand.x, hand.y}, {hand.x2, hand.y2}};
+    for (const auto &at : critters) {
+        const int32_t column = static_cast<int32_t>(at[0]) / CELL_WIDTH;
+        const int32_t below = static_cast<int32_t>(at[1] + fall) / CELL_HEIGHT + 1;
+        if (at[1] + fall < 0.0f) continue;
+        if (isCritter(column, below) || isCritter(column + step, below)) return false;
+    }
+    return true;
 }

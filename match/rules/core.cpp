@@ -4,6 +4,7 @@
 
 #include "match/rules/CDistributor.h"
 #include "match/rules/CPlayer.h"
+#include "match/rules/planner.h"
 
 int32_t gnbPlayers = 1;
 int32_t gCurrentLevel = 1;
@@ -72,6 +73,7 @@ void StartMatchBoards(const sMatchSetup &setup) {
     for (int side = 0; side < 2; ++side) {
         CPlayer &board = player[side];
         board.SetRules(setup);
+        board._computerDifficulty = setup.computerDifficulty[side] >= 0 ? setup.computerDifficulty[side] : setup.difficulty;
         board.SetHandling(BoardHandling(setup, side));
         board.InitVictories();
         board.ResetScore();
@@ -107,7 +109,10 @@ void GlassClosingFrame() {
 }
 
 void SetComputerSpeeds() {
-    for (CPlayer &board : player) board.SetComputerSpeed(board._difficulty + gCurrentLevel);
+    for (CPlayer &board : player) {
+        board.SetComputerSpeed(ComputerSpeedFor(board._computerDifficulty, gCurrentLevel));
+        board._plans = board._computerDifficulty == DIFFICULTY_PLANNER;
+    }
 }
 
 void MatchFrame(const uint8_t input[2]) {

@@ -55,7 +55,8 @@ void GlassOpeningFrame();
 // While it closes, the winner's star fills and the water moves.
 void GlassClosingFrame();
 
-// The computer's speed, difficulty + level, on both boards.
+// The computer's speed, difficulty + level (HARD's for the planning difficulty), on both
+// boards, and whether each plans.
 void SetComputerSpeeds();
 // One frame of play: the computer's speed, each board's steering from its input mask
 // (left board first), each board's cycle against the other, then the next pair of each

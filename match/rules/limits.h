@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "match/rules/difficulty.h"
+
 struct sLimit {
     int32_t lowest;
     int32_t highest;
@@ -18,7 +20,7 @@ constexpr int32_t FRAME_MS = 14;
 
 constexpr sLimit LIMIT_PLAYERS{1, 2};
 constexpr sLimit LIMIT_GAME_TYPE{0, 2}; // the menu's numbering: blob, animals-and-food, water
-constexpr sLimit LIMIT_DIFFICULTY{0, 2};
+constexpr sLimit LIMIT_DIFFICULTY{0, DIFFICULTY_PLANNER};
 constexpr sLimit LIMIT_GROUP{2, 5}; // the smallest group that vanishes, in either mode
 // Frames a sideways move is held before the pair slides on: a second at most.
 constexpr sLimit LIMIT_REPEAT_DELAY{0, 71};

@@ -88,6 +88,7 @@ void CPlayer::ResetGame() {
     _speedLevel = 0.5f;
     _rotation = 1.0f;
     _currentPieceInPot = 1;
+    _plannedPair = 0; // a new round's first pair is planned afresh
     _comboValue = 0;
 
     for (sSpark &spark : _sparks) spark.alive = false;

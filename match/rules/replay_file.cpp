@@ -1,5 +1,6 @@
 #include "match/rules/replay_file.h"
 
+
 #include <sys/stat.h>
 
 #include <algorithm>

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "frontend/settings.h"
 #include "kit/KMiscTools.h"
@@ -20,6 +23,7 @@
 #include "match/replay_store.h"
 #include "match/rules/CPlayer.h"
 #include "match/rules/core.h"
+#include "match/rules/difficulty.h"
 #include "match/rules/replay_file.h"
 #include "match/rules/replay_run.h"
 #include "tests/ScratchFolder.h"
@@ -29,11 +33,11 @@ namespace {
 // A match played through the core as the game plays it, recorded as the game records
 // it: a fixed mash of keys, the clock as seeds, every won set continued.
 sReplay RecordMatch(int32_t nbPlayers, int32_t gameType, int64_t frames, uint32_t clock, int32_t repeatDelay = 0,
-                    const sHandling *handling = nullptr) {
+                    const sHandling *handling = nullptr, int32_t difficulty = 1) {
     sMatchSetup setup;
     setup.nbPlayers = nbPlayers;
     setup.boardMode = BoardGameMode(gameType);
-    setup.difficulty = 1;
+    setup.difficulty = difficulty;
     setup.groupBlob = setup.groupWater = 3;
     setup.handling[0].repeatDelay = setup.handling[1].repeatDelay = repeatDelay;
     if (handling) std::copy(handling, handling + 2, setup.handling);
@@ -85,6 +89,34 @@ TEST(Replay, RecordedMatchVerifiesFrameForFrame) {
             EXPECT_EQ(verdict.frames, 6000);
             EXPECT_EQ(verdict.checks, 6000u / REPLAY_CHECK_EVERY + 1);
         }
+    }
+}
+
+// The planning computer decides from the match's state alone, never from the clock: a
+// match against it verifies, and again while every core is busy with something else.
+TEST(Replay, AMatchAgainstThePlanningComputerVerifiesUnderLoad) {
+    for (int32_t gameType : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "mode " << gameType);
+        const sReplay recorded = RecordMatch(1, gameType, 6000, 77 + gameType, 0, nullptr, DIFFICULTY_PLANNER);
+        EXPECT_TRUE(player[1]._plans);
+        EXPECT_GT(player[1]._plannedPair, 0);
+        EXPECT_EQ(recorded.difficulty, DIFFICULTY_PLANNER);
+        const std::string text = WriteReplay(recorded);
+        const sReplayVerdict quiet = VerifyText(text);
+        EXPECT_TRUE(quiet.ok) << quiet.message;
+
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> load;
+        for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency()); ++i)
+            load.emplace_back([&stop] {
+                volatile uint64_t spin = 0;
+                while (!stop.load(std::memory_order_relaxed)) spin = spin * 6364136223846793005ull + 1;
+            });
+        const sReplayVerdict loaded = VerifyText(text);
+        stop = true;
+        for (std::thread &t : load) t.join();
+        EXPECT_TRUE(loaded.ok) << loaded.message;
+        EXPECT_EQ(loaded.frames, 6000);
     }
 }
 

@@ -104,7 +104,7 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
         {"start cut short", cut(start, start.size() - 1), DECODE_BAD_SIZE},
         {"start with a byte more", longer(start), DECODE_BAD_SIZE},
         {"an unknown game mode", with(start, 8, 3), DECODE_BAD_VALUE},
-        {"difficulty 3", with(start, 9, 3), DECODE_BAD_VALUE},
+        {"difficulty 4", with(start, 9, 4), DECODE_BAD_VALUE},
         {"group size 1", with(start, 10, 1), DECODE_BAD_VALUE},
         {"group size 6", with(start, 11, 6), DECODE_BAD_VALUE},
         {"scenery 6", with(start, 12, 6), DECODE_BAD_VALUE},

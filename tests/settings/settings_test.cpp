@@ -74,7 +74,7 @@ TEST_F(SettingsTest, LoadRepairsEveryFieldOutOfItsRange) {
         {"volumes above and below", {20, -3, 2, 4, 0, 1, 0}, {14, 0, 2, 4, 0, 1, 0}},
         {"group sizes above and below", {7, 9, 6, 1, 0, 1, 0}, {7, 9, 5, 2, 0, 1, 0}},
         {"skin 7, mode 3, difficulty -1", {7, 9, 2, 4, 7, 3, -1}, {7, 9, 2, 4, 0, 0, 0}},
-        {"skin, mode and difficulty below", {7, 9, 2, 4, -1, -1, 3}, {7, 9, 2, 4, 0, 0, 0}},
+        {"skin, mode and difficulty below", {7, 9, 2, 4, -1, -1, 4}, {7, 9, 2, 4, 0, 0, 0}},
         {"extremes",
          {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MAX},
          {0, 14, 2, 5, 0, 0, 0}},

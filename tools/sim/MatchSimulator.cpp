@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "frontend/settings.h"
 #include "match/rules/CPlayer.h"
@@ -30,7 +31,11 @@ public:
     sSimSummary Run() {
         Start();
         const auto begin = std::chrono::steady_clock::now();
-        for (int64_t frame = 0; frame < _summary.options.frames; ++frame) PlayFrame();
+        const int32_t toWin = _summary.options.roundsToWin;
+        for (int64_t frame = 0; frame < _summary.options.frames; ++frame) {
+            PlayFrame();
+            if (toWin > 0 && std::max(_summary.roundsWon[0], _summary.roundsWon[1]) >= toWin) break;
+        }
         _summary.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         SetRoundSeedSource(nullptr);
         Tally(false);
@@ -61,6 +66,7 @@ private:
         setup.groupBlob = setup.groupWater = o.groupSize;
         setup.level = o.level;
         setup.computerOnLeft = true;
+        for (int side = 0; side < 2; ++side) setup.computerDifficulty[side] = o.sideDifficulty[side];
         StartMatchBoards(setup);
         for (CPlayer &board : player) board._blacksReceived = 0;
         OpenGlass();
@@ -77,7 +83,13 @@ private:
         sBoardCount before[2];
         for (int side = 0; side < 2; ++side) before[side] = Count(player[side]);
         static const uint8_t kNoKeys[2] = {0, 0};
+        const int32_t planned[2] = {player[0]._plannedPair, player[1]._plannedPair};
+        const auto begin = std::chrono::steady_clock::now();
         MatchFrame(kNoKeys);
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        for (int side = 0; side < 2; ++side)
+            if (player[side]._plans && player[side]._plannedPair != planned[side])
+                _summary.decisionSeconds.push_back(took);
         for (int side = 0; side < 2; ++side) CountChainsAndFloats(player[side], before[side]);
         _clock += kFrameMs;
         ++_roundFrames;
@@ -100,7 +112,15 @@ private:
         if (!before.lost && board._lose && board.IsFloatingOut()) ++_summary.floatedOut;
         if (board._currentPieceInPot == before.position) return;
         const int32_t length = before.steps + (board._thisRoundScore != before.points ? 1 : 0);
-        if (length > 0) ++_summary.chains[length];
+        if (length > 0) Chain(SideOf(board), length);
+    }
+
+    int SideOf(const CPlayer &board) const { return &board == &player[0] ? 0 : 1; }
+
+    void Chain(int s, int32_t length) {
+        ++_summary.chains[length];
+        ++_summary.sideChains[s][length];
+        _longest[s] = std::max(_longest[s], length);
     }
 
     // What the boards counted this round; a chain still open at a round's end ended
@@ -110,7 +130,9 @@ private:
             CPlayer &board = player[side];
             _summary.pairsDealt[side] += board._currentPieceInPot - 1;
             _summary.waterSent[1 - side] += board._waterToSend;
-            if (roundOver && board._comboValue > 0) ++_summary.chains[board._comboValue];
+            if (roundOver && board._comboValue > 0) Chain(side, board._comboValue);
+            if (roundOver) _summary.longestChains[side].push_back(_longest[side]);
+            _longest[side] = 0;
         }
     }
 
@@ -132,11 +154,96 @@ private:
     sSimSummary _summary;
     uint32_t _clock = 0;
     int64_t _roundFrames = 0;
+    int32_t _longest[2] = {};
 };
 
 } // namespace
 
 sSimSummary RunMatch(const sSimOptions &options) { return CMatch(options).Run(); }
+
+void WilsonInterval(int32_t wins, int32_t n, double *low, double *high) {
+    if (n <= 0) {
+        *low = 0.0;
+        *high = 1.0;
+        return;
+    }
+    constexpr double z = 1.959964;
+    const double p = static_cast<double>(wins) / n;
+    const double denominator = 1.0 + z * z / n;
+    const double centre = (p + z * z / (2.0 * n)) / denominator;
+    const double half = z * std::sqrt(p * (1.0 - p) / n + z * z / (4.0 * n * n)) / denominator;
+    *low = std::max(0.0, centre - half);
+    *high = std::min(1.0, centre + half);
+}
+
+sTournament RunTournament(const sTournamentOptions &options) {
+    sTournament t;
+    t.options = options;
+    for (int32_t m = 0; m < options.matches; ++m) {
+        // Odd matches put the first contestant on the right board.
+        const int swap = m % 2;
+        sSimOptions o = options.match;
+        o.seed = options.match.seed + static_cast<uint32_t>(m);
+        o.roundsToWin = 2;
+        o.sideDifficulty[0] = options.difficulty[swap];
+        o.sideDifficulty[1] = options.difficulty[1 - swap];
+        // Animals and foods take garbage from hard on: the stronger contestant's rule.
+        o.difficulty = std::max(options.difficulty[0], options.difficulty[1]);
+        const sSimSummary s = RunMatch(o);
+        t.frames += s.frames;
+        const int won = s.roundsWon[0] >= 2 ? 0 : s.roundsWon[1] >= 2 ? 1 : -1;
+        if (won < 0)
+            ++t.undecided;
+        else
+            ++t.wins[won == swap ? 0 : 1];
+        for (int side = 0; side < 2; ++side) {
+            const int who = side == swap ? 0 : 1;
+            for (const auto &entry : s.sideChains[side]) t.chains[who][entry.first] += entry.second;
+            t.longestChains[who].insert(t.longestChains[who].end(), s.longestChains[side].begin(),
+                                        s.longestChains[side].end());
+        }
+        t.decisionSeconds.insert(t.decisionSeconds.end(), s.decisionSeconds.begin(), s.decisionSeconds.end());
+    }
+    return t;
+}
+
+void PrintTournament(const sTournament &t, FILE *out) {
+    const sTournamentOptions &o = t.options;
+    std::fprintf(out, "mode %s, group %d, level %d, seeds %u to %u, %d matches of two won rounds\n",
+                 ModeName(o.match.gameMode), o.match.groupSize, o.match.level, o.match.seed,
+                 o.match.seed + static_cast<uint32_t>(std::max(o.matches, 1) - 1), o.matches);
+    const int32_t decided = t.wins[0] + t.wins[1];
+    const char *const names[2] = {"left", "right"};
+    for (int who = 0; who < 2; ++who) {
+        double low = 0.0, high = 0.0;
+        WilsonInterval(t.wins[who], decided, &low, &high);
+        std::fprintf(out, "%s (difficulty %d): %d wins of %d, %.1f%% (95%% interval %.1f%% to %.1f%%)\n", names[who],
+                     o.difficulty[who], t.wins[who], decided, decided > 0 ? 100.0 * t.wins[who] / decided : 0.0,
+                     100.0 * low, 100.0 * high);
+    }
+    std::fprintf(out, "undecided at the frame limit: %d\n", t.undecided);
+    for (int who = 0; who < 2; ++who) {
+        std::fprintf(out, "%s chains by steps:", names[who]);
+        if (t.chains[who].empty()) std::fprintf(out, " none");
+        for (const auto &entry : t.chains[who])
+            std::fprintf(out, " %d:%lld", entry.first, static_cast<long long>(entry.second));
+        std::vector<int32_t> longest = t.longestChains[who];
+        std::sort(longest.begin(), longest.end());
+        std::fprintf(out, "; median longest chain of a round %d\n", longest.empty() ? 0 : longest[longest.size() / 2]);
+    }
+    if (t.decisionSeconds.empty()) {
+        std::fprintf(out, "decisions: none (neither contestant plans)\n");
+        return;
+    }
+    std::vector<double> ms;
+    for (const double seconds : t.decisionSeconds) ms.push_back(seconds * 1000.0);
+    std::sort(ms.begin(), ms.end());
+    double sum = 0.0;
+    for (const double v : ms) sum += v;
+    const auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
+    std::fprintf(out, "decision frames: %zu, mean %.3f ms, median %.3f ms, 99th percentile %.3f ms, worst %.3f ms\n",
+                 ms.size(), sum / ms.size(), at(0.5), at(0.99), ms.back());
+}
 
 void PrintSummary(const sSimSummary &s, bool withFps, FILE *out) {
     const sSimOptions &o = s.options;

@@ -1,0 +1,388 @@
+#include "match/rules/planner.h"
+
+#include <algorithm>
+#include <array>
+
+#include "match/rules/CDistributor.h"
+
+// The search looks at every place of the pair in hand, keeps the most promising wells
+// and tries every place of the next pair on each. A well is worth the chain it could
+// still fire (one critter, or for blobs two, dropped beside each column's top), less
+// the danger of a tall stack; a chain fired on the way is worth its steps squared, but
+// only once it is long enough, unless the well is in danger.
+
+namespace {
+
+constexpr int32_t kBeam = 8; // wells of the first pair the next pair is tried on
+constexpr int32_t kSpawnColumn = 3;
+constexpr int32_t kPairTurnFrames = 10; // frames a slide takes across one column
+constexpr int32_t kLongChain = 6;       // steps worth firing when not in danger
+constexpr int32_t kDangerHeight = 8;    // a column this tall makes any chain worth it
+constexpr int32_t kDangerGarbage = 6;   // garbage waiting to land makes any chain worth it
+
+int32_t Index(int32_t column, int32_t row) { return row * GRID_COLUMNS + column; }
+
+bool Empty(const sPlanCell &cell) { return cell.type == CRITTER_EMPTY; }
+
+bool InGrid(int32_t x, int32_t y) { return x >= 0 && x < GRID_COLUMNS && y >= 0 && y < GRID_ROWS; }
+
+constexpr int32_t kSteps[4][2] = {{1, 0}, {0, 1}, {0, -1}, {-1, 0}};
+
+// Each column falls to the floor, keeping its order.
+void Compact(sPlanWell &well) {
+    for (int32_t column = 0; column < GRID_COLUMNS; ++column) {
+        int32_t to = GRID_ROWS - 1;
+        for (int32_t row = GRID_ROWS - 1; row >= 0; --row) {
+            const sPlanCell cell = well.cells[Index(column, row)];
+            if (Empty(cell)) continue;
+            if (to != row) {
+                well.cells[Index(column, to)] = cell;
+                well.cells[Index(column, row)] = sPlanCell{};
+            }
+            --to;
+        }
+    }
+}
+
+void DestroyBlack(sPlanWell &well, int32_t x, int32_t y) {
+    for (const auto &step : kSteps) {
+        const int32_t nx = x + step[0], ny = y + step[1];
+        if (!InGrid(nx, ny)) continue;
+        sPlanCell &cell = well.cells[Index(nx, ny)];
+        if (cell.type == CRITTER_BLOB && cell.color == COLOR_BLACK) cell = sPlanCell{};
+    }
+}
+
+// The cells joined to `from` through cells that `joins` accepts, marked; their count.
+template <typename Joins>
+int32_t Fill(const sPlanWell &well, int32_t from, bool *marked, Joins joins) {
+    std::array<int32_t, GRID_CELLS> stack;
+    int32_t top = 0, count = 0;
+    stack[top++] = from;
+    marked[from] = true;
+    while (top > 0) {
+        const int32_t i = stack[--top];
+        ++count;
+        const int32_t x = i % GRID_COLUMNS, y = i / GRID_COLUMNS;
+        for (const auto &step : kSteps) {
+            const int32_t nx = x + step[0], ny = y + step[1];
+            if (!InGrid(nx, ny)) continue;
+            const int32_t n = Index(nx, ny);
+            if (marked[n] || !joins(well.cells[n])) continue;
+            marked[n] = true;
+            stack[top++] = n;
+        }
+    }
+    return count;
+}
+
+// The first group in scan order that is large enough goes, with the black critters
+// beside it.
+bool BlobStep(sPlanWell &well, int32_t group) {
+    bool seen[GRID_CELLS] = {};
+    for (int32_t i = 0; i < GRID_CELLS; ++i) {
+        const sPlanCell cell = well.cells[i];
+        if (Empty(cell) || cell.color == COLOR_BLACK || seen[i]) continue;
+        bool marked[GRID_CELLS] = {};
+        const int8_t color = cell.color;
+        const int32_t size =
+            Fill(well, i, marked, [color](const sPlanCell &c) { return !Empty(c) && c.color == color; });
+        for (int32_t j = 0; j < GRID_CELLS; ++j) seen[j] = seen[j] || marked[j];
+        if (size < group) continue;
+        for (int32_t j = 0; j < GRID_CELLS; ++j) {
+            if (!marked[j]) continue;
+            DestroyBlack(well, j % GRID_COLUMNS, j / GRID_COLUMNS);
+            well.cells[j] = sPlanCell{};
+        }
+        return true;
+    }
+    return false;
+}
+
+// Every animal beside its food (to the right or below) goes at once, with the black
+// critters beside them.
+bool AnimalStep(sPlanWell &well) {
+    bool marked[GRID_CELLS] = {};
+    bool any = false;
+    const auto pairs = [&](int32_t i, int32_t n) {
+        const sPlanCell a = well.cells[i], b = well.cells[n];
+        if (Empty(a) || Empty(b) || a.type == b.type || a.color != b.color) return;
+        marked[i] = marked[n] = any = true;
+    };
+    for (int32_t i = 0; i < GRID_CELLS; ++i) {
+        const int32_t x = i % GRID_COLUMNS, y = i / GRID_COLUMNS;
+        if (x + 1 < GRID_COLUMNS) pairs(i, i + 1);
+        if (y + 1 < GRID_ROWS) pairs(i, i + GRID_COLUMNS);
+    }
+    if (!any) return false;
+    for (int32_t i = 0; i < GRID_CELLS; ++i) {
+        if (!marked[i]) continue;
+        DestroyBlack(well, i % GRID_COLUMNS, i / GRID_COLUMNS);
+        well.cells[i] = sPlanCell{};
+    }
+    return true;
+}
+
+// The first drop in scan order joined to enough sponges of its colour goes with them,
+// and so do the drops of that colour beside those sponges.
+bool WaterStep(sPlanWell &well, int32_t group) {
+    for (int32_t i = 0; i < GRID_CELLS; ++i) {
+        const sPlanCell drop = well.cells[i];
+        if (drop.type != CRITTER_DROP || drop.color == COLOR_BLACK) continue;
+        const auto sponge = [&drop](const sPlanCell &c) { return c.type == CRITTER_SPONGE && c.color == drop.color; };
+        bool marked[GRID_CELLS] = {};
+        marked[i] = true;
+        int32_t size = 1;
+        const int32_t x = i % GRID_COLUMNS, y = i / GRID_COLUMNS;
+        for (const auto &step : kSteps) {
+            const int32_t nx = x + step[0], ny = y + step[1];
+            if (!InGrid(nx, ny)) continue;
+            const int32_t n = Index(nx, ny);
+            if (!marked[n] && sponge(well.cells[n])) size += Fill(well, n, marked, sponge);
+        }
+        if (size < group || size == 1) continue;
+        bool gone[GRID_CELLS] = {};
+        for (int32_t j = 0; j < GRID_CELLS; ++j) {
+            if (!marked[j]) continue;
+            gone[j] = true;
+            if (well.cells[j].type != CRITTER_SPONGE) continue;
+            const int32_t sx = j % GRID_COLUMNS, sy = j / GRID_COLUMNS;
+            for (const auto &step : kSteps) {
+                const int32_t nx = sx + step[0], ny = sy + step[1];
+                if (!InGrid(nx, ny)) continue;
+                const sPlanCell &near = well.cells[Index(nx, ny)];
+                if (near.type == CRITTER_DROP && near.color == well.cells[j].color) gone[Index(nx, ny)] = true;
+            }
+        }
+        for (int32_t j = 0; j < GRID_CELLS; ++j)
+            if (gone[j]) well.cells[j] = sPlanCell{};
+        return true;
+    }
+    return false;
+}
+
+bool Land(sPlanWell &well, int32_t column, const sCritter &critter) {
+    for (int32_t row = GRID_ROWS - 1; row >= 0; --row) {
+        sPlanCell &cell = well.cells[Index(column, row)];
+        if (!Empty(cell)) continue;
+        cell.type = critter.type;
+        cell.color = static_cast<int8_t>(critter.color);
+        return true;
+    }
+    return false;
+}
+
+int32_t SecondColumn(sPlacement placement) {
+    return placement.column + (placement.rotation == 2 ? -1 : placement.rotation == 4 ? 1 : 0);
+}
+
+void Heights(const sPlanWell &well, int32_t *heights) {
+    for (int32_t column = 0; column < GRID_COLUMNS; ++column) {
+        heights[column] = 0;
+        for (int32_t row = GRID_ROWS - 1; row >= 0 && !Empty(well.cells[Index(column, row)]); --row) ++heights[column];
+    }
+}
+
+struct sSearch {
+    const sPlanRules &rules;
+    int32_t resolved = 0;
+
+    int32_t Resolve(sPlanWell &well) {
+        ++resolved;
+        return ResolveWell(well, rules);
+    }
+
+    // The longest chain one trigger beside a column's top would fire.
+    int32_t Potential(const sPlanWell &well, const int32_t *heights) {
+        int32_t best = 0;
+        const int32_t need = rules.gameMode == GAMEMODE_BLOB ? 2 : 1;
+        for (int32_t column = 0; column < GRID_COLUMNS; ++column) {
+            if (heights[column] + need > GRID_ROWS - 2) continue;
+            const int32_t row = GRID_ROWS - 1 - heights[column];
+            int8_t tried[4][2];
+            int32_t nbTried = 0;
+            const int32_t near[4][2] = {{column - 1, row}, {column + 1, row}, {column, row + 1}, {column - 1, row - 1}};
+            for (const auto &at : near) {
+                if (!InGrid(at[0], at[1])) continue;
+                const sPlanCell cell = well.cells[Index(at[0], at[1])];
+                if (Empty(cell) || cell.color == COLOR_BLACK) continue;
+                sCritter trigger{};
+                trigger.color = cell.color;
+                switch (rules.gameMode) {
+                case GAMEMODE_BLOB: trigger.type = CRITTER_BLOB; break;
+                case GAMEMODE_WATER:
+                    if (cell.type != CRITTER_SPONGE) continue;
+                    trigger.type = CRITTER_DROP;
+                    break;
+                default: trigger.type = cell.type == CRITTER_ANIMAL ? CRITTER_FOOD : CRITTER_ANIMAL; break;
+                }
+                bool again = false;
+                for (int32_t t = 0; t < nbTried; ++t)
+                    again = again || (tried[t][0] == trigger.type && tried[t][1] == trigger.color);
+                if (again) continue;
+                tried[nbTried][0] = trigger.type;
+                tried[nbTried][1] = static_cast<int8_t>(trigger.color);
+                ++nbTried;
+                sPlanWell trial = well;
+                for (int32_t k = 0; k < need; ++k) Land(trial, column, trigger);
+                best = std::max(best, Resolve(trial));
+            }
+        }
+        return best;
+    }
+
+    // How good a resting well is to build on.
+    int32_t Worth(const sPlanWell &well) {
+        int32_t heights[GRID_COLUMNS];
+        Heights(well, heights);
+        const int32_t potential = Potential(well, heights);
+        int32_t worth = potential * potential * 60 + potential * 20;
+        for (int32_t column = 0; column < GRID_COLUMNS; ++column) {
+            const int32_t h = heights[column];
+            if (h > 6) worth -= (h - 6) * (h - 6) * 40;
+            // The pairs come in over columns 2 to 4: a stack there loses the round soonest.
+            if (column >= 2 && column <= 4 && h >= 9) worth -= 4000;
+        }
+        for (int32_t i = 0; i < GRID_CELLS; ++i) {
+            const sPlanCell cell = well.cells[i];
+            if (Empty(cell)) continue;
+            if (cell.color == COLOR_BLACK) {
+                worth -= 6;
+                continue;
+            }
+            const int32_t x = i % GRID_COLUMNS, y = i / GRID_COLUMNS;
+            const auto joined = [&](int32_t n) {
+                const sPlanCell other = well.cells[n];
+                return !Empty(other) && other.color == cell.color &&
+                       (rules.gameMode == GAMEMODE_BLOB || other.type == cell.type);
+            };
+            if (x + 1 < GRID_COLUMNS && joined(i + 1)) worth += 8;
+            if (y + 1 < GRID_ROWS && joined(i + GRID_COLUMNS)) worth += 8;
+        }
+        return worth;
+    }
+};
+
+// What a chain fired now is worth: little until it is long enough to hurt, unless the
+// well cannot wait.
+int32_t FiredWorth(int32_t steps, bool danger) {
+    if (steps == 0) return 0;
+    if (danger || steps >= kLongChain) return 5000 + steps * steps * 400;
+    return -150 * (kLongChain - steps);
+}
+
+// Whether the pair can slide to the placement before it falls below a stack it crosses.
+bool Reachable(const CPlayer &board, const int32_t *heights, sPlacement placement) {
+    const sHand &hand = board._critterInHand;
+    const float fall = std::min(8.0f, static_cast<float>(board._computerSpeed) * std::max(board._speedLevel, 0.5f));
+    const int32_t from = static_cast<int32_t>(hand.x) / CELL_WIDTH;
+    // The pair turns where it comes in, so a lying or turned-over pair first swings
+    // through the columns beside it.
+    const int32_t swing = placement.rotation == 1 ? 0 : 1;
+    const int32_t lo = std::max(0, std::min({from - swing, placement.column, SecondColumn(placement)}));
+    const int32_t hi = std::min(GRID_COLUMNS - 1, std::max({from + swing, placement.column, SecondColumn(placement)}));
+    const float depth = placement.rotation == 3 ? 2.0f * CELL_HEIGHT : CELL_HEIGHT;
+    for (int32_t column = lo; column <= hi; ++column) {
+        const int32_t distance = std::abs(column - from);
+        const float frames = static_cast<float>((distance + 1) * kPairTurnFrames);
+        const float bottom = hand.y + fall * frames + depth;
+        // A little to spare: the pair must not come to rest on the way.
+        if (bottom > static_cast<float>((GRID_ROWS - heights[column]) * CELL_HEIGHT) - 4.0f) return false;
+    }
+    return true;
+}
+
+constexpr sPlacement kPlacements[] = {
+    {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3},
+    {5, 3}, {1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4},
+};
+
+} // namespace
+
+int32_t ComputerSpeedFor(int32_t difficulty, int32_t level) {
+    return (difficulty >= DIFFICULTY_PLANNER ? DIFFICULTY_HARD : difficulty) + level;
+}
+
+sPlanWell PlanWellOf(const CPlayer &board) {
+    sPlanWell well{};
+    for (int32_t i = 0; i < GRID_CELLS; ++i) {
+        well.cells[i].type = board._critters[i].type;
+        well.cells[i].color = static_cast<int8_t>(board._critters[i].color);
+    }
+    return well;
+}
+
+bool DropPair(sPlanWell &well, const sCritter &first, const sCritter &second, sPlacement placement) {
+    const int32_t other = SecondColumn(placement);
+    if (placement.column < 0 || placement.column >= GRID_COLUMNS || other < 0 || other >= GRID_COLUMNS) return false;
+    if (placement.rotation == 3) return Land(well, other, second) && Land(well, placement.column, first);
+    return Land(well, placement.column, first) && Land(well, other, second);
+}
+
+int32_t ResolveWell(sPlanWell &well, const sPlanRules &rules) {
+    int32_t steps = 0;
+    for (;;) {
+        Compact(well);
+        bool went = false;
+        switch (rules.gameMode) {
+        case GAMEMODE_BLOB: went = BlobStep(well, rules.groupBlob); break;
+        case GAMEMODE_WATER: went = WaterStep(well, rules.groupWater); break;
+        default: went = AnimalStep(well); break;
+        }
+        if (!went) return steps;
+        ++steps;
+    }
+}
+
+sPlanResult PlanPair(const CPlayer &board, const sPlanRules &rules) {
+    sSearch search{rules};
+    const sHand &hand = board._critterInHand;
+    sPlanWell start = PlanWellOf(board);
+    search.Resolve(start);
+    int32_t heights[GRID_COLUMNS];
+    Heights(start, heights);
+    int32_t staged = 0;
+    for (const sCritter &garbage : board._blackcritters) staged += garbage.type != CRITTER_EMPTY;
+    const bool danger = staged >= kDangerGarbage || *std::max_element(heights, heights + GRID_COLUMNS) >= kDangerHeight;
+    const sHand *next = critterDistributor.PairAt(board._currentPieceInPot);
+
+    struct sCandidate {
+        sPlacement placement;
+        sPlanWell well;
+        int32_t fired;
+        int32_t score;
+    };
+    sCandidate candidates[std::size(kPlacements)];
+    int32_t count = 0;
+    for (const sPlacement placement : kPlacements) {
+        if (!Reachable(board, heights, placement)) continue;
+        sCandidate &c = candidates[count];
+        c.placement = placement;
+        c.well = start;
+        if (!DropPair(c.well, hand.critter[0], hand.critter[1], placement)) continue;
+        c.fired = FiredWorth(search.Resolve(c.well), danger);
+        c.score = c.fired + search.Worth(c.well);
+        ++count;
+    }
+    if (count == 0) return {{static_cast<int32_t>(hand.x) / CELL_WIDTH, hand.rotation}, search.resolved};
+    // Ties keep the order of the placements, so the plan never depends on the sort.
+    std::stable_sort(candidates, candidates + count,
+                     [](const sCandidate &a, const sCandidate &b) { return a.score > b.score; });
+    if (next && next->critter[0].type != CRITTER_EMPTY) {
+        const int32_t beam = std::min(count, kBeam);
+        for (int32_t b = 0; b < beam; ++b) {
+            sCandidate &c = candidates[b];
+            int32_t best = -1000000;
+            for (const sPlacement placement : kPlacements) {
+                sPlanWell well = c.well;
+                if (!DropPair(well, next->critter[0], next->critter[1], placement)) continue;
+                const int32_t fired = FiredWorth(search.Resolve(well), danger);
+                best = std::max(best, fired * 9 / 10 + search.Worth(well));
+            }
+            c.score = c.fired + best;
+        }
+        std::stable_sort(candidates, candidates + beam,
+                         [](const sCandidate &a, const sCandidate &b) { return a.score > b.score; });
+    }
+    return {candidates[0].placement, search.resolved};
+}
