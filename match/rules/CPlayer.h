@@ -261,11 +261,11 @@ public:
     sCritter _critters[GRID_CELLS]{};
     sSpark _sparks[2 * GRID_CELLS]{};
     sHand _critterInHand{};
-    int32_t _correctionTimer{}; // lock delay, 120 frames when full
-    int32_t _difficulty{};      // the match's, 0 to 3: animals and foods get garbage from 2 on
+    int32_t _correctionTimer{};    // lock delay, 120 frames when full
+    int32_t _difficulty{};         // the match's, 0 to 3: animals and foods get garbage from 2 on
     int32_t _computerDifficulty{}; // what this board's computer plays: the match's, or its own
-    int32_t _groupBlob{4};      // the smallest group that vanishes in blob mode
-    int32_t _groupWater{2};     // and in water mode
+    int32_t _groupBlob{4};         // the smallest group that vanishes in blob mode
+    int32_t _groupWater{2};        // and in water mode
     float _waterLevel{};
     float _sineScroll{};
     float _sineMultiplier{};

@@ -73,7 +73,8 @@ void StartMatchBoards(const sMatchSetup &setup) {
     for (int side = 0; side < 2; ++side) {
         CPlayer &board = player[side];
         board.SetRules(setup);
-        board._computerDifficulty = setup.computerDifficulty[side] >= 0 ? setup.computerDifficulty[side] : setup.difficulty;
+        board._computerDifficulty =
+            setup.computerDifficulty[side] >= 0 ? setup.computerDifficulty[side] : setup.difficulty;
         board.SetHandling(BoardHandling(setup, side));
         board.InitVictories();
         board.ResetScore();

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <random>
 
-#include "match/rules/setup.h"
 #include "match/rules/CDistributor.h"
 #include "match/rules/core.h"
 #include "match/rules/planner.h"
 #include "match/rules/random.h"
+#include "match/rules/setup.h"
 #include "tests/attacks/attack_fixture.h"
 
 namespace {
