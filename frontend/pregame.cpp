@@ -11,6 +11,7 @@
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KWindow.h"
+#include "match/rules/difficulty.h"
 
 const smenus difficulty[3] = {
     {0, 1, 311, 104, 340, 250, 360, 0.0f},
@@ -78,6 +79,9 @@ smenus gRowSwell[PREGAME_ROWS] = {};
 bool gOnlineOffered = false;
 constexpr int32_t kOnlineCentreX = 535;
 constexpr int32_t kOnlineY = 428;
+// Alone against the computer that place holds the fourth difficulty instead: EXPERT,
+// the computer that plans its chains.
+constexpr const char *kExpertCaption = "EXPERT";
 // The Play button's place.
 constexpr int32_t kPlayLeft = 252, kPlayTop = 423, kPlayWidth = 136, kPlayHeight = 57;
 
@@ -94,10 +98,13 @@ void MoveRowFocus(int32_t step) {
 void StepChoice(int32_t row, int32_t step) {
     switch (row) {
     case PREGAME_MODE: gGameMode = (gGameMode + step + 3) % 3; break;
-    case PREGAME_DIFFICULTY:
-        if (completeSettings.difficulty + step < 0 || completeSettings.difficulty + step > 2) return;
-        completeSettings.difficulty += step;
+    case PREGAME_DIFFICULTY: {
+        const int32_t highest = gOnlineOffered ? DIFFICULTY_HARD : DIFFICULTY_PLANNER;
+        const int32_t next = std::min(completeSettings.difficulty, highest) + step;
+        if (next < 0 || next > highest) return;
+        completeSettings.difficulty = next;
         break;
+    }
     case PREGAME_GROUP: {
         int32_t &size = gGameMode == 0 ? completeSettings.moxelMoxel : completeSettings.moxelWater;
         const int32_t next = ValidGroupSize(size) + step;
@@ -179,6 +186,25 @@ bool DisplayOnlineCaption() {
     return pressed;
 }
 
+// EXPERT at ONLINE's place: chosen like the other difficulties, drawn like them in
+// place when chosen (swollen while the row has the focus) and a pixel lower, half
+// faded, when not; a release on it chooses it.
+void DisplayExpertCaption(bool wasDown, bool down) {
+    const int32_t width = TextWidth(kExpertCaption, TEXT_LARGE);
+    const smenus spot = {0, 0, 0, width, TextHeight(TEXT_LARGE), kOnlineCentreX - width / 2, kOnlineY, 0.0f};
+    const sPoint p = SelectorPoint();
+    const bool chosen = completeSettings.difficulty == DIFFICULTY_PLANNER;
+    if (!down && wasDown && !chosen && IsInside(spot, p.x, p.y)) {
+        PlayClickSound();
+        completeSettings.difficulty = DIFFICULTY_PLANNER;
+    }
+    if (chosen)
+        DisplayTextCentred(kExpertCaption, kOnlineCentreX + gDecaloScroll, kOnlineY, TEXT_LARGE, 1.0f,
+                           gRowSwell[PREGAME_DIFFICULTY].sine == 0.0f ? 1.0f : RowZoom(PREGAME_DIFFICULTY));
+    else
+        DisplayTextCentred(kExpertCaption, kOnlineCentreX + gDecaloScroll, kOnlineY + 1, TEXT_LARGE, 0.5f);
+}
+
 // The row the keys are on, marked: a row of choices as a whole, Play, ONLINE.
 void DisplayRowMark() {
     if (gDecaloScroll != 0 || playLaunched) return;
@@ -188,7 +214,16 @@ void DisplayRowMark() {
     switch (gPreGameFocus.index) {
     case PREGAME_MODE: row(menuMain[kCaptionRow], menuMain[kCaptionRow + 2]); break;
     case PREGAME_GROUP: row(moxelCnt[0], moxelCnt[3]); break;
-    case PREGAME_DIFFICULTY: row(difficulty[0], difficulty[2]); break;
+    case PREGAME_DIFFICULTY:
+        // Alone, the row goes on to EXPERT.
+        if (!gOnlineOffered) {
+            const int32_t half = TextWidth(kExpertCaption, TEXT_LARGE) / 2;
+            DisplayFocusMarks(difficulty[0].dx, difficulty[0].dy, kOnlineCentreX + half,
+                              kOnlineY + TextHeight(TEXT_LARGE), 8);
+            break;
+        }
+        row(difficulty[0], difficulty[2]);
+        break;
     case PREGAME_PLAY: DisplayFocusMarks(kPlayLeft, kPlayTop, kPlayLeft + kPlayWidth, kPlayTop + kPlayHeight); break;
     case PREGAME_ONLINE: {
         const int32_t half = TextWidth("ONLINE", TEXT_LARGE) / 2;
@@ -225,14 +260,18 @@ void DisplayGameMode() {
 void DisplayDifficultyLevel() {
     const sPoint p = SelectorPoint();
     const bool down = MenuButtonDown();
+    // Two players play EXPERT as hard (the computer plays no part), and say so.
+    const int32_t shown =
+        gOnlineOffered ? std::min(completeSettings.difficulty, DIFFICULTY_HARD) : completeSettings.difficulty;
     for (int32_t row = 0; row < 3; ++row) {
         const smenus &item = difficulty[row];
-        if (!down && gDifficultyWasDown && IsInside(item, p.x, p.y) && completeSettings.difficulty != row) {
+        if (!down && gDifficultyWasDown && IsInside(item, p.x, p.y) && shown != row) {
             PlayClickSound();
             completeSettings.difficulty = row;
         }
-        DisplayChoice(item, completeSettings.difficulty == row, PREGAME_DIFFICULTY);
+        DisplayChoice(item, shown == row, PREGAME_DIFFICULTY);
     }
+    if (!gOnlineOffered) DisplayExpertCaption(gDifficultyWasDown, down);
     gDifficultyWasDown = down;
 }
 

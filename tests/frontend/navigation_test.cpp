@@ -149,12 +149,13 @@ TEST_F(Navigation, PreGameEndsWithEnterOnPlayOrEscape) {
     } cases[] = {
         {{K_VK_RETURN, K_VK_RETURN}, true, 0, 0, 4},
         {{K_VK_ESCAPE}, false, 0, 0, 4},
-        // Up from Play: difficulty, then group size, then the mode.
-        {{K_VK_RETURN, K_VK_UP, K_VK_RIGHT, K_VK_RIGHT, K_VK_RIGHT, K_VK_UP, K_VK_LEFT, K_VK_UP, K_VK_LEFT, K_VK_DOWN,
-          K_VK_DOWN, K_VK_DOWN, K_VK_RETURN},
+        // Up from Play: difficulty, then group size, then the mode. Alone, the
+        // difficulty row goes on past HARD to EXPERT and stops there.
+        {{K_VK_RETURN, K_VK_UP, K_VK_RIGHT, K_VK_RIGHT, K_VK_RIGHT, K_VK_RIGHT, K_VK_UP, K_VK_LEFT, K_VK_UP, K_VK_LEFT,
+          K_VK_DOWN, K_VK_DOWN, K_VK_DOWN, K_VK_RETURN},
          true,
          2,
-         2,
+         3,
          3},
         // In animals-and-food mode the group-size row is skipped.
         {{K_VK_RETURN, K_VK_UP, K_VK_UP, K_VK_UP, K_VK_RIGHT, K_VK_DOWN, K_VK_RIGHT, K_VK_DOWN, K_VK_RETURN},

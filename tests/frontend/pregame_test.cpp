@@ -87,6 +87,9 @@ const sReleaseCase kReleaseCases[] = {
     {"WaterGroupSize", 2, {{445, 340, true}, {445, 340, false}}, 0, 4, 3},
     {"GroupSizeReleasedOutside", 2, {{445, 340, true}, {445, 300, false}}, 0, 4, 2},
     {"NoGroupSizeForAnimalsAndFood", 1, {{545, 340, true}, {545, 340, false}}, 0, 4, 2},
+    // Alone, EXPERT sits where ONLINE is for two: centred on x 535 from y 428.
+    {"ExpertOnRelease", 0, {{543, 440, true}, {543, 440, false}}, 3, 4, 2},
+    {"ExpertReleasedOutside", 0, {{543, 440, true}, {543, 500, false}}, 0, 4, 2},
 };
 
 TEST_P(ReleaseSelectors, ChosenOnReleaseInside) {
