@@ -460,6 +460,10 @@ void DisplayScreen(int32_t frame) {
                       320 + s, kAloneY, 260);
     }
     DisplayTextCentred("DEFAULTS", 320 + s, kDefaultsY, TEXT_LARGE, 1.0f, Zoom(gItems[kDefaultsItem]));
+    if (IsFocused(gFocus, kDefaultsItem) && s == 0) {
+        const int32_t half = TextWidth("DEFAULTS", TEXT_LARGE) / 2;
+        DisplayFocusMarks(320 - half, kDefaultsY, 320 + half, kDefaultsY + TextHeight(TEXT_LARGE));
+    }
     if (gWordFrames > 0) --gWordFrames;
 }
 
