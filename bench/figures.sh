@@ -23,7 +23,8 @@ done < bench/packages.txt
 if ((${#missing[@]})); then
     root=()
     [[ $(id -u) -ne 0 ]] && root=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null
+    "${root[@]}" apt-get update -q >/dev/null
+    DEBIAN_FRONTEND=noninteractive "${root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null 2>&1
 fi
 
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
