@@ -359,13 +359,7 @@ bool COnlineMatch::run() {
     ForgetHeldNavigation();
     _theirKeysSince = BootClockMs();
     // Each player's name, for the host to show its watchers.
-    sNetPacket name{};
-    name.kind = PACKET_NAME;
-    name.name.side = static_cast<uint8_t>(_side);
-    const std::string own = OwnOnlineName();
-    name.name.length = static_cast<uint8_t>(std::min<size_t>(own.size(), NET_LONGEST_NAME_BYTES));
-    std::copy_n(own.data(), name.name.length, name.name.text);
-    send(name, true);
+    send(NetNamePacket(_side, OwnOnlineName()), true);
     while (_outcome == OUTCOME_PLAYING) {
         pump();
         if (_outcome != OUTCOME_PLAYING) break;
@@ -515,8 +509,12 @@ std::string LeaveMessage(ENUM_LEAVE why) {
     return "The other player left.";
 }
 
-bool DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
-    // The host's choices decide the match; this player's own settings are left as they are.
+namespace {
+
+// The screens and the replay of a match on the host's choices around `play`, which is
+// given the recorder; this player's own settings are left as they are.
+template <class Play>
+auto WithOnlineMatchScreens(const sNetStart &start, Play play) {
     BeginMatchScreens(2, start.skin);
     CReplayRecorder recorder;
     recorder.Begin(OnlineMatchSetup(start), start.gameMode, start.skin, LocalDate());
@@ -528,37 +526,27 @@ bool DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
     };
     SetMatchInPlay(keep);
     OpenMatchScreens();
-    bool again = false;
-    {
-        COnlineMatch match(link, start, localSide, recorder);
-        again = match.run();
-    }
+    const auto result = play(recorder);
     SetMatchInPlay(nullptr);
     SetRoundSeedSource(nullptr);
     keep();
     EndMatchScreens();
-    return again;
+    return result;
+}
+
+} // namespace
+
+bool DoTheOnlineGame(CNetLink &link, const sNetStart &start, int localSide) {
+    return WithOnlineMatchScreens(start, [&](CReplayRecorder &recorder) {
+        COnlineMatch match(link, start, localSide, recorder);
+        return match.run();
+    });
 }
 
 void DoTheWatchGame(CNetLink &link, const sNetPacket &start) {
-    const sNetStart &chosen = start.start;
-    BeginMatchScreens(2, chosen.skin);
-    CReplayRecorder recorder;
-    recorder.Begin(OnlineMatchSetup(chosen), chosen.gameMode, chosen.skin, LocalDate());
-    recorder.InputDelay(chosen.inputDelay);
-    StartOnlineMatchBoards(chosen, [&recorder](uint32_t seed) { return recorder.Seed(seed); });
-    const auto keep = [&recorder] {
-        sReplay replay;
-        if (recorder.Finish(&replay) && WorthKeeping(replay)) SaveReplay(replay);
-    };
-    SetMatchInPlay(keep);
-    OpenMatchScreens();
-    {
+    WithOnlineMatchScreens(start.start, [&](CReplayRecorder &recorder) {
         CWatchMatch match(link, start, recorder);
         match.run();
-    }
-    SetMatchInPlay(nullptr);
-    SetRoundSeedSource(nullptr);
-    keep();
-    EndMatchScreens();
+        return true;
+    });
 }

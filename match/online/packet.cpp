@@ -71,6 +71,15 @@ sHandling HandlingFromNet(const sNetHandling &handling) {
     return h;
 }
 
+sNetPacket NetNamePacket(int side, const std::string &name) {
+    sNetPacket p{};
+    p.kind = PACKET_NAME;
+    p.name.side = static_cast<uint8_t>(side);
+    p.name.length = static_cast<uint8_t>(std::min<size_t>(name.size(), NET_LONGEST_NAME_BYTES));
+    std::copy_n(name.data(), p.name.length, p.name.text);
+    return p;
+}
+
 std::vector<uint8_t> EncodePacket(const sNetPacket &packet) {
     std::vector<uint8_t> out = {kLetter0, kLetter1, NET_PROTOCOL_VERSION, packet.kind};
     switch (packet.kind) {

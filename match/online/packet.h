@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "match/rules/handling.h"
@@ -124,6 +125,8 @@ struct sNetPacket {
 sNetHandling NetHandling(const sHandling &handling);
 sHandling HandlingFromNet(const sNetHandling &handling);
 std::vector<uint8_t> EncodePacket(const sNetPacket &packet);
+// A PACKET_NAME of a side's player, cut to what a packet carries.
+sNetPacket NetNamePacket(int side, const std::string &name);
 ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out);
 // A short English name of a refusal, for the drop counters and messages.
 const char *DecodeResultName(ENUM_DECODE result);

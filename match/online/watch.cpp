@@ -6,14 +6,7 @@
 
 void CWatchers::send(uint32_t id, const sNetPacket &packet) { _link.sendToWatcher(id, EncodePacket(packet)); }
 
-void CWatchers::sendName(uint32_t id, int side) {
-    sNetPacket n{};
-    n.kind = PACKET_NAME;
-    n.name.side = static_cast<uint8_t>(side);
-    n.name.length = static_cast<uint8_t>(std::min<size_t>(_names[side].size(), NET_LONGEST_NAME_BYTES));
-    std::copy_n(_names[side].data(), n.name.length, n.name.text);
-    send(id, n);
-}
+void CWatchers::sendName(uint32_t id, int side) { send(id, NetNamePacket(side, _names[side])); }
 
 void CWatchers::setName(int side, const std::string &name) {
     if (_names[side] == name) return;
