@@ -6,6 +6,20 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 bash scripts/setup.sh --tests
 jobs="$(nproc)"
 
+# The browser build and its test, where emscripten and Chromium can be installed. Its
+# libraries (built once, then kept in ~/.cache/zimbrel-web) build beside the game's own
+# builds and tests; the page itself is built once those are done.
+web=""
+web_status=0
+mkdir -p build-web
+if bash scripts/setup.sh --web; then
+    web=1
+    nice bash web/deps.sh build-web >build-web/deps-run.log 2>&1 &
+    deps_pid=$!
+else
+    echo "test.sh: emscripten or Chromium cannot be installed here; the browser build and its test are left out"
+fi
+
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DZIMBREL_SANITIZE=ON -DZIMBREL_TESTS=ON -DZIMBREL_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZIMBREL_TESTS=ON -DZIMBREL_BENCH=ON >/dev/null
@@ -51,5 +65,17 @@ while (( waited < limit )); do
     waited=$(( waited + 10 ))
 done
 (( waited >= limit )) && echo "test.sh: still busy after ${limit} s; running the tests anyway"
+if [[ -n "$web" ]]; then
+    if ! wait "$deps_pid"; then
+        cat build-web/deps-run.log >&2
+        echo "test.sh: the browser build's libraries did not build" >&2
+        exit 1
+    fi
+    ./web.sh --build-only >/dev/null
+    # Debian's Python, for which python3-selenium is installed.
+    "${lowest[@]}" /usr/bin/python3 tests/web/browser_test.py build-web/game/page build build/tests/web/shots ||
+        web_status=$?
+fi
 # Every test, ending on CTest's summary.
 "${lowest[@]}" ctest --test-dir build --output-on-failure -j"$jobs"
+exit "$web_status"

@@ -12,3 +12,19 @@ Module.preRun.push(function () {
   // The game's keys go to the game only while its canvas has the focus.
   ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
 });
+
+// main() returns long after callMain() has: the game's screens wait under Asyncify, so
+// callMain() comes back at the first wait. Its real return is awaited here and the
+// runtime ended then (the game's exit handlers, then the page's onExit), as QUIT asks.
+Module.startGame = function (args) {
+  new Promise(function (resolve, reject) {
+    Asyncify.asyncPromiseHandlers = { resolve: resolve, reject: reject };
+    callMain(args);
+  }).then(function (status) {
+    try {
+      exit(status);
+    } catch (e) {
+      if (!(e instanceof ExitStatus) && e !== "unwind") throw e;
+    }
+  });
+};

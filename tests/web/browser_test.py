@@ -1,0 +1,376 @@
+#!/usr/bin/python3
+"""The page in headless Chromium, played with the keys as a player would, against the
+desktop game under Xvfb: the menu and the pre-game screen look the same in both, the
+music plays, a match starts and answers the keys, QUIT shows the page's own farewell,
+and a reload keeps a changed setting.
+
+    tests/web/browser_test.py PAGE_FOLDER DESKTOP_BUILD [SHOTS_FOLDER]
+
+Ends on "N passed, N failed". Chromium is the one on PATH (or ZIMBREL_CHROMIUM), driven
+through Debian's chromedriver with Selenium.
+"""
+import base64
+import functools
+import http.server
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+from selenium import webdriver
+from selenium.webdriver.chrome.options import Options
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+WIDTH, HEIGHT = 640, 480
+# The same-picture test's tolerances: all but 2% of the pixels at most 6 apart in every
+# channel, and a mean difference of at most 1.
+TOLERANCE, SHARE_BEYOND, MEAN_DIFFERENCE = 6, 0.02, 1.0
+# What moves on its own on both screens, and so differs with the moment: the bobbing
+# logo, the pointer (parked in the lower left corner) and the pre-game's PLAY button.
+LOGO = (0, 0, WIDTH, 130)
+POINTER = (0, 400, 60, HEIGHT)
+PLAY_BUTTON = (240, 415, 400, HEIGHT)
+PARK = (2, 470)  # where both pointers rest
+
+# Counts the frames the game shows and measures the sound it hands the browser: SDL
+# draws with putImageData and plays through a ScriptProcessorNode.
+INSTRUMENT = """
+window.zimbrelTest = { frames: 0, audioBlocks: 0, audioPeak: 0 };
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+  window.zimbrelTest.frames++;
+  return put.apply(this, args);
+};
+// SDL fills each block in its own onaudioprocess handler: the block is measured after it.
+const handler = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, "onaudioprocess");
+const make = AudioContext.prototype.createScriptProcessor;
+AudioContext.prototype.createScriptProcessor = function (...args) {
+  const node = make.apply(this, args);
+  let fill = null;
+  Object.defineProperty(node, "onaudioprocess", {
+    get: () => fill,
+    set(f) {
+      fill = f;
+      handler.set.call(node, function (e) {
+        f.call(this, e);
+        const t = window.zimbrelTest;
+        t.audioBlocks++;
+        for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c) {
+          const data = e.outputBuffer.getChannelData(c);
+          for (let i = 0; i < data.length; i += 7) t.audioPeak = Math.max(t.audioPeak, Math.abs(data[i]));
+        }
+      });
+    },
+  });
+  return node;
+};
+"""
+PREFS = "/home/web_user/.config/zimbrel/prefs.raw"
+
+results = []
+started = time.time()
+
+
+def check(name, ok, detail=""):
+    results.append(ok)
+    print("%s %s%s (%.0f s)" % ("PASS" if ok else "FAIL", name, ": " + detail if detail else "", time.time() - started),
+          flush=True)
+    return ok
+
+
+def difference(a, b):
+    """Share of pixels beyond the tolerance and the mean difference, outside the moving parts."""
+    masks = (LOGO, POINTER, PLAY_BUTTON)
+    beyond = total = count = 0
+    for y in range(HEIGHT):
+        row = y * WIDTH * 3
+        skip = [(x0, x1) for (x0, y0, x1, y1) in masks if y0 <= y < y1]
+        for x in range(WIDTH):
+            if any(x0 <= x < x1 for x0, x1 in skip):
+                continue
+            i = row + x * 3
+            d = max(abs(a[i] - b[i]), abs(a[i + 1] - b[i + 1]), abs(a[i + 2] - b[i + 2]))
+            beyond += d > TOLERANCE
+            total += d
+            count += 1
+    return beyond / count, total / count
+
+
+def same_picture(name, desktop, page):
+    share, mean = difference(desktop, page)
+    return check(name + " looks as on the desktop", share <= SHARE_BEYOND and mean <= MEAN_DIFFERENCE,
+                 "%.2f%% of the pixels beyond %d, mean difference %.2f" % (100 * share, TOLERANCE, mean))
+
+
+def png_to_rgb(png):
+    return subprocess.run(["convert", "png:-", "-depth", "8", "rgb:-"], input=png, capture_output=True,
+                          check=True).stdout
+
+
+def save(shots, name, rgb):
+    if shots:
+        subprocess.run(["convert", "-size", "%dx%d" % (WIDTH, HEIGHT), "-depth", "8", "rgb:-",
+                        os.path.join(shots, name + ".png")], input=rgb, check=True)
+
+
+class Desktop:
+    """The desktop game, copied into a scratch folder, on an X server of its own."""
+
+    def __init__(self, build, scratch):
+        self.folder = os.path.join(scratch, "desktop")
+        os.makedirs(os.path.join(self.folder, "home"))
+        shutil.copy2(os.path.join(build, "zimbrel"), self.folder)
+        shutil.copytree(os.path.join(build, "data"), os.path.join(self.folder, "data"))
+        for n in range(931, 990):
+            if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
+                break
+        self.display = ":%d" % n
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = dict(os.environ, DISPLAY=self.display, HOME=os.path.join(self.folder, "home"),
+                        SDL_AUDIODRIVER="dummy")
+        for _ in range(100):
+            if subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0:
+                break
+            time.sleep(0.1)
+        self.game = subprocess.Popen([os.path.join(self.folder, "zimbrel"), "--windowed"], cwd=self.folder,
+                                     env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = ""
+        for _ in range(150):
+            out = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Zimbrel$"], env=self.env,
+                                 capture_output=True, text=True).stdout.split()
+            if out:
+                self.window = out[0]
+                break
+            time.sleep(0.1)
+        self.xdo("mousemove", "--window", self.window, str(PARK[0]), str(PARK[1]))
+        # Xvfb draws OpenGL in software, so the driver notice shows first: Enter plays on.
+        time.sleep(1.0)
+        self.key("Return", 0)
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, capture_output=True)
+
+    def key(self, name, settle):
+        self.xdo("keydown", name)
+        time.sleep(0.12)
+        self.xdo("keyup", name)
+        time.sleep(settle)
+
+    def picture(self):
+        return subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"], env=self.env,
+                              capture_output=True, check=True).stdout
+
+    def close(self):
+        for p in (self.game, self.xvfb):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+
+
+class Page:
+    """The page in headless Chromium with a new, empty profile."""
+
+    def __init__(self, url, scratch):
+        options = Options()
+        options.binary_location = os.environ.get("ZIMBREL_CHROMIUM") or shutil.which("chromium") or "chromium"
+        for flag in ("--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     "--window-size=800,640", "--user-data-dir=" + os.path.join(scratch, "profile")):
+            options.add_argument(flag)
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
+        self.d = webdriver.Chrome(service=Service(driver), options=options)
+        self.d.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": INSTRUMENT})
+        self.url = url
+
+    def js(self, script):
+        return self.d.execute_script(script)
+
+    def wait(self, script, seconds=20):
+        end = time.time() + seconds
+        while time.time() < end:
+            value = self.js("return " + script)
+            if value:
+                return value
+            time.sleep(0.05)
+        return None
+
+    def open(self):
+        self.d.get(self.url)
+        return self.wait("window.zimbrelPage && zimbrelPage.ready && zimbrelPage.ready - zimbrelPage.loadStart")
+
+    def play(self):
+        self.d.find_element("id", "play").click()
+        # The pointer rests where the desktop's does.
+        canvas = self.d.find_element("id", "canvas")
+        w, h = canvas.size["width"], canvas.size["height"]
+        ActionChains(self.d).move_to_element_with_offset(
+            canvas, int((PARK[0] - WIDTH / 2) * w / WIDTH), int((PARK[1] - HEIGHT / 2) * h / HEIGHT)).perform()
+
+    def frames(self):
+        return self.js("return zimbrelTest.frames")
+
+    def wait_frames(self, count, seconds=30):
+        start = self.frames()
+        return self.wait("zimbrelTest.frames >= %d" % (start + count), seconds)
+
+    def press(self, name):
+        ActionChains(self.d).key_down(name).pause(0.12).key_up(name).perform()
+
+    def key(self, name, settle_frames):
+        self.press(name)
+        self.wait_frames(settle_frames)
+
+    def picture(self):
+        data = self.js("return document.getElementById('canvas').toDataURL('image/png').split(',')[1]")
+        return png_to_rgb(base64.b64decode(data))
+
+    def close(self):
+        self.d.quit()
+
+
+def serve(folder):
+    handler = functools.partial(QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def prefs(page):
+    """The page's settings file as its bytes, None when there is none."""
+    return page.js("try { return Array.from(Module.FS.readFile('%s')) } catch (e) { return null }" % PREFS)
+
+
+def main():
+    page_folder, build = sys.argv[1], sys.argv[2]
+    shots = sys.argv[3] if len(sys.argv) > 3 else ""
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+    scratch = tempfile.mkdtemp(prefix="zimbrel-web-")
+    server = serve(page_folder)
+    url = "http://127.0.0.1:%d/" % server.server_address[1]
+    desktop = page = None
+    try:
+        desktop = Desktop(build, scratch)
+        page = Page(url, scratch)
+        ready = page.open()
+        check("the page loads", bool(ready), "ready after %.0f ms" % (ready or 0))
+        clicked = time.time()
+        page.play()
+        first = page.wait("zimbrelTest.frames > 0")
+        check("the game draws after the click", bool(first),
+              "first frame %.0f ms after the click" % (1000 * (time.time() - clicked)))
+        # Both menus once their buttons have slid in.
+        page.wait_frames(150)
+        counted, t0 = page.frames(), time.time()
+        time.sleep(3)
+        rate = (page.frames() - counted) / (time.time() - t0)
+        check("the game loop runs", rate > 30, "%.1f frames a second" % rate)
+        state = page.js("return Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state")
+        peak = page.js("return zimbrelTest.audioPeak")
+        blocks = page.js("return zimbrelTest.audioBlocks")
+        check("the music plays", state == "running" and peak > 0.01,
+              "audio context %s, %d blocks, peak %.3f" % (state, blocks, peak))
+
+        d, menu = desktop.picture(), page.picture()
+        save(shots, "menu-desktop", d)
+        save(shots, "menu-page", menu)
+        same_picture("the menu", d, menu)
+
+        # 1 PLAYER with the keys: the first Enter puts the focus on it, the second chooses it.
+        for k, dk in ((Keys.ENTER, "Return"), (Keys.ENTER, "Return")):
+            desktop.key(dk, 0)
+            page.key(k, 20)
+        page.wait_frames(150)
+        time.sleep(max(0.0, 2.5 - 150 / 71.4))
+        d, p = desktop.picture(), page.picture()
+        save(shots, "pregame-desktop", d)
+        save(shots, "pregame-page", p)
+        same_picture("the pre-game screen", d, p)
+
+        # PLAY: the first Enter puts the focus on it, the second presses it; then a few moves.
+        page.key(Keys.ENTER, 10)
+        page.key(Keys.ENTER, 280)
+        for k in (Keys.LEFT, Keys.LEFT, Keys.SPACE, Keys.UP, Keys.RIGHT, Keys.DOWN):
+            page.key(k, 10)
+        match = page.picture()
+        save(shots, "match-page", match)
+        share, _ = difference(p, match)
+        check("the match starts and runs", share > 0.2 and bool(page.wait_frames(30)),
+              "%.0f%% of the picture changed from the pre-game screen" % (100 * share))
+
+        # Escape leaves the match (the round's opening takes no keys): pressed until the menu shows.
+        for _ in range(6):
+            page.key(Keys.ESCAPE, 100)
+            if difference(menu, page.picture())[0] < 0.05:
+                break
+        check("Escape leaves the match for the menu", difference(menu, page.picture())[0] < 0.05)
+        page.key(Keys.ESCAPE, 10)  # the focus on QUIT
+        page.press(Keys.ENTER)
+        left = page.wait("zimbrelPage.exited")
+        shown = page.js("return !document.getElementById('quit').hidden")
+        check("QUIT shows the page's farewell", bool(left) and shown)
+        if shots:
+            page.d.save_screenshot(os.path.join(shots, "quit.png"))
+        time.sleep(0.5)  # the storage's write-back
+        first = prefs(page)
+
+        # A reload, OPTIONS with the keys: the music one step softer; back; QUIT.
+        page.open()
+        page.play()
+        page.wait_frames(150)
+        for k, settle in ((Keys.DOWN, 10), (Keys.DOWN, 10), (Keys.DOWN, 10), (Keys.ENTER, 150), (Keys.DOWN, 10),
+                          (Keys.LEFT, 10), (Keys.ESCAPE, 150), (Keys.ESCAPE, 10)):
+            page.key(k, settle)
+        page.press(Keys.ENTER)
+        page.wait("zimbrelPage.exited")
+        time.sleep(0.5)
+        changed = prefs(page)
+
+        # Another reload: the file is there before the game starts, and the game, started and
+        # left at once, writes back the setting it read.
+        page.open()
+        kept = prefs(page)
+        page.play()
+        page.wait_frames(150)
+        page.key(Keys.ESCAPE, 10)
+        page.press(Keys.ENTER)
+        page.wait("zimbrelPage.exited")
+        again = prefs(page)
+        check("a reload keeps a changed setting",
+              first is not None and changed is not None and changed != first and kept == changed == again,
+              "prefs.raw %s by OPTIONS, %s by the reload, %s by the game after it" % (
+                  "changed" if changed != first else "not changed", "kept" if kept == changed else "lost",
+                  "kept" if again == changed else "lost"))
+    except Exception:
+        traceback.print_exc()
+        check("the test ran to its end", False)
+    finally:
+        if page:
+            page.close()
+        if desktop:
+            desktop.close()
+        server.shutdown()
+        shutil.rmtree(scratch, ignore_errors=True)
+    passed = sum(results)
+    print("%d passed, %d failed" % (passed, len(results) - passed))
+    return 0 if all(results) and results else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
