@@ -41,7 +41,11 @@ PARK = (2, 470)  # where both pointers rest
 # Counts the frames the game shows and measures the sound it hands the browser: SDL
 # draws with putImageData and plays through a ScriptProcessorNode.
 INSTRUMENT = """
-window.zimbrelTest = { frames: 0, audioBlocks: 0, audioPeak: 0 };
+window.zimbrelTest = { frames: 0, audioBlocks: 0, audioPeak: 0, saveKeyKept: null };
+// Left Ctrl+S turns the left well's pair: the browser must not take it for "save the page".
+window.addEventListener("keydown", (e) => {
+  if (e.ctrlKey && e.key === "s") window.zimbrelTest.saveKeyKept = e.defaultPrevented;
+});
 const put = CanvasRenderingContext2D.prototype.putImageData;
 CanvasRenderingContext2D.prototype.putImageData = function (...args) {
   window.zimbrelTest.frames++;
@@ -291,6 +295,9 @@ def main():
         save(shots, "menu-desktop", d)
         save(shots, "menu-page", menu)
         same_picture("the menu", d, menu)
+        ActionChains(page.d).key_down(Keys.CONTROL).send_keys("s").key_up(Keys.CONTROL).perform()
+        check("Left Ctrl+S stays the game's", page.wait("zimbrelTest.saveKeyKept !== null", 5) and
+              page.js("return zimbrelTest.saveKeyKept") is True)
 
         # 1 PLAYER with the keys: the first Enter puts the focus on it, the second chooses it.
         for k, dk in ((Keys.ENTER, "Return"), (Keys.ENTER, "Return")):
