@@ -151,8 +151,10 @@ void KMiscTools::messageBox(const char *caption, const char *message) {
 void KMiscTools::setMessageBoxHook(MessageBoxHook hook) { gMessageBoxHook = hook ? hook : showSdlBox; }
 
 uint32_t KMiscTools::getTheTicks() {
+    // A system without a boot clock (the browser's page) seeds from the time of
+    // day instead: a constant would deal every match and round alike.
     timespec now;
-    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return 0;
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0 && clock_gettime(CLOCK_REALTIME, &now) != 0) return 0;
     return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000u +
                                  static_cast<uint64_t>(now.tv_nsec) / 1000000u);
 }

@@ -76,6 +76,7 @@ AudioContext.prototype.createScriptProcessor = function (...args) {
 };
 """
 PREFS = "/home/web_user/.config/zimbrel/prefs.raw"
+REPLAYS = "/home/web_user/.local/share/zimbrel"
 
 results = []
 started = time.time()
@@ -255,6 +256,38 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+def start_match(page):
+    """PLAY on the pre-game screen (the first Enter puts the focus on it); the picture a
+    moment into the first round."""
+    page.key(Keys.ENTER, 10)
+    page.key(Keys.ENTER, 280)
+    return page.picture()
+
+
+def leave_match(page, menu):
+    """Escape (which the round's opening may not take yet) until the menu shows."""
+    for _ in range(6):
+        page.key(Keys.ESCAPE, 100)
+        if difference(menu, page.picture())[0] < 0.05:
+            return True
+    return False
+
+
+def replay_seeds(page):
+    """The seeds of every replay the page has saved, oldest first, each as one line."""
+    return page.js("""
+      const folder = "%s";
+      let names = [];
+      try { names = Module.FS.readdir(folder).filter((n) => n.endsWith(".replay")).sort(); } catch (e) {}
+      return names.map((n) => {
+        const text = Module.FS.readFile(folder + "/" + n, { encoding: "utf8" });
+        const at = text.indexOf("[seeds]");
+        if (at < 0) return "";
+        const end = text.indexOf("\\n[", at + 1);
+        return text.slice(at + 7, end < 0 ? undefined : end).replace(/values\\s*=/, "").trim().split(/\\s+/).join(" ");
+      });""" % REPLAYS)
+
+
 def prefs(page):
     """The page's settings file as its bytes, None when there is none."""
     return page.js("try { return Array.from(Module.FS.readFile('%s')) } catch (e) { return null }" % PREFS)
@@ -311,8 +344,7 @@ def main():
         same_picture("the pre-game screen", d, p)
 
         # PLAY: the first Enter puts the focus on it, the second presses it; then a few moves.
-        page.key(Keys.ENTER, 10)
-        page.key(Keys.ENTER, 280)
+        start_match(page)
         for k in (Keys.LEFT, Keys.LEFT, Keys.SPACE, Keys.UP, Keys.RIGHT, Keys.DOWN):
             page.key(k, 10)
         match = page.picture()
@@ -321,12 +353,9 @@ def main():
         check("the match starts and runs", share > 0.2 and bool(page.wait_frames(30)),
               "%.0f%% of the picture changed from the pre-game screen" % (100 * share))
 
-        # Escape leaves the match (the round's opening takes no keys): pressed until the menu shows.
-        for _ in range(6):
-            page.key(Keys.ESCAPE, 100)
-            if difference(menu, page.picture())[0] < 0.05:
-                break
-        check("Escape leaves the match for the menu", difference(menu, page.picture())[0] < 0.05)
+        # A match is kept as a replay once it has lasted ten seconds.
+        page.wait_frames(800, 60)
+        check("Escape leaves the match for the menu", leave_match(page, menu))
         page.key(Keys.ESCAPE, 10)  # the focus on QUIT
         page.press(Keys.ENTER)
         left = page.wait("zimbrelPage.exited")
@@ -349,12 +378,21 @@ def main():
         time.sleep(0.5)
         changed = prefs(page)
 
-        # Another reload: the file is there before the game starts, and the game, started and
-        # left at once, writes back the setting it read.
+        # Another reload: the file is there before the game starts, and the game writes back
+        # the setting it read. Its match deals other pairs than the first visit's.
         page.open()
         kept = prefs(page)
         page.play()
         page.wait_frames(150)
+        for k in (Keys.ENTER, Keys.ENTER):
+            page.key(k, 20)
+        page.wait_frames(150)
+        start_match(page)
+        page.wait_frames(800, 60)
+        leave_match(page, menu)
+        seeds = replay_seeds(page)
+        check("each visit deals its own pairs", len(seeds) == 2 and seeds[0] != seeds[1],
+              "the replays' seeds: %s" % " / ".join(seeds))
         page.key(Keys.ESCAPE, 10)
         page.press(Keys.ENTER)
         page.wait("zimbrelPage.exited")
