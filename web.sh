@@ -8,8 +8,12 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 bash scripts/setup.sh --web
 jobs="${ZIMBREL_WEB_JOBS:-$(nproc)}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
-# The data generators and the art's generated sources run on this machine.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The data generators and the art's generated sources run on this machine. As with
+# play.sh, a first build folder leaves out the tests and benchmarks, whose tools this
+# does not install; one that ./test.sh has set up keeps them.
+options=()
+[[ -f build/CMakeCache.txt ]] || options=(-DZIMBREL_TESTS=OFF -DZIMBREL_BENCH=OFF)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 cmake --build build -j"$jobs" --target zimbrel_data zimbrel_embedded_art zimbrel_text_glyphs
 deps="$(ZIMBREL_WEB_JOBS="$jobs" bash web/deps.sh build-web | tail -1)"
 emcmake cmake -S . -B build-web/game -DCMAKE_BUILD_TYPE=Release -DZIMBREL_WEB_DEPS="$deps" \
