@@ -17,7 +17,8 @@ constexpr int32_t kBeam = 8; // wells of the first pair the next pair is tried o
 constexpr int32_t kSpawnColumn = 3;
 constexpr int32_t kPairTurnFrames = 10; // frames a slide takes across one column
 constexpr int32_t kLongChain = 6;       // steps worth firing when not in danger
-constexpr int32_t kDangerHeight = 8;    // a column this tall makes any chain worth it
+constexpr int32_t kComfortHeight = 6;   // stacks grow freely up to this many critters
+constexpr float kFastFall = 4.0f;       // pixels a frame from which the comfort shrinks
 constexpr int32_t kDangerGarbage = 6;   // garbage waiting to land makes any chain worth it
 
 int32_t Index(int32_t column, int32_t row) { return row * GRID_COLUMNS + column; }
@@ -185,6 +186,8 @@ void Heights(const sPlanWell &well, int32_t *heights) {
 
 struct sSearch {
     const sPlanRules &rules;
+    // Critters a column may hold at ease, and from which any chain is worth firing.
+    int32_t comfort = kComfortHeight;
     int32_t resolved = 0;
 
     int32_t Resolve(sPlanWell &well) {
@@ -239,9 +242,9 @@ struct sSearch {
         int32_t worth = potential * potential * 60 + potential * 20;
         for (int32_t column = 0; column < GRID_COLUMNS; ++column) {
             const int32_t h = heights[column];
-            if (h > 6) worth -= (h - 6) * (h - 6) * 40;
+            if (h > comfort) worth -= (h - comfort) * (h - comfort) * 40;
             // The pairs come in over columns 2 to 4: a stack there loses the round soonest.
-            if (column >= 2 && column <= 4 && h >= 9) worth -= 4000;
+            if (column >= 2 && column <= 4 && h >= comfort + 3) worth -= 4000;
         }
         for (int32_t i = 0; i < GRID_CELLS; ++i) {
             const sPlanCell cell = well.cells[i];
@@ -284,7 +287,7 @@ bool Reachable(const CPlayer &board, const int32_t *heights, sPlacement placemen
     const float depth = placement.rotation == 3 ? 2.0f * CELL_HEIGHT : CELL_HEIGHT;
     for (int32_t column = lo; column <= hi; ++column) {
         const int32_t distance = std::abs(column - from);
-        const float frames = static_cast<float>((distance + 1) * kPairTurnFrames);
+        const float frames = static_cast<float>(std::max(distance, 1) * kPairTurnFrames);
         const float bottom = hand.y + fall * frames + depth;
         // A little to spare: the pair must not come to rest on the way.
         if (bottom > static_cast<float>((GRID_ROWS - heights[column]) * CELL_HEIGHT) - 4.0f) return false;
@@ -343,7 +346,20 @@ sPlanResult PlanPair(const CPlayer &board, const sPlanRules &rules) {
     Heights(start, heights);
     int32_t staged = 0;
     for (const sCritter &garbage : board._blackcritters) staged += garbage.type != CRITTER_EMPTY;
-    const bool danger = staged >= kDangerGarbage || *std::max_element(heights, heights + GRID_COLUMNS) >= kDangerHeight;
+    // A fast pair reaches fewer columns over a tall stack; in water mode the water
+    // lifts the stack towards the top, where it floats out and loses.
+    const float fall = std::min(8.0f, static_cast<float>(board._computerSpeed) * board._speedLevel);
+    int32_t ceiling = GRID_ROWS;
+    if (rules.gameMode == GAMEMODE_WATER) {
+        // A critter loses where its row's top is above the water's lowest swell.
+        const float surface = 100.0f + 3.0f * board._destWaterLevel - 24.0f;
+        const int32_t lowestSafeRow = static_cast<int32_t>((414.0f - surface) / CELL_HEIGHT) + 1;
+        ceiling = std::clamp(GRID_ROWS - lowestSafeRow, 3, GRID_ROWS);
+    }
+    search.comfort = std::min(kComfortHeight, ceiling - 4) - (fall >= kFastFall ? 2 : 0);
+    search.comfort = std::max(search.comfort, 1);
+    const bool danger =
+        staged >= kDangerGarbage || *std::max_element(heights, heights + GRID_COLUMNS) >= search.comfort + 2;
     const sHand *next = critterDistributor.PairAt(board._currentPieceInPot);
 
     struct sCandidate {

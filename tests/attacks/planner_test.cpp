@@ -135,6 +135,7 @@ TEST_F(PlannerTest, ItSteersWithTheComputersStepsAndNeverThroughACritter) {
         sRoundEndRules rules;
         rules.holdLevel = true;
         int planned = 0, checked = 0;
+        bool disturbed[2] = {false, false};
         for (int frame = 0; frame < 20000; ++frame) {
             float x[2];
             int32_t pair[2];
@@ -151,7 +152,15 @@ TEST_F(PlannerTest, ItSteersWithTheComputersStepsAndNeverThroughACritter) {
                 ASSERT_TRUE(board._plans);
                 ASSERT_EQ(board._computerSpeed, std::min(12, DIFFICULTY_HARD + gCurrentLevel));
                 const sHand &hand = board._critterInHand;
+                if (board._currentPieceInPot != pair[side]) disturbed[side] = false;
                 if (hand.critter[0].type == CRITTER_EMPTY || board._currentPieceInPot != pair[side]) continue;
+                // A special's end may turn a cleared cell black again in the pair's way,
+                // and the rules then put a pair that comes to rest between two columns
+                // back on one: such a pair's flight is the rules', not the steering's.
+                for (int32_t i = 0; i < GRID_CELLS; ++i)
+                    disturbed[side] = disturbed[side] ||
+                                      (before[side][i] == CRITTER_EMPTY && board._critters[i].type != CRITTER_EMPTY);
+                if (disturbed[side]) continue;
                 ASSERT_LE(std::fabs(hand.x - x[side]), 4.0f) << "frame " << frame;
                 // While a chain still resolves under a pair already dealt, the stack may
                 // fall into the pair's way; only a well at rest is held to it.
