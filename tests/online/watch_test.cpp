@@ -200,4 +200,50 @@ TEST(Watch, WatchersThatSendKeysFloodOrLieAreDroppedAndTheMatchGoesOn) {
     EXPECT_EQ(match.host.rollback.mismatch(), -1);
 }
 
+TEST(Watch, AFeedTakesOnlyWhatAHostSendsInItsOrder) {
+    sNetPacket start{};
+    start.kind = PACKET_WATCH_START;
+    start.start = kStart;
+    sNetPacket frames{};
+    frames.kind = PACKET_FRAMES;
+    frames.frames.count = 3;
+    sNetPacket later = frames;
+    later.frames.firstFrame = 3;
+    sNetPacket gap = frames;
+    gap.frames.firstFrame = 7;
+    sNetPacket keys{};
+    keys.kind = PACKET_KEYS;
+    sNetPacket yes{};
+    yes.kind = PACKET_CONTINUE;
+    yes.goOn = 1;
+    sNetPacket leave{};
+    leave.kind = PACKET_LEAVE;
+    leave.leave = LEAVE_DECLINED;
+
+    CWatchFeed feed;
+    EXPECT_EQ(feed.take(frames), CWatchFeed::BROKEN) << "frames before the start";
+    EXPECT_EQ(feed.take(yes), CWatchFeed::BROKEN) << "an answer before the start";
+    EXPECT_EQ(feed.take(start), CWatchFeed::TAKEN);
+    EXPECT_EQ(feed.take(start), CWatchFeed::BROKEN) << "a second start";
+    EXPECT_EQ(feed.take(frames), CWatchFeed::TAKEN);
+    EXPECT_EQ(feed.take(gap), CWatchFeed::BROKEN) << "frames past a gap";
+    EXPECT_EQ(feed.take(frames), CWatchFeed::BROKEN) << "frames again";
+    EXPECT_EQ(feed.take(later), CWatchFeed::TAKEN);
+    EXPECT_EQ(feed.received(), 6u);
+    EXPECT_EQ(feed.take(keys), CWatchFeed::BROKEN) << "a player's keys";
+    bool goOn = false;
+    EXPECT_FALSE(feed.nextAnswer(&goOn));
+    EXPECT_EQ(feed.take(yes), CWatchFeed::TAKEN);
+    EXPECT_TRUE(feed.nextAnswer(&goOn));
+    EXPECT_TRUE(goOn);
+    EXPECT_EQ(feed.take(leave), CWatchFeed::ENDED);
+    EXPECT_EQ(feed.endedBy(), LEAVE_DECLINED);
+    EXPECT_STREQ(WatchEndMessage(LEAVE_DECLINED), "The players do not go on.");
+    EXPECT_STREQ(WatchEndMessage(LEAVE_CLOSED), "A player left the match.");
+    // Behind by more than a second it plays 8 frames a pass, else one.
+    EXPECT_EQ(WatchFramesThisPass(0), 0u);
+    EXPECT_EQ(WatchFramesThisPass(40), 1u);
+    EXPECT_EQ(WatchFramesThisPass(500), 8u);
+}
+
 } // namespace
