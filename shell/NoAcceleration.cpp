@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "frontend/navigation.h"
+#include "frontend/text.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KMiscTools.h"
@@ -26,6 +27,9 @@ void DrawNotice(KGraphic *page) {
     page->blitRect(0, 0, 640, 480, 0, 0);
 }
 
+// The focused button is marked on its left, clear of it swollen: the buttons stand
+// too close together, and the second too near the edge, for a mark either side.
+// The lettering is loaded once the keys first move the focus.
 void DrawFocusedNotice(KGraphic *page, const sFocus &focus) {
     DrawNotice(page);
     for (int i = 0; i < 2; ++i) {
@@ -36,6 +40,13 @@ void DrawFocusedNotice(KGraphic *page, const sFocus &focus) {
                               static_cast<float>(button.x2), static_cast<float>(button.y2),
                               static_cast<int16_t>(button.dx), static_cast<int16_t>(button.dy), 0.0f, HoverZoom(button),
                               1.0f);
+    }
+    if (focus.index == NOTICE_CONTINUE || focus.index == NOTICE_WEB) {
+        LoadTextSheet();
+        const smenus &button = gNoticeButtons[focus.index];
+        const int32_t width = button.x2 - button.x1, height = button.y2 - button.y1;
+        DisplayTextCentred(">", button.dx - width / 10 - 12, button.dy + (height - TextHeight(TEXT_LARGE)) / 2,
+                           TEXT_LARGE);
     }
     KWindow::flipBackBuffer(true);
 }
@@ -82,6 +93,8 @@ bool NoAcceleration() {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     delete page;
+    // The menu loads the lettering again with its pictures.
+    FreeTextSheet();
 
     const bool web =
         chosen != kNoFocus ? chosen == NOTICE_WEB : IsOnDriverHelpButton(KInput::getMouseX(), KInput::getMouseY());
