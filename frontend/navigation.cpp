@@ -30,6 +30,8 @@ constexpr int kMoves = NAV_BACK + 1;
 
 // Which moves were held at the last reading.
 bool gWasHeld[kMoves] = {};
+// Moves whose key went down afresh as the screen opened: the next reading takes them.
+bool gFresh[kMoves] = {};
 
 // The keys have moved since the pointer last did; where the pointer was then.
 bool gKeysLead = false;
@@ -61,8 +63,9 @@ ENUM_NAV ReadNavigation() {
     ReadHeld(held);
     ENUM_NAV move = NAV_NONE;
     for (int nav = NAV_UP; nav < kMoves; ++nav) {
-        if (move == NAV_NONE && held[nav] && !gWasHeld[nav]) move = static_cast<ENUM_NAV>(nav);
+        if (move == NAV_NONE && ((held[nav] && !gWasHeld[nav]) || gFresh[nav])) move = static_cast<ENUM_NAV>(nav);
         gWasHeld[nav] = held[nav];
+        gFresh[nav] = false;
     }
     if (move != NAV_NONE) gKeysLead = true;
     return move;
@@ -70,7 +73,16 @@ ENUM_NAV ReadNavigation() {
 
 bool PointerShown() { return !gKeysLead; }
 
-void ForgetHeldNavigation() { ReadHeld(gWasHeld); }
+void ForgetHeldNavigation() {
+    // A key pressed just now, as the screen opened, and taken by no screen before
+    // is a press here, not one held from before.
+    for (int nav = NAV_UP; nav < kMoves; ++nav) gFresh[nav] = false;
+    for (const sNavKey &k : kNavKeys)
+        if (KInput::isNewPress(k.key)) gFresh[k.nav] = true;
+    ReadHeld(gWasHeld);
+    for (int nav = NAV_UP; nav < kMoves; ++nav)
+        if (gFresh[nav]) gWasHeld[nav] = false;
+}
 
 void FollowPointer(sFocus &focus) {
     const int32_t x = KInput::getMouseX();

@@ -6,11 +6,47 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 void *KInput::_hwnd = nullptr;
 
 namespace {
+
+// Presses that come and go between two readings (a key tapped between two frames,
+// a touchpad's tap, whose press and release arrive together) are kept: each
+// press the window's events bring is read as down at the next reading moment,
+// held or not, and as it physically is from the moment after on.
+bool gPendingKey[SDL_NUM_SCANCODES]; // went down since the last reading moment
+bool gLatchedKey[SDL_NUM_SCANCODES]; // went down before this moment: reads as down in it
+bool gUnread[SDL_NUM_SCANCODES];     // latched, and no reading of the key has said so yet
+bool gPendingClick = false;
+bool gLatchedClick = false;
+double gMomentAt = -1.0;
+
+int SDLCALL watchPresses(void *, SDL_Event *event) {
+    if (event->type == SDL_KEYDOWN && !event->key.repeat && event->key.keysym.scancode < SDL_NUM_SCANCODES)
+        gPendingKey[event->key.keysym.scancode] = true;
+    if (event->type == SDL_MOUSEBUTTONDOWN && event->button.button == SDL_BUTTON_LEFT) gPendingClick = true;
+    return 0;
+}
+
+// One reading moment serves every reading of the next millisecond (a frame reads
+// its keys and its pointer in well under one, and each pump asks the X server):
+// pumping brings SDL's key state up to the instant, handled events or not, and
+// the presses seen since the moment before become this moment's.
+void beginMoment() {
+    const double now = KMiscTools::getPreciseMilliseconds();
+    if (gMomentAt >= 0.0 && now >= gMomentAt && now - gMomentAt < 1.0) return;
+    gMomentAt = now;
+    SDL_PumpEvents();
+    std::copy(std::begin(gPendingKey), std::end(gPendingKey), std::begin(gLatchedKey));
+    std::copy(std::begin(gPendingKey), std::end(gPendingKey), std::begin(gUnread));
+    std::fill(std::begin(gPendingKey), std::end(gPendingKey), false);
+    gLatchedClick = gPendingClick;
+    gPendingClick = false;
+}
 
 struct sPointer {
     int x, y;
@@ -53,18 +89,47 @@ sPointer readGamePointer(void *window) {
 }
 
 bool isDown(const Uint8 *state, int32_t scancode) {
-    return scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES && state[scancode] != 0;
+    return scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES &&
+           (state[scancode] != 0 || gLatchedKey[scancode]);
+}
+
+// The key's two places as SDL numbers them: under the other Num Lock state a
+// keypad key means something else, and only its second place counts.
+struct sPlaces {
+    int32_t first, second;
+};
+bool placesOf(EKeyboardLayout key, sPlaces &places) {
+    if (key >= kKeyCount) return false;
+    const sPlatformKey *platform = platformKeyOf(KeyboardLayout[key].virtualKey);
+    if (platform == nullptr) return false;
+    const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
+    if ((platform->lock == LOCK_NUM_ON && !numLock) || (platform->lock == LOCK_NUM_OFF && numLock)) {
+        places = {platform->also, SDL_SCANCODE_UNKNOWN};
+        return true;
+    }
+    places = {platform->keycode != 0 ? SDL_GetScancodeFromKey(platform->keycode) : platform->scancode, platform->also};
+    return true;
 }
 
 } // namespace
 
-void KInput::initInput(void *window) { _hwnd = window; }
+void KInput::initInput(void *window) {
+    _hwnd = window;
+    // Presses from here on, into the game window; none made before (the start-up dialog's).
+    SDL_DelEventWatch(watchPresses, nullptr);
+    SDL_AddEventWatch(watchPresses, nullptr);
+    std::fill(std::begin(gPendingKey), std::end(gPendingKey), false);
+    gPendingClick = false;
+}
 
 int16_t KInput::getMouseX() { return static_cast<int16_t>(readGamePointer(_hwnd).x); }
 
 int16_t KInput::getMouseY() { return static_cast<int16_t>(readGamePointer(_hwnd).y); }
 
-bool KInput::getLeftButtonState() { return readGamePointer(_hwnd).left; }
+bool KInput::getLeftButtonState() {
+    beginMoment();
+    return readGamePointer(_hwnd).left || gLatchedClick;
+}
 
 // SDL keeps no hide count, so one call of either undoes any number of the other.
 void KInput::showPointer() { SDL_ShowCursor(SDL_ENABLE); }
@@ -72,26 +137,24 @@ void KInput::showPointer() { SDL_ShowCursor(SDL_ENABLE); }
 void KInput::hidePointer() { SDL_ShowCursor(SDL_DISABLE); }
 
 bool KInput::isPressed(EKeyboardLayout key) {
-    if (key >= kKeyCount) return false;
-    const sPlatformKey *platform = platformKeyOf(KeyboardLayout[key].virtualKey);
-    if (platform == nullptr) return false;
-    // Pumping brings SDL's key state up to the instant, handled events or not;
-    // once serves every key read in the next moment (a frame reads its keys
-    // in well under a millisecond, and each pump asks the X server).
-    static double pumpedAt = -1.0;
-    const double now = KMiscTools::getPreciseMilliseconds();
-    if (pumpedAt < 0.0 || now < pumpedAt || now - pumpedAt >= 1.0) {
-        SDL_PumpEvents();
-        pumpedAt = now;
-    }
-    const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
-    // Under the other Num Lock state a keypad key means something else; only its second place counts.
-    if ((platform->lock == LOCK_NUM_ON && !numLock) || (platform->lock == LOCK_NUM_OFF && numLock)) {
-        return isDown(SDL_GetKeyboardState(nullptr), platform->also);
-    }
-    const int32_t scancode = platform->keycode != 0 ? SDL_GetScancodeFromKey(platform->keycode) : platform->scancode;
+    beginMoment();
+    sPlaces places;
+    if (!placesOf(key, places)) return false;
     const Uint8 *state = SDL_GetKeyboardState(nullptr);
-    return isDown(state, scancode) || isDown(state, platform->also);
+    if (!isDown(state, places.first) && !isDown(state, places.second)) return false;
+    for (int32_t scancode : {places.first, places.second})
+        if (scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES) gUnread[scancode] = false;
+    return true;
+}
+
+bool KInput::isNewPress(EKeyboardLayout key) {
+    beginMoment();
+    sPlaces places;
+    if (!placesOf(key, places)) return false;
+    auto unread = [](int32_t scancode) {
+        return scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES && gUnread[scancode];
+    };
+    return unread(places.first) || unread(places.second);
 }
 
 void KInput::waitForKeyRelease(EKeyboardLayout key) {

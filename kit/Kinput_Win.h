@@ -5,9 +5,12 @@
 
 #include <cstdint>
 
-// Live keyboard and mouse state: every answer is the physical state at the
-// moment of the call, whether or not the window's events have been handled.
-// Nothing is queued; callers keep their own previous states to find edges.
+// Keyboard and mouse state: every answer is the physical state at the moment of
+// the call, whether or not the window's events have been handled, except that a
+// press the game window saw since the reading moment before (a millisecond's
+// readings make one moment) reads as down, even if it is over: a tap between
+// two frames is one frame down, then up. Callers keep their own previous
+// states to find edges.
 class KInput {
 public:
     // The window (KWindow::getWindowHandle()) whose game space the mouse is
@@ -23,6 +26,10 @@ public:
     static void hidePointer();
     // Left and right Shift, and left and right Control, are separate keys.
     static bool isPressed(EKeyboardLayout key);
+    // Whether the key went down since the reading moment before this one (a
+    // fresh press, still held or already released) and no isPressed has said so
+    // yet: a press the screen before has not taken, not a key held from before.
+    static bool isNewPress(EKeyboardLayout key);
     // Returns once the key is up; at once if it is up already.
     static void waitForKeyRelease(EKeyboardLayout key);
     // The key's name as the player's keyboard layout labels it ("Z", "Left

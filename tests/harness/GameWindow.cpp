@@ -43,6 +43,11 @@ bool CGameWindow::takeOkWithEnter() {
     return waitGameWindow();
 }
 
+bool CGameWindow::takeOkHoldingEnter(int ms) {
+    run({"xdotool", "keydown", "Return", "sleep", std::to_string(ms / 1000.0), "keyup", "Return"}, {_x.displayEnv()});
+    return waitGameWindow();
+}
+
 bool CGameWindow::waitFirstPicture() {
     return waitFor([&](const sImage &s) { return s.shareNear(on({0, 0, 640, 480}), {0, 0, 0}) < 0.5; }, kSlowStartMs);
 }

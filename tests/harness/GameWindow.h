@@ -42,6 +42,9 @@ public:
     bool takeOk();
     // The same with the Enter key, no pointer moved.
     bool takeOkWithEnter();
+    // Enter held on "Ok" for exactly ms milliseconds, down and up in one go
+    // (the dialog reads it from its events): true once the game window is open.
+    bool takeOkHoldingEnter(int ms);
     // Waits for the window's first picture (the notice's, under Xvfb).
     bool waitFirstPicture();
     // Starts the game with options that skip the dialog (--windowed) and waits

@@ -1,9 +1,14 @@
 // Keys and the mouse in a 640 by 480 window, driven with xdotool. No test
 // handles the window's events between pressing and reading: what KInput
-// reports is the live state, not what the event loop has seen.
+// reports is the live state (and the presses since the reading before), not
+// what the event loop has seen.
 #include "tests/kit_input/InputDesk.h"
 
 #include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -119,6 +124,36 @@ TEST_F(InputTest, LeftButtonReadsDownWhileHeld) {
     ASSERT_TRUE(desk::xdotool({"mousedown", "3"}));
     EXPECT_FALSE(KInput::getLeftButtonState()) << "the right button is not the left";
     ASSERT_TRUE(desk::xdotool({"mouseup", "3"}));
+}
+
+// A press whose release comes before the next reading (a key tapped between two
+// frames, a touchpad's tap) reads as down at that reading and up from the one
+// after, for a key and for the left button; a press already taken is no new one.
+TEST_F(InputTest, APressReleasedBeforeTheNextReadingReadsOnceDownThenUp) {
+    using namespace std::chrono_literals;
+    struct sCase {
+        const char *name;
+        std::vector<std::string> tap;
+        std::function<bool()> down;
+    };
+    const sCase cases[] = {
+        {"P", {"keydown", "p", "keyup", "p"}, [] { return KInput::isPressed(K_VK_P); }},
+        {"left button", {"mousedown", "1", "mouseup", "1"}, [] { return KInput::getLeftButtonState(); }},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.down());
+        ASSERT_TRUE(desk::xdotool(c.tap));
+        std::this_thread::sleep_for(5ms);
+        // Each try is a reading moment of its own: the first after the tap has arrived reads it.
+        EXPECT_TRUE(desk::eventually(c.down));
+        std::this_thread::sleep_for(5ms);
+        EXPECT_FALSE(c.down()) << "down for longer than one reading";
+    }
+    ASSERT_TRUE(desk::xdotool({"keydown", "p", "keyup", "p"}));
+    EXPECT_TRUE(desk::eventually([] { return KInput::isNewPress(K_VK_P); }));
+    EXPECT_TRUE(KInput::isPressed(K_VK_P));
+    EXPECT_FALSE(KInput::isNewPress(K_VK_P)) << "still new once read";
 }
 
 TEST_F(InputTest, OneShowUndoesAnyNumberOfHides) {

@@ -154,6 +154,8 @@ bool KInput::getLeftButtonState() { return leftButton; }
 void KInput::showPointer() {}
 void KInput::hidePointer() {}
 bool KInput::isPressed(EKeyboardLayout key) { return keyDown && keyDown(key); }
+// Scripted keys are states, with no presses of their own.
+bool KInput::isNewPress(EKeyboardLayout) { return false; }
 const char *KInput::getKeyName(EKeyboardLayout key) { return key == K_VK_SPACE ? "SPACE" : "KEY"; }
 void KInput::waitForKeyRelease(EKeyboardLayout key) {
     while (isPressed(key)) {

@@ -186,6 +186,26 @@ TEST_F(Shell, FullScreenShowsTheGameSpaceScaledWithBars) {
     ASSERT_TRUE(x.closeWindow(window));
     expectExit(0);
 }
+// The driver notice takes a new Enter from its first picture on, tapped however
+// briefly, and never the Enter still held from the dialog's Ok.
+TEST(ShellNotice, TakesANewEnterNotTheOneHeldFromTheDialog) {
+    for (const bool heldOnOk : {true, false}) {
+        SCOPED_TRACE(heldOnOk ? "Enter held 300 ms on Ok" : "Ok clicked, Enter at the first picture");
+        CXvfb x{1280, 1024};
+        CGame game{x};
+        CGameWindow window{x, game};
+        ASSERT_TRUE(window.startToDialog()) << game.log();
+        ASSERT_TRUE(heldOnOk ? window.takeOkHoldingEnter(300) : window.takeOk()) << game.log();
+        ASSERT_TRUE(window.waitFirstPicture()) << game.log();
+        if (heldOnOk) {
+            EXPECT_FALSE(window.waitMainMenu(1500)) << "the Enter held from the dialog passed the notice";
+        }
+        // Down and up at once, as a tap between two readings.
+        ASSERT_EQ(harness::run({"xdotool", "key", "--delay", "0", "Return"}, {x.displayEnv()}), 0);
+        EXPECT_TRUE(window.waitMainMenu()) << "the notice did not take a new Enter\n" << game.log();
+    }
+}
+
 // Without a desktop there is nothing to show: the game says so and fails.
 TEST(ShellWithoutDisplay, ExitsWithCodeOneAndAMessage) {
     CXvfb x{640, 480};

@@ -111,4 +111,6 @@ bool KInput::getLeftButtonState() { return false; }
 void KInput::showPointer() {}
 void KInput::hidePointer() {}
 bool KInput::isPressed(EKeyboardLayout key) { return headless::KeysDown().count(key) != 0; }
+// Keys set down here are states, with no presses of their own.
+bool KInput::isNewPress(EKeyboardLayout) { return false; }
 void KInput::waitForKeyRelease(EKeyboardLayout) {}
