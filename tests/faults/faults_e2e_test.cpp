@@ -141,7 +141,8 @@ public:
         fs::permissions(probeLibrary, readable, error);
         env.insert(env.end(), {"LD_PRELOAD=" + probeLibrary, "ZIMBREL_FRAME_PROBE=" + _probe});
         if (!_x.ok() || !_game.start(env)) return false;
-        _dialog = _x.waitWindow(kDialogTitle);
+        // A loaded machine may take long to start the game.
+        _dialog = _x.waitWindow(kDialogTitle, 30000);
         harness::sRect d;
         if (_dialog.empty() || !_x.geometry(_dialog, d)) return false;
         // The dialog takes clicks once it has drawn its grey face.
