@@ -16,6 +16,7 @@
 #include "kit/KPad.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
+#include "match/boardsounds.h"
 #include "match/incoming.h"
 #include "match/input.h"
 #include "match/music.h"
@@ -277,6 +278,7 @@ void Calculate() {
     else
         gRecorder.Input(input);
     MatchFrame(input);
+    PlayBoardSounds();
 }
 
 void DrawMatchFrame() {

@@ -1,37 +1,11 @@
 #include "match/online/core.h"
 
+#include "match/boardsounds.h"
 #include "match/rules/CPlayer.h"
 #include "match/rules/checksum.h"
 #include "match/rules/core.h"
 #include "match/rules/replay_run.h"
-
-namespace {
-
-// Puts the board sounds away for one silent frame and back after it.
-class CBoardSoundsAway {
-public:
-    explicit CBoardSoundsAway(bool away) : _away(away) { swapAll(); }
-    ~CBoardSoundsAway() { swapAll(); }
-    CBoardSoundsAway(const CBoardSoundsAway &) = delete;
-    CBoardSoundsAway &operator=(const CBoardSoundsAway &) = delete;
-
-private:
-    // The first swap puts the samples here and leaves nothing to play; the second puts them back.
-    void swapAll() {
-        if (!_away) return;
-        for (int i = 0; i < 5; ++i) std::swap(_combo[i], snd_combo[i]);
-        std::swap(_black, snd_black);
-        std::swap(_rotate, snd_rotate);
-        std::swap(_cissors, snd_cissors);
-        std::swap(_thunder, snd_thunder);
-    }
-
-    bool _away;
-    KSound *_combo[5] = {};
-    KSound *_black = nullptr, *_rotate = nullptr, *_cissors = nullptr, *_thunder = nullptr;
-};
-
-} // namespace
+#include "match/rules/sounds.h"
 
 // A counter through a mixing function.
 uint32_t OnlineRoundSeed(uint32_t matchSeed, uint32_t draw) {
@@ -48,10 +22,14 @@ sMatchSnapshot COnlineCore::save() const { return TakeMatchSnapshot(); }
 
 void COnlineCore::restore(const sMatchSnapshot &snapshot) { RestoreMatchSnapshot(snapshot); }
 
+// A frame played again was heard the first time: its sounds are dropped.
 bool COnlineCore::step(uint8_t leftKeys, uint8_t rightKeys, bool silent) {
-    CBoardSoundsAway away(silent);
     const uint8_t input[2] = {leftKeys, rightKeys};
     MatchFrame(input);
+    if (silent)
+        ClearBoardSounds();
+    else
+        PlayBoardSounds();
     return RoundIsOver();
 }
 

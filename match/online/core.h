@@ -3,7 +3,7 @@
 
 // The match's rules as the rollback plays them: one frame over the program's two
 // boards and queue, the whole rule state saved and put back, both wells' checksum.
-// A frame played again is silent: the board sounds are away while it runs.
+// A frame played again is silent: its sounds are dropped, not played.
 
 #include <cstdint>
 #include <functional>

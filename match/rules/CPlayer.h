@@ -15,8 +15,8 @@
 //   water.cpp      the water level
 //   computer.cpp   the computer opponent
 //   board/render*.cpp, board/effects_draw.cpp   drawing (library zimbrel_board_render)
-// Nothing here needs a window: sounds go through KSound; the steering reads the frame's
-// input mask (match/rules/input.h), never the keys.
+// Nothing here needs a window: sounds are asked for (match/rules/sounds.h), never
+// played; the steering reads the frame's input mask (match/rules/input.h), never the keys.
 // All time is counted in frames; positions of the pair are pixels inside the well.
 
 #include <cstdint>
@@ -357,7 +357,7 @@ private:
     void DisplayMaluses(int32_t left);
     bool CanStillFallBlackCritter();
     void TransferBlackCritter();
-    bool StartMalus(int32_t firstFrame, int32_t lastFrame, int32_t speed, KSound *sound);
+    bool StartMalus(int32_t firstFrame, int32_t lastFrame, int32_t speed, bool thunder);
 
     // water.cpp
     void MakeWave();
@@ -400,8 +400,6 @@ extern KSound *snd_cissors;
 extern KSound *snd_thunder;
 void LoadBoardSounds(); // a second call finds them loaded
 void FreeBoardSounds();
-// Starts a board sample, then sets that playback to factor times the effects volume.
-void PlayBoardSample(KSound *sound, int32_t factor);
 
 // Critter sprite tables, one row per colour (sprites.cpp).
 extern const ssprite spriteAnimo[5];

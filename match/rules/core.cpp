@@ -5,6 +5,7 @@
 #include "match/rules/CDistributor.h"
 #include "match/rules/CPlayer.h"
 #include "match/rules/planner.h"
+#include "match/rules/sounds.h"
 
 int32_t gnbPlayers = 1;
 int32_t gCurrentLevel = 1;
@@ -117,6 +118,7 @@ void SetComputerSpeeds() {
 }
 
 void MatchFrame(const uint8_t input[2]) {
+    ClearBoardSounds();
     // Every frame, so that a new level speeds the computer up at once.
     SetComputerSpeeds();
     player[0].SetInput(input[0]);

@@ -1,6 +1,7 @@
 #include "match/rules/CPlayer.h"
 
 #include "match/rules/random.h"
+#include "match/rules/sounds.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ bool CPlayer::Animate(CPlayer *other) {
         // One sound per delivery, however many frames it takes.
         if (!_sndBlackPlayed) {
             _sndBlackPlayed = true;
-            PlayBoardSample(snd_black, 7);
+            HearBoardSound(SOUND_BLACK, 7);
         }
         TransferBlackCritter();
         return false;
@@ -165,7 +166,7 @@ bool CPlayer::IsGameFinished(CPlayer *other) {
         if (cell.type == CRITTER_EMPTY) continue;
         AddSpark(column, GRID_ROWS - 1, cell.type, cell.color, cell.anim);
         cell.type = CRITTER_EMPTY;
-        PlayBoardSample(snd_combo[0], 1);
+        HearBoardSound(SOUND_COMBO_1, 1);
     }
     return true;
 }

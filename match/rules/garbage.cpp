@@ -1,7 +1,7 @@
 #include "match/rules/CPlayer.h"
 
-#include "kit/KSound.h"
 #include "match/rules/random.h"
+#include "match/rules/sounds.h"
 
 // An attack turns each unit into a staged black critter, or in blob mode into a
 // scissors or a lightning that blackens the receiver's highest critter at once.
@@ -76,13 +76,13 @@ void CPlayer::AddBlackCritter(int32_t qty, bool net_addToCounter) {
 }
 
 // The scissors' sound comes with its sprites; the lightning's starts with it.
-bool CPlayer::addScisors() { return StartMalus(kScissorsFirst, kScissorsLast, kScissorsSpeed, nullptr); }
+bool CPlayer::addScisors() { return StartMalus(kScissorsFirst, kScissorsLast, kScissorsSpeed, false); }
 
-bool CPlayer::addEclair() { return StartMalus(kLightningFirst, kLightningLast, kLightningSpeed, snd_thunder); }
+bool CPlayer::addEclair() { return StartMalus(kLightningFirst, kLightningLast, kLightningSpeed, true); }
 
 // The victim is the highest critter not yet black, the leftmost of equally high ones.
 // It turns black at once and shows one still sprite until its animation ends.
-bool CPlayer::StartMalus(int32_t firstFrame, int32_t lastFrame, int32_t speed, KSound *sound) {
+bool CPlayer::StartMalus(int32_t firstFrame, int32_t lastFrame, int32_t speed, bool thunder) {
     int32_t victim = 0;
     while (victim < GRID_CELLS && (_critters[victim].type == CRITTER_EMPTY || _critters[victim].color == COLOR_BLACK))
         ++victim;
@@ -106,7 +106,7 @@ bool CPlayer::StartMalus(int32_t firstFrame, int32_t lastFrame, int32_t speed, K
         slot.toBlack = victim;
         slot.flipx = EffectRandomBelow(2) != 0;
         slot.sourceMoxel = shown;
-        if (sound && !sound->isPlaying()) PlayBoardSample(sound, kThunderVolume);
+        if (thunder) HearBoardSound(SOUND_THUNDER, kThunderVolume, true);
         break;
     }
     return true;
@@ -127,9 +127,8 @@ void CPlayer::AnimateMaluses() {
     for (sMalusAnimation &slot : _maluses) {
         if (!slot.alive) continue;
         // Two scissors at once share one playing sample.
-        if (slot.frame >= kScissorsSoundFirst && slot.frame <= kScissorsSoundLast && snd_cissors &&
-            !snd_cissors->isPlaying())
-            PlayBoardSample(snd_cissors, kScissorsVolume);
+        if (slot.frame >= kScissorsSoundFirst && slot.frame <= kScissorsSoundLast)
+            HearBoardSound(SOUND_SCISSORS, kScissorsVolume, true);
         if (++slot.timer < slot.speed) continue;
         slot.timer = 0;
         if (++slot.frame > slot.maxFrame) {

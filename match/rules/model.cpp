@@ -1,6 +1,5 @@
 #include "match/rules/CPlayer.h"
 
-#include "frontend/settings.h"
 #include "kit/KMiscTools.h"
 #include "kit/KSound.h"
 #include "match/rules/random.h"
@@ -53,12 +52,6 @@ void FreeBoardSounds() {
     for (KSound *&sound : snd_combo) DeleteShared(sound);
     DeleteShared(snd_thunder);
     DeleteShared(snd_cissors);
-}
-
-void PlayBoardSample(KSound *sound, int32_t factor) {
-    if (!sound) return;
-    sound->playSample();
-    sound->setVolume(factor * completeSettings.volSfx);
 }
 
 // The effects' stream starts from the same seed, turned, so that a round's sparks and

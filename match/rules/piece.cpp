@@ -4,6 +4,7 @@
 
 #include "kit/KCollision.h"
 #include "match/rules/CDistributor.h"
+#include "match/rules/sounds.h"
 
 namespace {
 
@@ -318,7 +319,7 @@ bool CPlayer::TurnInPlace(int32_t direction) {
         hand.sineSpeed = 0;
     } else {
         hand.sineSpeed = direction == kTurnBack ? -1 : 1;
-        PlayBoardSample(snd_rotate, 2);
+        HearBoardSound(SOUND_ROTATE, 2);
     }
     CalculateCritter2Position();
     return turned;
@@ -342,7 +343,7 @@ bool CPlayer::HalfTurn() {
         hand = before;
         return false;
     }
-    PlayBoardSample(snd_rotate, 2);
+    HearBoardSound(SOUND_ROTATE, 2);
     hand.sineAround = AngleOf(hand.rotation);
     hand.sineSpeed = 0;
     return true;
@@ -396,7 +397,7 @@ bool CPlayer::CanRotate() {
     if (hand.x2 < 0.0f || hand.x2 > kRightmostX || hand.y2 > kBottomY) return false;
     if (HitOtherCritter(Trunc(hand.x2), Trunc(hand.y2))) return false;
     if (HitOtherCritter(Trunc(hand.x), Trunc(hand.y))) return false;
-    PlayBoardSample(snd_rotate, 7);
+    HearBoardSound(SOUND_ROTATE, 7);
     return true;
 }
 

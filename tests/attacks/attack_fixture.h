@@ -5,18 +5,29 @@
 
 #include <initializer_list>
 
+#include "match/boardsounds.h"
 #include "match/rules/CPlayer.h"
 
 // Reaches the board's private steps that these rules are made of.
+// A special's sounds are heard as they are asked for, as a match hears each frame's.
 struct CPlayerTestAccess {
-    static bool addScisors(CPlayer &board) { return board.addScisors(); }
-    static bool addEclair(CPlayer &board) { return board.addEclair(); }
-    static void AnimateMaluses(CPlayer &board) { board.AnimateMaluses(); }
+    static bool addScisors(CPlayer &board) { return Heard(board.addScisors()); }
+    static bool addEclair(CPlayer &board) { return Heard(board.addEclair()); }
+    static void AnimateMaluses(CPlayer &board) {
+        board.AnimateMaluses();
+        PlayBoardSounds();
+    }
     static void TransferBlackCritter(CPlayer &board) { board.TransferBlackCritter(); }
     static void MakeWave(CPlayer &board) { board.MakeWave(); }
     static void RemoveWater(CPlayer &board, int32_t amount) { board.RemoveWater(amount); }
     static bool FindTopMatch(CPlayer &board, sPossibility *possibility) { return board.FindTopMatch(possibility); }
     static int32_t GetColumnAltitude(CPlayer &board, int32_t column) { return board.GetColumnAltitude(column); }
+
+private:
+    static bool Heard(bool started) {
+        PlayBoardSounds();
+        return started;
+    }
 };
 using Access = CPlayerTestAccess;
 

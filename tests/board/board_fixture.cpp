@@ -3,11 +3,15 @@
 #include <sstream>
 
 #include "frontend/settings.h"
+#include "match/boardsounds.h"
 #include "match/input.h"
 #include "match/rules/random.h"
+#include "match/rules/sounds.h"
 
+// The sounds the rules asked for are heard first, as a match hears each frame's.
 std::vector<headless::sSoundCall> &SoundCalls() {
     static std::vector<headless::sSoundCall> calls;
+    PlayBoardSounds();
     return calls;
 }
 
@@ -70,6 +74,7 @@ std::vector<std::string> Rows(const CPlayer &board, int fromRow) {
 }
 
 void BoardTest::SetUp() {
+    ClearBoardSounds();
     completeSettings = sGameSettings{7, 9, 2, 4, 0, 1, 0};
     LoadBoardSounds();
     ReleaseKeys();

@@ -9,6 +9,7 @@
 
 #include "frontend/bindings.h"
 #include "frontend/text.h"
+#include "match/boardsounds.h"
 #include "match/input.h"
 #include "match/music.h"
 #include "match/replay_store.h"
@@ -368,6 +369,7 @@ TEST_F(GameTest, GameLoopPlaysTheMatchTheCoreRulesPlay) {
             held = KeysFor(frame);
             const uint8_t input[2] = {ReadLiveInput(player[0]), ReadLiveInput(player[1])};
             MatchFrame(input);
+            PlayBoardSounds();
             if (RoundIsOver()) on = PlayRoundEnd(rules);
             ASSERT_EQ(Capture(&seen), game[frame]) << "frame " << frame;
             if (!on) {
