@@ -12,6 +12,7 @@
 #include "kit/KSound.h"
 #include "kit/KUserFiles.h"
 #include "kit/KWindow.h"
+#include "match/boardsounds.h"
 #include "match/game.h"
 #include "match/replay.h"
 #include "match/rules/CPlayer.h"

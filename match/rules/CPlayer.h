@@ -26,7 +26,6 @@
 #include "match/rules/setup.h"
 
 class KGraphic;
-class KSound;
 
 // Well geometry: 6 columns by 11 rows of 40 by 38 pixel cells, index = row * 6 + column.
 constexpr int32_t GRID_COLUMNS = 6;
@@ -390,16 +389,6 @@ private:
 // The two boards: [0] the left well (always a human), [1] the right well.
 // Defined once by the program that runs them (the game's shell, a test, the simulator).
 extern CPlayer player[2];
-
-// Samples shared by both boards, null until LoadBoardSounds: a program loads them once
-// its sound has started (never while its static objects are built), and frees them.
-extern KSound *snd_combo[5];
-extern KSound *snd_black;
-extern KSound *snd_rotate;
-extern KSound *snd_cissors;
-extern KSound *snd_thunder;
-void LoadBoardSounds(); // a second call finds them loaded
-void FreeBoardSounds();
 
 // Critter sprite tables, one row per colour (sprites.cpp).
 extern const ssprite spriteAnimo[5];

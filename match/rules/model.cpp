@@ -1,29 +1,6 @@
 #include "match/rules/CPlayer.h"
 
-#include "kit/KMiscTools.h"
-#include "kit/KSound.h"
 #include "match/rules/random.h"
-
-KSound *snd_combo[5] = {};
-KSound *snd_black = nullptr;
-KSound *snd_rotate = nullptr;
-KSound *snd_cissors = nullptr;
-KSound *snd_thunder = nullptr;
-
-namespace {
-
-void LoadShared(KSound *&sound, const char *name) {
-    if (sound) return;
-    sound = new KSound;
-    sound->loadSample(KMiscTools::makeFilePath(name), 200, false);
-}
-
-void DeleteShared(KSound *&sound) {
-    delete sound;
-    sound = nullptr;
-}
-
-} // namespace
 
 CPlayer::CPlayer() {
     _sndBlackPlayed = false;
@@ -32,26 +9,6 @@ CPlayer::CPlayer() {
     _fadeGlow = 0.0f;
     _fadeSpeed = 0.02f;
     oldSpaceBarState = false;
-}
-
-void LoadBoardSounds() {
-    LoadShared(snd_combo[0], "data\\audio\\combo0.wav");
-    LoadShared(snd_combo[1], "data\\audio\\combo1.wav");
-    LoadShared(snd_combo[2], "data\\audio\\combo2.wav");
-    LoadShared(snd_combo[3], "data\\audio\\combo3.wav");
-    LoadShared(snd_combo[4], "data\\audio\\combo4.wav");
-    LoadShared(snd_black, "data\\audio\\blacks.wav");
-    LoadShared(snd_rotate, "data\\audio\\rotate.wav");
-    LoadShared(snd_thunder, "data\\audio\\thunder.wav");
-    LoadShared(snd_cissors, "data\\audio\\scissors.wav");
-}
-
-void FreeBoardSounds() {
-    DeleteShared(snd_black);
-    DeleteShared(snd_rotate);
-    for (KSound *&sound : snd_combo) DeleteShared(sound);
-    DeleteShared(snd_thunder);
-    DeleteShared(snd_cissors);
 }
 
 // The effects' stream starts from the same seed, turned, so that a round's sparks and

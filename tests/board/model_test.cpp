@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "match/boardsounds.h"
 #include "match/rules/random.h"
 
 namespace {

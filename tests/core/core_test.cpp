@@ -4,6 +4,7 @@
 
 #include "frontend/bindings.h"
 #include "frontend/settings.h"
+#include "match/boardsounds.h"
 #include "match/input.h"
 #include "match/rules/CDistributor.h"
 #include "match/rules/CPlayer.h"

@@ -1,15 +1,11 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails naming every include of match/rules/ outside what the README's layout allows:
-# the rules' own headers, the kit's collision test and text file readers and, until
-# the rules are weaned of them, the kit's sound and file path headers (the board
-# samples, which the boards still load); of the system's headers, none of SDL, OpenGL
-# or X.
+# the rules' own headers and the kit's collision test and text file readers; of the
+# system's headers, none of SDL, OpenGL or X.
 set(allowed
     kit/KCollision.h
     kit/KIniText.h
-    kit/KDataFile.h
-    kit/KSound.h
-    kit/KMiscTools.h)
+    kit/KDataFile.h)
 file(GLOB sources ${SOURCE}/match/rules/*.h ${SOURCE}/match/rules/*.cpp)
 set(faults "")
 foreach(source IN LISTS sources)
