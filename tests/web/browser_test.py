@@ -366,16 +366,17 @@ def main():
         time.sleep(0.5)  # the storage's write-back
         first = prefs(page)
 
-        # A reload, OPTIONS with the keys: the music one step softer; back; QUIT.
+        # A reload, OPTIONS with the keys: the music one step softer; back to the menu. Then
+        # the page is hidden (its tab closed, say), and the game, never told, has saved.
         page.open()
         page.play()
         page.wait_frames(150)
         for k, settle in ((Keys.DOWN, 10), (Keys.DOWN, 10), (Keys.DOWN, 10), (Keys.ENTER, 150), (Keys.DOWN, 10),
-                          (Keys.LEFT, 10), (Keys.ESCAPE, 150), (Keys.ESCAPE, 10)):
+                          (Keys.LEFT, 10), (Keys.ESCAPE, 150)):
             page.key(k, settle)
-        page.press(Keys.ENTER)
-        page.wait("zimbrelPage.exited")
-        time.sleep(0.5)
+        page.js("Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });"
+                "document.dispatchEvent(new Event('visibilitychange'));")
+        time.sleep(0.5)  # the storage's write-back
         changed = prefs(page)
 
         # Another reload: the file is there before the game starts, and the game writes back
@@ -399,7 +400,7 @@ def main():
         again = prefs(page)
         check("a reload keeps a changed setting",
               first is not None and changed is not None and changed != first and kept == changed == again,
-              "prefs.raw %s by OPTIONS, %s by the reload, %s by the game after it" % (
+              "prefs.raw %s by OPTIONS (saved as the page was hidden), %s by the reload, %s by the game after it" % (
                   "changed" if changed != first else "not changed", "kept" if kept == changed else "lost",
                   "kept" if again == changed else "lost"))
     except Exception:
