@@ -37,6 +37,8 @@ constexpr int32_t kBlackBlob = 136, kSpikyBlack = 96, kLightning = 148, kScissor
 constexpr int32_t kJoinRight = 1, kJoinBoth = 5, kJoinLeft = 2;
 
 constexpr int32_t kLeft = 40, kWidth = 560, kLineGap = 20;
+// A critter's cell on a page.
+constexpr int32_t kCell = 40, kRow = 38;
 
 // Writes text in lines no wider than `width`, breaking between words; returns
 // the y below the last line.
@@ -143,6 +145,37 @@ void PageWater(int32_t s) {
                    x, std::max(below, y + 50) + 8, kWidth);
 }
 
+// A chain of three steps in a well three columns wide, a panel for each step: the
+// well as that step's group goes (the pair has just landed in the first), then the
+// well emptied. Rows top to bottom; 0 empty, else 1 + the blob's colour.
+constexpr int32_t kChainRows = 4, kChainColumns = 3;
+constexpr int8_t kChainSteps[4][kChainRows][kChainColumns] = {
+    {{4, 1, 4}, {2, 4, 4}, {2, 2, 2}, {1, 1, 1}},
+    {{0, 0, 0}, {0, 1, 4}, {4, 4, 4}, {1, 1, 1}},
+    {{0, 0, 0}, {0, 0, 0}, {0, 1, 0}, {1, 1, 1}},
+    {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+};
+
+void PageChains(int32_t s) {
+    Title("CHAINS", s);
+    const int32_t y = DisplayWrapped("The critters above a group that vanishes fall, and may make the next group: "
+                                     "one pair sets off step after step, each worth more than the last. EXPERT plays "
+                                     "this way.",
+                                     kLeft + s, 160, kWidth);
+    static const char *const labels[4] = {"STEP 1", "STEP 2", "STEP 3", "ALL GONE"};
+    constexpr int32_t kPanelGap = 26;
+    const int32_t top = y + 26;
+    for (int32_t panel = 0; panel < 4; ++panel) {
+        const int32_t x = kLeft + s + panel * (kChainColumns * kCell + kPanelGap);
+        for (int32_t row = 0; row < kChainRows; ++row)
+            for (int32_t column = 0; column < kChainColumns; ++column) {
+                const int8_t cell = kChainSteps[panel][row][column];
+                if (cell != 0) DrawTile(kBlobs[cell - 1], x + column * kCell, top + row * kRow);
+            }
+        DisplayTextCentred(labels[panel], x + kChainColumns * kCell / 2, top - 22, TEXT_SMALL);
+    }
+}
+
 void PageRounds(int32_t s) {
     Title("ROUNDS AND LEVELS", s);
     int32_t y = DisplayWrapped("When a well overflows, both wells drain and the round goes to the other player, who "
@@ -225,7 +258,7 @@ void PageKeys(int32_t s) {
     DisplayWrapped("P or a pad's START pauses and plays on; ESC or a pad's BACK leaves the match.", x, y, kWidth);
 }
 
-void (*const kPages[])(int32_t) = {PageGoal, PageBlobs, PageFood, PageWater, PageRounds, PageKeys};
+void (*const kPages[])(int32_t) = {PageGoal, PageBlobs, PageFood, PageWater, PageChains, PageRounds, PageKeys};
 constexpr int32_t kPageCount = sizeof kPages / sizeof kPages[0];
 
 // The scenery arrows of the options screen turn the pages here.
