@@ -441,17 +441,21 @@ void CNetLink::run() {
             _stopForTestMs = 0;
         }
         if (stopFor) std::this_thread::sleep_for(std::chrono::milliseconds(stopFor));
-        if (state == LINK_CLOSED && !goodbyeStarted) break;
+        // With the player gone the host's watchers still hear how the match ended.
+        if (state == LINK_CLOSED && !goodbyeStarted && _watchers.empty()) break;
         if ((stop || closing) && !goodbyeStarted) {
-            if (!_peer || state != LINK_CONNECTED) break;
+            const bool player = _peer && state == LINK_CONNECTED;
+            if (!player && _watchers.empty()) break;
             serviceOnce(0); // the queued packets leave before the goodbye
-            enet_peer_disconnect_later(_peer, NetHelloWord());
+            if (player) enet_peer_disconnect_later(_peer, NetHelloWord());
             for (const sWatcher &w : _watchers) enet_peer_disconnect_later(w.peer, NetHelloWord());
             goodbyeStarted = enet_time_get();
         }
-        if (goodbyeStarted && (enet_time_get() - goodbyeStarted > kGoodbyeMs || !_peer)) {
+        if (goodbyeStarted && (enet_time_get() - goodbyeStarted > kGoodbyeMs || (!_peer && _watchers.empty()))) {
             if (_peer) enet_peer_reset(_peer);
             _peer = nullptr;
+            for (const sWatcher &w : _watchers) enet_peer_reset(w.peer);
+            _watchers.clear();
             fail("You left the match.");
             break;
         }

@@ -151,6 +151,8 @@ const char *WatchEndMessage(ENUM_LEAVE why) {
 }
 
 uint32_t WatchFramesThisPass(uint32_t waiting) {
-    constexpr uint32_t kSecond = 71, kFastest = 8;
-    return waiting > kSecond ? std::min(waiting, kFastest) : std::min<uint32_t>(waiting, 1);
+    // A screen slower than the players' (a busy machine) falls behind a frame now and then.
+    constexpr uint32_t kSecond = 71, kFastest = 8, kMoment = 8;
+    if (waiting > kSecond) return std::min(waiting, kFastest);
+    return std::min<uint32_t>(waiting, waiting > kMoment ? 2 : 1);
 }

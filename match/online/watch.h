@@ -100,8 +100,8 @@ private:
 // What a watcher is told when the match it watched ends.
 const char *WatchEndMessage(ENUM_LEAVE why);
 
-// How many of the frames waiting a watcher plays in one frame of the screen: one, or
-// more while it is over a second behind.
+// How many of the frames waiting a watcher plays in one frame of the screen: one, two
+// while it is more than a few frames behind, eight while over a second behind.
 uint32_t WatchFramesThisPass(uint32_t waiting);
 
 #endif

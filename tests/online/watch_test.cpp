@@ -240,9 +240,10 @@ TEST(Watch, AFeedTakesOnlyWhatAHostSendsInItsOrder) {
     EXPECT_EQ(feed.endedBy(), LEAVE_DECLINED);
     EXPECT_STREQ(WatchEndMessage(LEAVE_DECLINED), "The players do not go on.");
     EXPECT_STREQ(WatchEndMessage(LEAVE_CLOSED), "A player left the match.");
-    // Behind by more than a second it plays 8 frames a pass, else one.
+    // Behind by more than a second it plays 8 frames a pass, by a few 2, else one.
     EXPECT_EQ(WatchFramesThisPass(0), 0u);
-    EXPECT_EQ(WatchFramesThisPass(40), 1u);
+    EXPECT_EQ(WatchFramesThisPass(3), 1u);
+    EXPECT_EQ(WatchFramesThisPass(40), 2u);
     EXPECT_EQ(WatchFramesThisPass(500), 8u);
 }
 
