@@ -321,7 +321,7 @@ void CNetLink::takeFromPlayer(const ENetPacket *packet, bool beat) {
     }
     enet_peer_disconnect_now(_peer, NetHelloWord(HELLO_FLOODED));
     _peer = nullptr;
-    fail("The other machine sent far too much: the match is stopped.");
+    fail("The other machine sent far too much and was dropped.");
 }
 
 void CNetLink::cutHalfOpen() {

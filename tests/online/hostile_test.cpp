@@ -48,7 +48,7 @@ TEST(Hostile, APlayerThatFloodsIsDroppedWithAMessageOnBothSides) {
             if (i % 64 == 0) std::this_thread::yield();
         }
         ASSERT_TRUE(WaitFor([&] { return flooded.state() == LINK_CLOSED; }, 3000));
-        EXPECT_EQ(flooded.message(), "The other machine sent far too much: the match is stopped.");
+        EXPECT_EQ(flooded.message(), "The other machine sent far too much and was dropped.");
         ASSERT_TRUE(WaitFor([&] { return flooder.state() == LINK_CLOSED; }, 3000));
         EXPECT_NE(flooder.message().find("this one sent too much"), std::string::npos) << flooder.message();
         std::vector<uint8_t> bytes;
