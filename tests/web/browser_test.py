@@ -156,8 +156,14 @@ class Desktop:
             time.sleep(0.1)
         self.xdo("mousemove", "--window", self.window, str(PARK[0]), str(PARK[1]))
         # Xvfb draws OpenGL in software, so the driver notice shows first: Enter plays on.
-        time.sleep(1.0)
-        self.key("Return", 0)
+        # Its text box is white where the menu is purple; a busy machine may show it late.
+        for _ in range(20):
+            time.sleep(0.5)
+            picture = self.picture()
+            i = (200 * WIDTH + 320) * 3
+            if len(picture) == WIDTH * HEIGHT * 3 and min(picture[i:i + 3]) > 200:
+                self.key("Return", 0)
+                break
 
     def xdo(self, *args):
         subprocess.run(["xdotool", *args], env=self.env, capture_output=True)
