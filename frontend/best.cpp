@@ -19,7 +19,7 @@ namespace {
 // the scenery arrows of the options screen, rows 6 and 7.
 constexpr int kModeCaptionRow = 8;
 constexpr int kPreviousArrow = 6, kNextArrow = 7;
-const char *const kDifficulties[kResultDifficulties] = {"EASY", "MEDIUM", "HARD"};
+const char *const kDifficulties[kResultDifficulties] = {"EASY", "MEDIUM", "HARD", "EXPERT"};
 const char *const kDash = "\xE2\x80\x94";
 
 // The game's table is chosen above the table, one game at a time between two arrows,
@@ -28,7 +28,8 @@ constexpr int32_t kSelectorTop = 172;
 constexpr int32_t kPreviousX = 180, kNextX = 421;
 // The table: the difficulties on the left, a column for the level and one for the score.
 constexpr int32_t kHeadingsY = 224;
-constexpr int32_t kFirstRowY = 244, kRowPitch = 52;
+// Four difficulties in rows between the headings and the note.
+constexpr int32_t kFirstRowY = 244, kRowPitch = 38;
 constexpr int32_t kDifficultyX = 48, kLevelX = 330, kScoreX = 505;
 constexpr int32_t kNoteY = 396;
 

@@ -23,7 +23,7 @@ constexpr int32_t kHighestLevel = 999999;
 constexpr int32_t kSmallestGroup = 2, kLargestGroup = 5;
 
 const char *const kModeNames[kResultModes] = {"blobs", "food", "water"};
-const char *const kDifficultyNames[kResultDifficulties] = {"easy", "medium", "hard"};
+const char *const kDifficultyNames[kResultDifficulties] = {"easy", "medium", "hard", "expert"};
 
 std::string SectionName(int mode, int difficulty) {
     return std::string(kModeNames[mode]) + "." + kDifficultyNames[difficulty];

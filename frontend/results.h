@@ -11,7 +11,7 @@
 // is always written whole.
 
 constexpr int kResultModes = 3;        // the front end's game modes: blobs, food, water
-constexpr int kResultDifficulties = 3; // easy, medium, hard
+constexpr int kResultDifficulties = 4; // easy, medium, hard, expert
 
 struct sBest {
     int32_t value = 0; // 0: nothing yet

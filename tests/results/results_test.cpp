@@ -52,7 +52,8 @@ TEST(BestResults, AResultReplacesOnlyWhatItBeats) {
         {2, 2, 1, 0, NEWBEST_NONE},                   // the first level without a point is nothing
         {3, 1, 9, 9999, NEWBEST_NONE},
         {-1, 0, 9, 9999, NEWBEST_NONE},
-        {0, 3, 9, 9999, NEWBEST_NONE},
+        {0, 4, 9, 9999, NEWBEST_NONE},
+        {0, 3, 2, 5, NEWBEST_LEVEL | NEWBEST_SCORE}, // expert keeps its own too
     };
     for (const auto &c : cases)
         EXPECT_EQ(TakeResult(t, c.mode, c.difficulty, c.level, c.score, "2026-12-21"), c.news)
