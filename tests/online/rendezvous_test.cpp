@@ -1,0 +1,240 @@
+// Room codes through a real broker: mosquitto started on a loopback port from the
+// repository's configuration, with a certificate made for the test. Exits 77 (skipped)
+// where mosquitto or openssl is not installed.
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "match/online/rendezvous.h"
+
+#ifndef ZIMBREL_SERVERS_DIR
+#error "the test needs the servers' configuration folder"
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string gFolder;
+int gPort = 0;
+pid_t gBroker = -1;
+
+bool Run(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+int FreePort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr *>(&at), sizeof at);
+    socklen_t size = sizeof at;
+    getsockname(s, reinterpret_cast<sockaddr *>(&at), &size);
+    close(s);
+    return ntohs(at.sin_port);
+}
+
+bool Listening(int port) {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    at.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = connect(s, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0;
+    close(s);
+    return ok;
+}
+
+// A certificate authority and a certificate for "localhost" signed by it.
+bool MakeAuthority(const std::string &name) {
+    const std::string d = gFolder + "/" + name;
+    return Run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=zimbrel-test-" + name + " -keyout " + d +
+               "-ca.key -out " + d + "-ca.crt");
+}
+
+bool StartBroker() {
+    if (!MakeAuthority("trusted") || !MakeAuthority("other")) return false;
+    const std::string d = gFolder + "/";
+    std::ofstream(d + "san.ext") << "subjectAltName=DNS:localhost\n";
+    if (!Run("openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout " + d + "broker.key -out " + d +
+             "broker.csr") ||
+        !Run("openssl x509 -req -days 2 -in " + d + "broker.csr -CA " + d + "trusted-ca.crt -CAkey " + d +
+             "trusted-ca.key -CAcreateserial -extfile " + d + "san.ext -out " + d + "broker.crt"))
+        return false;
+    // The repository's configuration with the test's listener, files and user in place
+    // of the installed ones.
+    gPort = FreePort();
+    std::ifstream repository(std::string(ZIMBREL_SERVERS_DIR) + "/mosquitto.conf");
+    std::ostringstream conf;
+    const passwd *self = getpwuid(getuid());
+    conf << "listener " << gPort << " 127.0.0.1\ncertfile " << d << "broker.crt\nkeyfile " << d
+         << "broker.key\nacl_file " << ZIMBREL_SERVERS_DIR << "/mosquitto.acl\nuser " << (self ? self->pw_name : "root")
+         << "\nlog_dest none\n";
+    for (std::string line; std::getline(repository, line);) {
+        const std::string key = line.substr(0, line.find(' '));
+        if (key != "listener" && key != "certfile" && key != "keyfile" && key != "acl_file") conf << line << "\n";
+    }
+    std::ofstream(d + "mosquitto.conf") << conf.str();
+    const std::string confPath = d + "mosquitto.conf";
+    gBroker = fork();
+    if (gBroker == 0) {
+        execlp("mosquitto", "mosquitto", "-c", confPath.c_str(), static_cast<char *>(nullptr));
+        execl("/usr/sbin/mosquitto", "mosquitto", "-c", confPath.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    for (int i = 0; i < 100; ++i) {
+        if (Listening(gPort)) return true;
+        int status;
+        if (waitpid(gBroker, &status, WNOHANG) == gBroker) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+sBroker Trusted() { return {"localhost", gPort, gFolder + "/trusted-ca.crt"}; }
+
+// Updates until the room leaves its first states, or gives up well past the room's own timeout.
+CRendezvous::eState Settle(CRendezvous &room, CRendezvous::eState past) {
+    const auto end = std::chrono::steady_clock::now() + ROOM_TIMEOUT + 3s;
+    CRendezvous::eState state;
+    while ((state = room.update()) <= past && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+    return state;
+}
+
+std::unique_ptr<CRendezvous> Hosting(const std::string &code) {
+    auto host = CRendezvous::host(Trusted(), code, "203.0.113.5:7447");
+    EXPECT_EQ(Settle(*host, CRendezvous::ROOM_CONNECTING), CRendezvous::ROOM_WAITING) << host->problem();
+    return host;
+}
+
+void ExpectRefused(const std::string &code, const sBroker &broker, const std::string &problem) {
+    auto room = CRendezvous::join(broker, code, "198.51.100.9:7447");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Settle(*room, CRendezvous::ROOM_WAITING), CRendezvous::ROOM_FAILED);
+    EXPECT_EQ(room->problem(), problem);
+    EXPECT_LE(std::chrono::steady_clock::now() - start, ROOM_TIMEOUT + 500ms);
+}
+
+TEST(RoomCode, ReadAsTypedAndOnlyFromItsLetters) {
+    for (int i = 0; i < 200; ++i) {
+        const std::string code = NewRoomCode();
+        EXPECT_EQ(ReadRoomCode(code), code);
+    }
+    const struct {
+        const char *typed, *code;
+    } cases[] = {{"acd efg", "ACDEFG"}, {"ACD-EFG", "ACDEFG"}, {"ACDEF", ""},  {"ACDEFGH", ""},
+                 {"ACDEF0", ""},        {"ACDEFO", ""},        {"ACDEFI", ""}, {"ACDEF%", ""}};
+    for (const auto &c : cases) EXPECT_EQ(ReadRoomCode(c.typed), c.code) << c.typed;
+}
+
+TEST(RoomCode, BrokerAddressIsASetting) {
+    sBroker broker;
+    EXPECT_TRUE(ReadBrokerAddress("rooms.example.org", &broker));
+    EXPECT_EQ(broker.port, 8883);
+    EXPECT_TRUE(ReadBrokerAddress("rooms.example.org:9883", &broker));
+    EXPECT_EQ(broker.port, 9883);
+    for (const char *bad : {"", ":8883", "host:", "host:99999", "host:12x", "a b", "host;rm"})
+        EXPECT_FALSE(ReadBrokerAddress(bad, &broker)) << bad;
+    auto room = CRendezvous::join(sBroker{}, "ACDEFG", "198.51.100.9:7447");
+    EXPECT_EQ(room->update(), CRendezvous::ROOM_FAILED);
+    EXPECT_EQ(room->problem(), "no broker is set in online.ini");
+}
+
+TEST(Rendezvous, HostTakesOneJoinerAndLeavesNothingBehind) {
+    const std::string code = NewRoomCode();
+    {
+        auto host = Hosting(code);
+        auto joiner = CRendezvous::join(Trusted(), code, "198.51.100.9:7447");
+        ASSERT_EQ(Settle(*joiner, CRendezvous::ROOM_WAITING), CRendezvous::ROOM_MET) << joiner->problem();
+        EXPECT_EQ(joiner->peerAddress(), "203.0.113.5:7447");
+        EXPECT_EQ(Settle(*host, CRendezvous::ROOM_WAITING), CRendezvous::ROOM_MET);
+        EXPECT_EQ(host->peerAddress(), "198.51.100.9:7447");
+        // The code is used: a second joiner is told so.
+        ExpectRefused(code, Trusted(), "this code is taken");
+    }
+    // The host left: its room is gone from the broker.
+    ExpectRefused(code, Trusted(), "no game has this code");
+}
+
+TEST(Rendezvous, UnknownCodeIsRefused) { ExpectRefused(NewRoomCode(), Trusted(), "no game has this code"); }
+
+TEST(Rendezvous, AHostThatVanishesLeavesNothingBehind) {
+    const std::string code = NewRoomCode();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        auto host = CRendezvous::host(Trusted(), code, "203.0.113.5:7447");
+        const bool waiting = Settle(*host, CRendezvous::ROOM_CONNECTING) == CRendezvous::ROOM_WAITING;
+        const char said = waiting ? 'y' : 'n';
+        (void)!write(ready[1], &said, 1);
+        pause(); // until killed, without leaving the broker
+        _exit(0);
+    }
+    close(ready[1]);
+    char said = 0;
+    ASSERT_EQ(read(ready[0], &said, 1), 1);
+    close(ready[0]);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_EQ(said, 'y');
+    // The broker sends the host's will as its connection drops; the joiner may come
+    // before the broker noticed, so it tries again for a moment.
+    std::string problem;
+    const auto end = std::chrono::steady_clock::now() + ROOM_TIMEOUT;
+    do {
+        auto room = CRendezvous::join(Trusted(), code, "198.51.100.9:7447");
+        Settle(*room, CRendezvous::ROOM_WAITING);
+        problem = room->problem();
+    } while (problem != "no game has this code" && std::chrono::steady_clock::now() < end);
+    EXPECT_EQ(problem, "no game has this code");
+}
+
+TEST(Rendezvous, BrokerWithUntrustedCertificateIsRefused) {
+    ExpectRefused(NewRoomCode(), {"localhost", gPort, gFolder + "/other-ca.crt"},
+                  "the broker's certificate is not trusted");
+}
+
+TEST(Rendezvous, BrokerThatIsNotThereIsSaid) {
+    ExpectRefused(NewRoomCode(), {"localhost", FreePort(), gFolder + "/trusted-ca.crt"}, "the broker does not answer");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (!Run("command -v mosquitto") && !Run("test -x /usr/sbin/mosquitto")) {
+        std::printf("skipped: mosquitto is not installed (Debian package mosquitto)\n");
+        return 77;
+    }
+    if (!Run("command -v openssl")) {
+        std::printf("skipped: openssl is not installed (Debian package openssl)\n");
+        return 77;
+    }
+    char folder[] = "/tmp/zimbrel-rendezvous-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    gFolder = folder;
+    ::testing::InitGoogleTest(&argc, argv);
+    int result = 1;
+    if (StartBroker())
+        result = RUN_ALL_TESTS();
+    else
+        std::fprintf(stderr, "mosquitto did not start from %s/mosquitto.conf\n", folder);
+    if (gBroker > 0) {
+        kill(gBroker, SIGTERM);
+        waitpid(gBroker, nullptr, 0);
+    }
+    Run("rm -rf " + gFolder);
+    return result;
+}
