@@ -24,9 +24,14 @@ struct sBoardSound {
     bool unlessPlaying; // not when that sample plays already (two specials share one)
 };
 
-void HearBoardSound(ENUM_BOARD_SOUND sound, int32_t factor, bool unlessPlaying = false);
-// The sounds asked for since they were last cleared, in order.
-const std::vector<sBoardSound> &BoardSounds();
-void ClearBoardSounds();
+// The sounds asked for since they were last cleared, in order (the rules ask many
+// frames a second: the list is the header's, so asking costs no call).
+extern std::vector<sBoardSound> gBoardSounds;
+
+inline void HearBoardSound(ENUM_BOARD_SOUND sound, int32_t factor, bool unlessPlaying = false) {
+    gBoardSounds.push_back({sound, factor, unlessPlaying});
+}
+inline const std::vector<sBoardSound> &BoardSounds() { return gBoardSounds; }
+inline void ClearBoardSounds() { gBoardSounds.clear(); }
 
 #endif
