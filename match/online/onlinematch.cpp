@@ -154,8 +154,9 @@ private:
     bool _paused = false; // both machines hold still
     bool _pausedByUs = false;
     bool _pWasDown = true;
-    int _theirAnswer = -1; // the other player's answer to the continue prompt
-    int _theirAgain = -1;  // and to PLAY AGAIN
+    int _theirAnswer = -1;      // the other player's answer to the continue prompt
+    int _theirAgain = -1;       // and to PLAY AGAIN
+    uint8_t _keysMeanwhile = 0; // the keys held since the last frame played
     uint32_t _theirFramesSeen = 0;
     uint32_t _theirKeysSince = 0; // the clock when their keys last came (or play went on)
 };
@@ -380,7 +381,13 @@ bool COnlineMatch::run() {
                 closeRound();
                 if (_outcome != OUTCOME_PLAYING) break;
             }
-            if (_rollback.mayPlay()) _rollback.play(localKeys());
+            // While the other's keys are late nothing is played; a key pressed meanwhile
+            // counts on the first frame played after, once however often it was pressed.
+            _keysMeanwhile |= localKeys();
+            if (_rollback.mayPlay()) {
+                _rollback.play(_keysMeanwhile);
+                _keysMeanwhile = 0;
+            }
         }
         sendKeys();
         DrawMatchFrame();
