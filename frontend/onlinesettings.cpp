@@ -23,7 +23,7 @@ constexpr size_t kMostBadLines = 20;
 
 sOnlineSettings gOnlineSettings = DefaultOnlineSettings();
 
-sOnlineSettings DefaultOnlineSettings() { return {"", static_cast<int>(NET_DEFAULT_WATCHERS)}; }
+sOnlineSettings DefaultOnlineSettings() { return {"", static_cast<int>(NET_DEFAULT_WATCHERS), "", ""}; }
 
 sOnlineSettings ParseOnlineSettings(const std::string &text, const std::function<void(const std::string &)> &report) {
     sOnlineSettings s = DefaultOnlineSettings();
@@ -43,14 +43,31 @@ sOnlineSettings ParseOnlineSettings(const std::string &text, const std::function
         else
             s.watchers = number;
     }
+    const std::string broker = reader.get("online", "broker");
+    sBroker read;
+    if (broker.empty() || ReadBrokerAddress(broker, &read))
+        s.broker = broker;
+    else
+        report("[online] broker = " + broker + ": not a host or host:port; no broker is used");
+    s.brokerCa = reader.get("online", "broker_ca");
     return s;
+}
+
+sBroker SettingsBroker(const sOnlineSettings &s) {
+    sBroker broker;
+    if (!s.broker.empty() && !ReadBrokerAddress(s.broker, &broker)) broker.host.clear();
+    broker.caFile = s.brokerCa;
+    return broker;
 }
 
 std::string FormatOnlineSettings(const sOnlineSettings &s) {
     return "; Zimbrel online: the name watchers see (the machine's when empty) and how many\n"
            "; machines a hosted match takes as watchers (0 to " +
-           std::to_string(NET_MOST_WATCHERS) + ").\n[online]\nname = " + s.name +
-           "\nwatchers = " + std::to_string(s.watchers) + "\n";
+           std::to_string(NET_MOST_WATCHERS) +
+           "); the broker where room codes meet (host or host:port, none until set)\n"
+           "; and the authority its certificate comes from (the system's when empty).\n[online]\nname = " +
+           s.name + "\nwatchers = " + std::to_string(s.watchers) + "\nbroker = " + s.broker +
+           "\nbroker_ca = " + s.brokerCa + "\n";
 }
 
 void LoadOnlineSettings() {

@@ -5,11 +5,15 @@
 //   [online]
 //   name = Ana        ; shown to watchers; the machine's name when empty
 //   watchers = 8      ; machines a hosted match takes as watchers, 0 to 16
+//   broker = rooms.example.org:8883  ; where room codes meet (MQTT over TLS); none built in
+//   broker_ca = /path/ca.crt         ; the authority its certificate comes from; the system's when empty
 // A line that cannot be read is said and keeps its default.
 
 #include <cstddef>
 #include <functional>
 #include <string>
+
+#include "match/online/rendezvous.h"
 
 // A name is at most this many characters of those the text can show.
 constexpr size_t ONLINE_LONGEST_NAME = 16;
@@ -17,11 +21,16 @@ constexpr size_t ONLINE_LONGEST_NAME = 16;
 struct sOnlineSettings {
     std::string name;
     int watchers;
+    std::string broker;   // "host[:port]", or empty: no room codes until one is set
+    std::string brokerCa; // a file, or empty
 };
 
 sOnlineSettings DefaultOnlineSettings();
 sOnlineSettings ParseOnlineSettings(const std::string &text, const std::function<void(const std::string &)> &report);
 std::string FormatOnlineSettings(const sOnlineSettings &settings);
+
+// The broker of the settings; its host is empty when none is set.
+sBroker SettingsBroker(const sOnlineSettings &settings);
 
 extern sOnlineSettings gOnlineSettings;
 void LoadOnlineSettings();

@@ -32,10 +32,29 @@ TEST(OnlineSettings, TheFileGivesTheNameAndWatchersAndABadLineKeepsItsDefault) {
     EXPECT_EQ(ParseOnlineSettings("", report).watchers, static_cast<int>(NET_DEFAULT_WATCHERS));
 }
 
+TEST(OnlineSettings, TheBrokerIsASettingWithNoneBuiltIn) {
+    std::vector<std::string> said;
+    const auto report = [&said](const std::string &line) { said.push_back(line); };
+    EXPECT_TRUE(SettingsBroker(ParseOnlineSettings("", report)).host.empty());
+    sOnlineSettings s =
+        ParseOnlineSettings("[online]\nbroker = rooms.example.org:9883\nbroker_ca = /etc/ca.crt\n", report);
+    EXPECT_TRUE(said.empty());
+    const sBroker broker = SettingsBroker(ParseOnlineSettings(FormatOnlineSettings(s), report));
+    EXPECT_EQ(broker.host, "rooms.example.org");
+    EXPECT_EQ(broker.port, 9883);
+    EXPECT_EQ(broker.caFile, "/etc/ca.crt");
+    s = ParseOnlineSettings("[online]\nbroker = rooms example:1\n", report);
+    EXPECT_TRUE(SettingsBroker(s).host.empty());
+    ASSERT_EQ(said.size(), 1u);
+}
+
 TEST(OnlineSettings, ANameKeepsSixteenCharactersTheTextShows) {
     EXPECT_EQ(ShownName("Zoë from the kitchen table"), "Zoë from the kit");
     // Control characters and what the sheet lacks are dropped, not shown as '?'.
-    EXPECT_EQ(ShownName("a\tb\x01" "c\xE2\x98\x83" "d"), "abcd");
+    EXPECT_EQ(ShownName("a\tb\x01"
+                        "c\xE2\x98\x83"
+                        "d"),
+              "abcd");
     EXPECT_EQ(ShownName(std::string("\xFF\xFE") + "ok"), "ok");
 }
 
