@@ -51,10 +51,7 @@ TEST(OnlineSettings, TheBrokerIsASettingWithNoneBuiltIn) {
 TEST(OnlineSettings, ANameKeepsSixteenCharactersTheTextShows) {
     EXPECT_EQ(ShownName("Zoë from the kitchen table"), "Zoë from the kit");
     // Control characters and what the sheet lacks are dropped, not shown as '?'.
-    EXPECT_EQ(ShownName("a\tb\x01"
-                        "c\xE2\x98\x83"
-                        "d"),
-              "abcd");
+    EXPECT_EQ(ShownName("a\tb\x01" "c\xE2\x98\x83" "d"), "abcd");
     EXPECT_EQ(ShownName(std::string("\xFF\xFE") + "ok"), "ok");
 }
 
