@@ -19,6 +19,7 @@ constexpr int32_t kPairTurnFrames = 10; // frames a slide takes across one colum
 constexpr int32_t kLongChain = 6;       // steps worth firing when not in danger
 constexpr int32_t kComfortHeight = 6;   // stacks grow freely up to this many critters
 constexpr float kFastFall = 4.0f;       // pixels a frame from which the comfort shrinks
+constexpr int32_t kWaterHeadroom = 7;   // rows kept free below where the water floats a critter out
 constexpr int32_t kDangerGarbage = 6;   // garbage waiting to land makes any chain worth it
 
 int32_t Index(int32_t column, int32_t row) { return row * GRID_COLUMNS + column; }
@@ -356,7 +357,9 @@ sPlanResult PlanPair(const CPlayer &board, const sPlanRules &rules) {
         const int32_t lowestSafeRow = static_cast<int32_t>((414.0f - surface) / CELL_HEIGHT) + 1;
         ceiling = std::clamp(GRID_ROWS - lowestSafeRow, 3, GRID_ROWS);
     }
-    search.comfort = std::min(kComfortHeight, ceiling - 4) - (fall >= kFastFall ? 2 : 0);
+    // Water mode's stacks play best kept low: the water only ever comes back down by chains.
+    search.comfort =
+        (rules.gameMode == GAMEMODE_WATER ? ceiling - kWaterHeadroom : kComfortHeight) - (fall >= kFastFall ? 2 : 0);
     search.comfort = std::max(search.comfort, 1);
     const bool danger =
         staged >= kDangerGarbage || *std::max_element(heights, heights + GRID_COLUMNS) >= search.comfort + 2;
