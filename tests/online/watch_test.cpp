@@ -200,6 +200,40 @@ TEST(Watch, WatchersThatSendKeysFloodOrLieAreDroppedAndTheMatchGoesOn) {
     EXPECT_EQ(match.host.rollback.mismatch(), -1);
 }
 
+TEST(Watch, WatchersHearAtOnceThatTheMatchEndedWhenAPlayerLeft) {
+    sMatch match;
+    ASSERT_TRUE(match.start(NET_DEFAULT_WATCHERS, 0, 0.0));
+    sWatcher watcher;
+    ASSERT_TRUE(watcher.join(match.host.link.port()));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            match.pass(100000);
+            watcher.pass();
+            return watcher.feed.received() > 100;
+        },
+        10000));
+    match.guest.link.close();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            match.pass(100000);
+            watcher.pass();
+            return match.host.link.state() == LINK_CLOSED;
+        },
+        5000));
+    // As the game does once its player is gone: the watchers are told, then the link closes.
+    match.watchers->end(LEAVE_ESCAPE);
+    match.host.link.close();
+    const auto told = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            watcher.pass();
+            return watcher.ended;
+        },
+        5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - told, std::chrono::seconds(1));
+    EXPECT_EQ(watcher.feed.endedBy(), LEAVE_ESCAPE);
+}
+
 TEST(Watch, AFeedTakesOnlyWhatAHostSendsInItsOrder) {
     sNetPacket start{};
     start.kind = PACKET_WATCH_START;
