@@ -332,9 +332,9 @@ void *KWindow::getWindowHandle() { return gWindow; }
 
 void KWindow::flipBackBuffer(bool waitForFocus) {
     // Kept in nanoseconds, so that "at least 14 ms" holds in real time, not
-    // just in whole milliseconds. previous: when the last call ended its
-    // wait; presented: when it handed its frame to the screen.
-    static int64_t previous = 0;
+    // just in whole milliseconds. presented: when the last call handed its
+    // frame to the screen. The one hold is the only sleep of a frame: the game
+    // reads its input and draws the next frame at once after it.
     int64_t &presented = gPresented;
     const int64_t period = int64_t(_maxFrameRate) * 1000000;
     // The frame is drawn to its end first and then held, the frame after a
@@ -349,8 +349,6 @@ void KWindow::flipBackBuffer(bool waitForFocus) {
     while (handleOneEvent()) {
     }
     KPad::update();
-    if (period != 0) holdUntil(previous + period);
-    previous = monotonicNs();
     // Everything stands still while another window is in front. A close
     // request ends the wait too, so a game in the background can be closed.
     if (waitForFocus) {

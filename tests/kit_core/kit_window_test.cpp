@@ -89,12 +89,12 @@ TEST_P(Window, PresentationsKeepAtLeast14Milliseconds) {
         double quickest = 1e9;
         for (int i = 0; i < kTries; ++i) {
             KWindow::flipBackBuffer(true);
-            double first = KMiscTools::getPreciseMilliseconds();
+            const int64_t first = KWindow::getPresentationNanoseconds();
             SDL_Delay(gap);
             KWindow::flipBackBuffer(true);
-            double between = KMiscTools::getPreciseMilliseconds() - first;
             // Real milliseconds, not whole ones: 13.2 would not do.
-            EXPECT_GE(between, 13.95) << "gap " << gap;
+            const double between = double(KWindow::getPresentationNanoseconds() - first) / 1e6;
+            EXPECT_GE(between, 14.0) << "gap " << gap;
             quickest = std::min(quickest, between);
         }
         EXPECT_LE(quickest, 25.0) << "gap " << gap;
