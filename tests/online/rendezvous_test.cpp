@@ -13,10 +13,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
+#include <atomic>
 
 #include "match/online/rendezvous.h"
 
@@ -200,6 +206,57 @@ TEST(Rendezvous, AHostThatVanishesLeavesNothingBehind) {
         problem = room->problem();
     } while (problem != "no game has this code" && std::chrono::steady_clock::now() < end);
     EXPECT_EQ(problem, "no game has this code");
+}
+
+// A game's user name opens its own room only: one that names another room as its user
+// hears nothing of it and cannot write in it.
+TEST(Rendezvous, TheBrokersRulesKeepAGameToItsRoom) {
+    const std::string code = NewRoomCode();
+    auto host = Hosting(code);
+    std::string other;
+    do other = NewRoomCode();
+    while (other == code);
+    struct sHeard {
+        std::atomic<bool> connected{false}, echo{false}, state{false};
+    } heard;
+    mosquitto *intruder = mosquitto_new(("zimbrel-intruder-" + other).c_str(), true, &heard);
+    ASSERT_NE(intruder, nullptr);
+    mosquitto_int_option(intruder, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+    mosquitto_username_pw_set(intruder, other.c_str(), nullptr);
+    mosquitto_tls_set(intruder, Trusted().caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
+    mosquitto_connect_callback_set(intruder, [](mosquitto *, void *h, int rc) {
+        if (rc == 0) static_cast<sHeard *>(h)->connected = true;
+    });
+    mosquitto_message_callback_set(intruder, [](mosquitto *, void *h, const mosquitto_message *m) {
+        sHeard *seen = static_cast<sHeard *>(h);
+        if (std::strstr(m->topic, "/echo"))
+            seen->echo = true;
+        else
+            seen->state = true;
+    });
+    ASSERT_EQ(mosquitto_connect(intruder, "localhost", gPort, 10), MOSQ_ERR_SUCCESS);
+    ASSERT_EQ(mosquitto_loop_start(intruder), MOSQ_ERR_SUCCESS);
+    const auto end = std::chrono::steady_clock::now() + ROOM_TIMEOUT;
+    while (!heard.connected && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(heard.connected);
+    const std::string state = "zimbrel/room/" + code + "/state", echo = "zimbrel/room/" + other + "/echo";
+    mosquitto_subscribe(intruder, nullptr, state.c_str(), 1);
+    mosquitto_subscribe(intruder, nullptr, echo.c_str(), 1);
+    // Its attempt to take the room, and then a message of its own room that comes back.
+    const std::string ask = "zimbrel1 join 0123456789abcdef 192.0.2.1:7447", join = "zimbrel/room/" + code + "/join";
+    mosquitto_publish(intruder, nullptr, join.c_str(), static_cast<int>(ask.size()), ask.data(), 1, false);
+    mosquitto_publish(intruder, nullptr, echo.c_str(), 4, "echo", 1, false);
+    while (!heard.echo && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(heard.echo);
+    EXPECT_FALSE(heard.state);
+    mosquitto_disconnect(intruder);
+    mosquitto_loop_stop(intruder, false);
+    mosquitto_destroy(intruder);
+    // The room is still open to its own joiners.
+    auto joiner = CRendezvous::join(Trusted(), code, "198.51.100.9:7447");
+    EXPECT_EQ(Settle(*joiner, CRendezvous::ROOM_WAITING), CRendezvous::ROOM_MET) << joiner->problem();
+    EXPECT_EQ(host->update(), CRendezvous::ROOM_MET);
+    EXPECT_EQ(host->peerAddress(), "198.51.100.9:7447");
 }
 
 TEST(Rendezvous, BrokerWithUntrustedCertificateIsRefused) {
