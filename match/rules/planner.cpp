@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t kBeam = 8; // wells of the first pair the next pair is tried on
-constexpr int32_t kSpawnColumn = 3;
 constexpr int32_t kPairTurnFrames = 10; // frames a slide takes across one column
 constexpr int32_t kLongChain = 6;       // steps worth firing when not in danger
 constexpr int32_t kComfortHeight = 6;   // stacks grow freely up to this many critters
