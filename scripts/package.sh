@@ -11,6 +11,12 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 top="$PWD"
 out="$top/build-deb"
 version="$(sed -n '1s/^zimbrel (\(.*\)).*/\1/p' debian/changelog)"
+# dpkg-deb brings the packaged files' times down to the change log's, never up:
+# a change log dated after the build would leave each build its own times.
+if (($(dpkg-parsechangelog -STimestamp) > $(date +%s))); then
+    echo "package.sh: debian/changelog's latest entry is dated in the future; the builds would differ" >&2
+    exit 1
+fi
 rm -rf "$out"
 mkdir -p "$out"
 
