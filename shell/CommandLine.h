@@ -23,7 +23,7 @@ struct sCommandLine {
 // 2 after an unknown option or a mistake (said, with the usage, on err).
 int ParseCommandLine(int argc, const char *const *argv, sCommandLine &line, std::ostream &out, std::ostream &err);
 
-// The game's version, "1.0.0".
+// The game's version, "1.1.0".
 const char *GameVersion();
 
 #endif
