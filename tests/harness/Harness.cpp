@@ -156,7 +156,9 @@ private:
         XNextEvent(_d, &e);
         if (e.type != _damageEvent + XDamageNotify) return false;
         const auto &drawn = reinterpret_cast<const XDamageNotifyEvent &>(e);
-        // A frame's rectangles are drawn within a millisecond; frames come 14 ms apart.
+        // A frame's rectangles are drawn within a millisecond, but a loaded server can
+        // be held up between two of them; frames come 14 ms apart. Two frames the
+        // server drew close together count as one, so a wait lasts longer, never shorter.
         if (drawn.timestamp - _pictureTime > kOneMomentMs) {
             _pictureTime = drawn.timestamp;
             _pictureArea = 0;
@@ -170,7 +172,7 @@ private:
     }
 
     static constexpr int kSmallest = 16 * 16;
-    static constexpr Time kOneMomentMs = 3;
+    static constexpr Time kOneMomentMs = 8;
     // The picture being drawn: when it began on the server's clock, its area so far, whether it counts yet.
     Time _pictureTime = 0;
     long _pictureArea = 0;
