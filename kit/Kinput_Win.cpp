@@ -32,13 +32,17 @@ int SDLCALL watchPresses(void *, SDL_Event *event) {
     return 0;
 }
 
-// One reading moment serves every reading of the next millisecond (a frame reads
-// its keys and its pointer in well under one, and each pump asks the X server):
-// pumping brings SDL's key state up to the instant, handled events or not, and
-// the presses seen since the moment before become this moment's.
+// One reading moment serves every reading of the next few milliseconds (a frame
+// reads its keys and its pointer in well under one, and each pump asks the X
+// server): pumping brings SDL's key state up to the instant, handled events or
+// not, and the presses seen since the moment before become this moment's. The
+// moment is long enough that a loaded machine pausing the game in the middle of
+// a frame's readings does not end it before every key is read, which lost a
+// press made between two frames; frames come 14 ms apart, so it never spans two.
+constexpr double kMomentMs = 5.0;
 void beginMoment() {
     const double now = KMiscTools::getPreciseMilliseconds();
-    if (gMomentAt >= 0.0 && now >= gMomentAt && now - gMomentAt < 1.0) return;
+    if (gMomentAt >= 0.0 && now >= gMomentAt && now - gMomentAt < kMomentMs) return;
     gMomentAt = now;
     SDL_PumpEvents();
     std::copy(std::begin(gPendingKey), std::end(gPendingKey), std::begin(gLatchedKey));
