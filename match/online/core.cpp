@@ -33,7 +33,7 @@ bool COnlineCore::step(uint8_t leftKeys, uint8_t rightKeys, bool silent) {
     return RoundIsOver();
 }
 
-uint32_t COnlineCore::checksum() const { return MatchChecksum(); }
+uint32_t COnlineCore::checksum() const { return MatchStateHash(); }
 
 void COnlineCore::confirmed(uint8_t leftKeys, uint8_t rightKeys) {
     _finals[0].push_back(leftKeys);

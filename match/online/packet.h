@@ -13,7 +13,8 @@
 
 #include "match/rules/handling.h"
 
-constexpr uint8_t NET_PROTOCOL_VERSION = 2;
+// 3: the wells' checksum is the whole rule state's hash.
+constexpr uint8_t NET_PROTOCOL_VERSION = 3;
 // The port a host listens on unless the player chooses another.
 constexpr uint16_t NET_DEFAULT_PORT = 7447;
 // One mask per frame and board: a bit per move, the board's five keys in order.

@@ -240,7 +240,6 @@ public:
     float _fadeSpeed{};
     int32_t _computerSpeed{};
     bool _lose{};
-    bool _win{};
     int32_t _victory{};
     float _starCompletion{};
     int32_t _score{};
@@ -251,7 +250,6 @@ public:
     ENUMMODE _playerMode{};
     bool _sndBlackPlayed{};
     bool oldSpaceBarState{};
-    float _rotation{};
     int32_t _currentPieceInPot{}; // 1-based queue position of the next pair to take
     int32_t _comboValue{};        // chain step of the current pair
     sCombo comboText[2]{};

@@ -1,9 +1,12 @@
 #include "match/rules/checksum.h"
 
 #include <cstring>
+#include <type_traits>
 
 #include "match/rules/CDistributor.h"
 #include "match/rules/CPlayer.h"
+#include "match/rules/core.h"
+#include "match/rules/fields.h"
 #include "match/rules/random.h"
 
 namespace {
@@ -30,7 +33,41 @@ void AddCritter(CHash &hash, const sCritter &c) {
     if (c.type != CRITTER_EMPTY) hash.Add(c.color).Add(c.yFall).Add(c.willDisappear).Add(c.willMoxel);
 }
 
+// Feeds the rule fields a visit names to the hash, and nothing that only shows.
+struct CRuleHasher {
+    CHash &hash;
+    template <typename T>
+    void Rule(const T &field) {
+        static_assert(std::is_arithmetic_v<std::remove_all_extents_t<T>> || std::is_enum_v<T>,
+                      "a rule field is a number or an array of numbers: name a struct's fields one by one");
+        hash.Add(field);
+    }
+    template <typename T>
+    void Shown(const T &) {}
+};
+
+void AddBoardState(CHash &hash, const CPlayer &board) {
+    CRuleHasher hasher{hash};
+    VisitBoardFields(board, hasher);
+}
+
 } // namespace
+
+uint32_t BoardStateHash(const CPlayer &board) {
+    CHash hash;
+    AddBoardState(hash, board);
+    return hash.Value();
+}
+
+uint32_t MatchStateHash() {
+    CHash hash;
+    for (const CPlayer &board : player) AddBoardState(hash, board);
+    CRuleHasher hasher{hash};
+    hash.Add(static_cast<uint32_t>(critterDistributor.blocInPot.size()));
+    for (const sHand &pair : critterDistributor.blocInPot) VisitHandFields(pair, hasher);
+    hash.Add(GetRandomState().rules).Add(gCurrentLevel).Add(gnbPlayers).Add(gRoundsWon[0]).Add(gRoundsWon[1]);
+    return hash.Value();
+}
 
 uint32_t BoardChecksum(const CPlayer &b) {
     CHash hash;

@@ -59,6 +59,11 @@ void StartMatchBoards(const sMatchSetup &setup) {
     gCurrentLevel = setup.level;
     gRoundsWon[0] = gRoundsWon[1] = 0;
     critterDistributor.Reset();
+    // Every field of both boards, what only shows too, starts as in a game just started:
+    // nothing the last match left (a key held as it ended, a timer, the hand, the
+    // staged garbage, dead sparks) carries over, so that every match starts from the same
+    // state and a replay, or the other machine of an online match, plays it again exactly.
+    for (CPlayer &board : player) board = CPlayer{};
     CPlayer &left = player[0];
     CPlayer &right = player[1];
     left.InitPlayer(NextRoundSeed());
@@ -79,18 +84,6 @@ void StartMatchBoards(const sMatchSetup &setup) {
         board.SetHandling(BoardHandling(setup, side));
         board.InitVictories();
         board.ResetScore();
-        board.SetInput(0);
-        // What the last match left on the boards that the next frames read (a turn key
-        // held as it ended, a timer, the hand and the staged garbage) is forgotten, so
-        // that every match starts from the same state and a replay, or the other machine
-        // of an online match, plays it again exactly.
-        board.oldSpaceBarState = false;
-        board._sndBlackPlayed = false;
-        board._correctionTimer = 0;
-        board._critterInHand.sineAround = 0;
-        board._critterInHand.sineSpeed = 0;
-        board._critterInHand.critter[0] = board._critterInHand.critter[1] = sCritter{};
-        for (sCritter &staged : board._blackcritters) staged = sCritter{};
     }
     left.setMode(setup.computerOnLeft ? MODE_COMPUTER : MODE_PLAYER);
     right.setMode(setup.nbPlayers == 1 ? MODE_COMPUTER : MODE_PLAYER);

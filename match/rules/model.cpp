@@ -36,7 +36,6 @@ void CPlayer::ResetGame() {
     for (sCombo &banner : comboText) banner = sCombo{0.0f, 0.0f};
     _fallingtimer = 0;
     _speedLevel = 0.5f;
-    _rotation = 1.0f;
     _currentPieceInPot = 1;
     _plannedPair = 0; // a new round's first pair is planned afresh
     _comboValue = 0;

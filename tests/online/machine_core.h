@@ -39,7 +39,7 @@ struct sMachineCore {
     }
     uint32_t checksum() const {
         RestoreMatchSnapshot(mine);
-        return MatchChecksum();
+        return MatchStateHash();
     }
     void confirmed(uint8_t left, uint8_t right) {
         finals[0].push_back(left);

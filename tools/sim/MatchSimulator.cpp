@@ -68,7 +68,6 @@ private:
         setup.computerOnLeft = true;
         for (int side = 0; side < 2; ++side) setup.computerDifficulty[side] = o.sideDifficulty[side];
         StartMatchBoards(setup);
-        for (CPlayer &board : player) board._blacksReceived = 0;
         OpenGlass();
     }
 
