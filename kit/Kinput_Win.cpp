@@ -146,8 +146,13 @@ bool KInput::isPressed(EKeyboardLayout key) {
     if (!placesOf(key, places)) return false;
     const Uint8 *state = SDL_GetKeyboardState(nullptr);
     if (!isDown(state, places.first) && !isDown(state, places.second)) return false;
+    // Read as down, the key's press has been read, even one the window's events
+    // brought after this moment began: the next moment must not take it for new.
     for (int32_t scancode : {places.first, places.second})
-        if (scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES) gUnread[scancode] = false;
+        if (scancode > SDL_SCANCODE_UNKNOWN && scancode < SDL_NUM_SCANCODES) {
+            gUnread[scancode] = false;
+            gPendingKey[scancode] = false;
+        }
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,14 +39,6 @@ protected:
 
     void SetUp() override { ASSERT_TRUE(x.ok()); }
 
-    // Presses that last until the game has drawn them: frames counted by the server.
-    void Hold(const std::string &key, int frames) {
-        harness::run({"xdotool", "keydown", key}, {x.displayEnv()});
-        x.waitFrames(frames);
-        harness::run({"xdotool", "keyup", key}, {x.displayEnv()});
-        x.waitFrames(3);
-    }
-
     bool WaitPreGame() { return window.waitShows(window.menuSheet(), kPreGameHeading, kScreenMs); }
     bool WaitMatch() { return window.waitShows(window.picture("gfx/panel1.tga"), kLevelCaption, kScreenMs); }
 
@@ -55,13 +48,25 @@ protected:
         return x.screenshot();
     }
 
+    static constexpr int kCell = 32 * 30;
+
+    // Drop held until the first pair lands in column 2 (a loaded machine may
+    // take longer than the pair's 50-odd frames of fall), let go well before
+    // the next pair can come down.
+    void DropUntilLanded(const sImage &before, const std::function<void()> &press,
+                         const std::function<void()> &release) {
+        press();
+        window.waitFor([&](const sImage &s) { return window.changed(before, s, BottomCell(2)) > kCell / 3; }, 10000);
+        release();
+        x.waitFrames(3);
+    }
+
     // The first pair, moved one column left and dropped, lies in column 2 of
     // the bottom row and not in column 3, where it came in.
     void ExpectDroppedOneColumnLeft(const sImage &before) {
         const sImage after = x.screenshot();
-        const int cell = 32 * 30;
-        EXPECT_GT(window.changed(before, after, BottomCell(2)), cell / 3) << "nothing landed in column 2";
-        EXPECT_LT(window.changed(before, after, BottomCell(3)), cell / 20) << "the pair landed where it came in";
+        EXPECT_GT(window.changed(before, after, BottomCell(2)), kCell / 3) << "nothing landed in column 2";
+        EXPECT_LT(window.changed(before, after, BottomCell(3)), kCell / 20) << "the pair landed where it came in";
     }
 
     void ExpectExitAndControlsWritten() {
@@ -91,7 +96,14 @@ TEST_F(NoMouseE2E, KeyboardAloneFromTheDialogThroughAMatchToQuit) {
     ASSERT_TRUE(WaitMatch()) << game.log();
     const sImage before = AfterTheGlassOpens();
     x.pressKey("Left");
-    Hold("Down", 60);
+    DropUntilLanded(
+        before,
+        [&] {
+            harness::run({"xdotool", "keydown", "Down"}, {x.displayEnv()});
+        },
+        [&] {
+            harness::run({"xdotool", "keyup", "Down"}, {x.displayEnv()});
+        });
     ExpectDroppedOneColumnLeft(before);
     x.pressKey("Escape");
     ASSERT_TRUE(window.waitMainMenu()) << game.log();
@@ -148,10 +160,9 @@ TEST_F(NoMouseE2E, VirtualPadThroughTheMenusAndAMatchPulledOutAndBack) {
     ASSERT_TRUE(WaitMatch()) << game.log();
     const sImage before = AfterTheGlassOpens();
     press("DPAD_LEFT");
-    pad.send("stick 0 32767"); // the left stick down drops the pair
-    x.waitFrames(60);
-    pad.send("stick 0 0");
-    x.waitFrames(3);
+    // The left stick down drops the pair.
+    DropUntilLanded(
+        before, [&] { pad.send("stick 0 32767"); }, [&] { pad.send("stick 0 0"); });
     ExpectDroppedOneColumnLeft(before);
 
     // Pulled out, the match stands still (the next pair would fall a pixel

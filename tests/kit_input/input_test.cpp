@@ -156,6 +156,36 @@ TEST_F(InputTest, APressReleasedBeforeTheNextReadingReadsOnceDownThenUp) {
     EXPECT_FALSE(KInput::isNewPress(K_VK_P)) << "still new once read";
 }
 
+// A press the window's events bring in the middle of a reading moment, read
+// there as held, has been read: the screen that opens next does not take it for
+// a new press (the video driver notice's Enter used to wake the menu's focus).
+TEST_F(InputTest, APressReadAsHeldIsNoNewPressAfterwards) {
+    using namespace std::chrono_literals;
+    ASSERT_TRUE(desk::xdotool({"keydown", "p"}));
+    ASSERT_TRUE(desk::eventually([] { return KInput::isPressed(K_VK_P); }));
+    bool tried = false;
+    for (int attempt = 0; attempt < 20 && !tried; ++attempt) {
+        std::this_thread::sleep_for(10ms);
+        const auto start = std::chrono::steady_clock::now();
+        KInput::isPressed(K_VK_O); // begins a reading moment
+        SDL_Event press{};
+        press.type = SDL_KEYDOWN;
+        press.key.keysym.scancode = SDL_GetScancodeFromKey(SDLK_p);
+        SDL_PushEvent(&press); // as the event loop brings a press
+        const bool held = KInput::isPressed(K_VK_P);
+        // A loaded machine may have ended the moment meanwhile: then try again.
+        if (std::chrono::steady_clock::now() - start > 3ms) continue;
+        tried = true;
+        EXPECT_TRUE(held);
+        std::this_thread::sleep_for(10ms);
+        EXPECT_FALSE(KInput::isNewPress(K_VK_P)) << "a press read as held came back as new";
+    }
+    EXPECT_TRUE(tried);
+    SDL_FlushEvent(SDL_KEYDOWN);
+    ASSERT_TRUE(desk::xdotool({"keyup", "p"}));
+    EXPECT_TRUE(desk::eventually([] { return !KInput::isPressed(K_VK_P); }));
+}
+
 TEST_F(InputTest, OneShowUndoesAnyNumberOfHides) {
     KInput::hidePointer();
     KInput::hidePointer();
