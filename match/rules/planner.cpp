@@ -13,13 +13,14 @@
 
 namespace {
 
-constexpr int32_t kBeam = 8; // wells of the first pair the next pair is tried on
+constexpr int32_t kBeam = 8;            // wells of the first pair the next pair is tried on
 constexpr int32_t kPairTurnFrames = 10; // frames a slide takes across one column
 constexpr int32_t kLongChain = 6;       // steps worth firing when not in danger
 constexpr int32_t kComfortHeight = 6;   // stacks grow freely up to this many critters
 constexpr float kFastFall = 4.0f;       // pixels a frame from which the comfort shrinks
 constexpr int32_t kWaterHeadroom = 7;   // rows kept free below where the water floats a critter out
 constexpr int32_t kDangerGarbage = 6;   // garbage waiting to land makes any chain worth it
+constexpr int32_t kLost = 500000;       // a place that loses the round, taken only when all do
 
 int32_t Index(int32_t column, int32_t row) { return row * GRID_COLUMNS + column; }
 
@@ -188,7 +189,16 @@ struct sSearch {
     const sPlanRules &rules;
     // Critters a column may hold at ease, and from which any chain is worth firing.
     int32_t comfort = kComfortHeight;
+    // The tallest stack the well keeps: in water mode the critters above the water's
+    // float-out line lose the round.
+    int32_t ceiling = GRID_ROWS;
     int32_t resolved = 0;
+
+    bool Overflows(const sPlanWell &well) const {
+        int32_t heights[GRID_COLUMNS];
+        Heights(well, heights);
+        return *std::max_element(heights, heights + GRID_COLUMNS) > ceiling;
+    }
 
     int32_t Resolve(sPlanWell &well) {
         ++resolved;
@@ -254,10 +264,17 @@ struct sSearch {
                 continue;
             }
             const int32_t x = i % GRID_COLUMNS, y = i / GRID_COLUMNS;
+            // Blobs join any blob of their colour, animals and foods their own kind; in
+            // water mode a sponge joins the sponges and drops of its colour, but two drops
+            // never go together.
             const auto joined = [&](int32_t n) {
                 const sPlanCell other = well.cells[n];
-                return !Empty(other) && other.color == cell.color &&
-                       (rules.gameMode == GAMEMODE_BLOB || other.type == cell.type);
+                if (Empty(other) || other.color != cell.color) return false;
+                switch (rules.gameMode) {
+                case GAMEMODE_BLOB: return true;
+                case GAMEMODE_WATER: return cell.type == CRITTER_SPONGE || other.type == CRITTER_SPONGE;
+                default: return other.type == cell.type;
+                }
             };
             if (x + 1 < GRID_COLUMNS && joined(i + 1)) worth += 8;
             if (y + 1 < GRID_ROWS && joined(i + GRID_COLUMNS)) worth += 8;
@@ -356,12 +373,16 @@ sPlanResult PlanPair(const CPlayer &board, const sPlanRules &rules) {
         const int32_t lowestSafeRow = static_cast<int32_t>((414.0f - surface) / CELL_HEIGHT) + 1;
         ceiling = std::clamp(GRID_ROWS - lowestSafeRow, 3, GRID_ROWS);
     }
+    search.ceiling = ceiling;
     // Water mode's stacks play best kept low: the water only ever comes back down by chains.
     search.comfort =
         (rules.gameMode == GAMEMODE_WATER ? ceiling - kWaterHeadroom : kComfortHeight) - (fall >= kFastFall ? 2 : 0);
     search.comfort = std::max(search.comfort, 1);
+    // Past the comfort height any chain is worth firing: waiting for a long one loses
+    // more rounds than it wins (against hard, 92% of blob matches at level 1 and 66% at
+    // level 10 with two rows more to spare, against 100% and 99%).
     const bool danger =
-        staged >= kDangerGarbage || *std::max_element(heights, heights + GRID_COLUMNS) >= search.comfort + 2;
+        staged >= kDangerGarbage || *std::max_element(heights, heights + GRID_COLUMNS) >= search.comfort;
     const sHand *next = critterDistributor.PairAt(board._currentPieceInPot);
 
     struct sCandidate {
@@ -378,8 +399,10 @@ sPlanResult PlanPair(const CPlayer &board, const sPlanRules &rules) {
         c.placement = placement;
         c.well = start;
         if (!DropPair(c.well, hand.critter[0], hand.critter[1], placement)) continue;
+        // The pair floats out as it locks, or what the chain leaves does.
+        const bool lands = !search.Overflows(c.well);
         c.fired = FiredWorth(search.Resolve(c.well), danger);
-        c.score = c.fired + search.Worth(c.well);
+        c.score = c.fired + search.Worth(c.well) - (lands && !search.Overflows(c.well) ? 0 : kLost);
         ++count;
     }
     if (count == 0) return {{static_cast<int32_t>(hand.x) / CELL_WIDTH, hand.rotation}, search.resolved};
@@ -393,7 +416,7 @@ sPlanResult PlanPair(const CPlayer &board, const sPlanRules &rules) {
             int32_t best = -1000000;
             for (const sPlacement placement : kPlacements) {
                 sPlanWell well = c.well;
-                if (!DropPair(well, next->critter[0], next->critter[1], placement)) continue;
+                if (!DropPair(well, next->critter[0], next->critter[1], placement) || search.Overflows(well)) continue;
                 const int32_t fired = FiredWorth(search.Resolve(well), danger);
                 best = std::max(best, fired * 9 / 10 + search.Worth(well));
             }
