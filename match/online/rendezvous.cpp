@@ -152,7 +152,9 @@ void CRendezvous::start(const sBroker &broker) {
         mosquitto_will_set_v5(_client, topic("state").c_str(), 0, nullptr, kQos, true, nullptr);
     }
     const int rc = mosquitto_connect_async(_client, broker.host.c_str(), broker.port, kKeepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_ERRNO) return fail("cannot reach the broker");
+    // On loopback the broker's certificate can come back, and fail, within the call itself.
+    if (rc != MOSQ_ERR_SUCCESS && rc != MOSQ_ERR_ERRNO)
+        return fail(_untrusted ? "the broker's certificate is not trusted" : "cannot reach the broker");
     if (mosquitto_loop_start(_client) != MOSQ_ERR_SUCCESS) return fail("cannot start the broker's client");
     _looping = true;
 }
