@@ -145,6 +145,34 @@ struct sPlacement {
     int16_t rotation;
 };
 
+// The planning computer's view of a cell: kind and colour only.
+struct sPlanCell {
+    int8_t type;
+    int8_t color;
+};
+
+struct sPlanWell {
+    sPlanCell cells[GRID_CELLS];
+};
+
+// The planning computer's search for one pair, spread over the pair's first frames
+// (match/rules/planner.cpp): what it started from and how far it got, so that a copy
+// of the board carries it and the plan depends on the match alone.
+constexpr int32_t PLAN_BEAM = 8; // places of the pair in hand the next pair is tried on
+struct sPlanSearch {
+    sPlanWell start;   // the well as it rests once the pair's landing has resolved
+    sPlanCell next[2]; // the next pair, type 0 when none is known
+    sPlanCell pair[2]; // the pair in hand
+    int32_t comfort;   // height a column holds at ease
+    int32_t ceiling;   // tallest stack the well keeps
+    bool danger;       // any chain is worth firing
+    int32_t beamSize;  // places kept, best first
+    int32_t tried;     // of them, those the next pair was tried on
+    sPlacement beam[PLAN_BEAM];
+    int32_t fired[PLAN_BEAM]; // what the pair in hand's own chain is worth there
+    int32_t score[PLAN_BEAM]; // the place's worth, with the next pair's best once tried
+};
+
 // One row (colour) of a critter sprite table.
 struct ssprite {
     int32_t id;
@@ -280,10 +308,11 @@ public:
     int32_t _leftHeld{};       // frames the left move has been held, this one included
     int32_t _rightHeld{};
     // The planning computer (the difficulty above HARD): whether this board plans, the
-    // pair its plan is for (its queue position) and the plan.
+    // pair its plan is for (its queue position), the plan and the search behind it.
     bool _plans{};
     int32_t _plannedPair{};
     sPlacement _plan{};
+    sPlanSearch _planSearch{};
 
 private:
     friend struct CPlayerTestAccess;

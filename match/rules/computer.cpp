@@ -187,17 +187,21 @@ bool CPlayer::isCritter(int32_t x, int32_t y) {
     return _critters[y * GRID_COLUMNS + x].type != CRITTER_EMPTY;
 }
 
-// The planning computer decides on the pair's first frame, from the well and the queue
-// alone, then steers with the same steps as the others: one quarter turn at a time the
-// short way round, the slide set every frame, its own fall speed, and the drop at once
-// when the pair, in its place, touches down.
+// The planning computer searches over the pair's first frames, a fixed share a frame,
+// from the well and the queue alone, and heads for the best place found so far; it
+// steers with the same steps as the others: one quarter turn at a time the short way
+// round, the slide set every frame, its own fall speed, and the drop at once when the
+// pair, in its place, touches down.
 void CPlayer::PlannerPlays() {
     sHand &hand = _critterInHand;
+    const sPlanRules rules{_gameMode, _groupBlob, _groupWater};
     if (_plannedPair != _currentPieceInPot) {
-        const sPlanRules rules{_gameMode, _groupBlob, _groupWater};
-        _plan = PlanPair(*this, rules).placement;
+        BeginPlan(_planSearch, *this, rules);
         _plannedPair = _currentPieceInPot;
+    } else {
+        PlanStep(_planSearch, rules);
     }
+    _plan = PlanChoice(_planSearch);
     if (hand.rotation != _plan.rotation) {
         // The short way round, unless its next quarter would swing the second critter
         // into a wall (which would push the whole pair a column over): then the other

@@ -67,6 +67,30 @@ void VisitHandlingFields(Handling &h, V &v) {
     v.Rule(h.repeatDelay);
 }
 
+template <class Cell, class V>
+void VisitPlanCellFields(Cell &c, V &v) {
+    v.Rule(c.type);
+    v.Rule(c.color);
+}
+
+template <class Search, class V>
+void VisitPlanSearchFields(Search &s, V &v) {
+    for (auto &cell : s.start.cells) VisitPlanCellFields(cell, v);
+    for (auto &cell : s.next) VisitPlanCellFields(cell, v);
+    for (auto &cell : s.pair) VisitPlanCellFields(cell, v);
+    v.Rule(s.comfort);
+    v.Rule(s.ceiling);
+    v.Rule(s.danger);
+    v.Rule(s.beamSize);
+    v.Rule(s.tried);
+    for (auto &place : s.beam) {
+        v.Rule(place.column);
+        v.Rule(place.rotation);
+    }
+    v.Rule(s.fired);
+    v.Rule(s.score);
+}
+
 template <class Board, class V>
 void VisitBoardFields(Board &b, V &v) {
     v.Shown(b._fadeGlow);
@@ -116,6 +140,7 @@ void VisitBoardFields(Board &b, V &v) {
     v.Rule(b._plannedPair);
     v.Rule(b._plan.column);
     v.Rule(b._plan.rotation);
+    VisitPlanSearchFields(b._planSearch, v);
 }
 
 #endif

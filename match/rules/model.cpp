@@ -38,6 +38,7 @@ void CPlayer::ResetGame() {
     _speedLevel = 0.5f;
     _currentPieceInPot = 1;
     _plannedPair = 0; // a new round's first pair is planned afresh
+    _planSearch = sPlanSearch{};
     _comboValue = 0;
 
     for (sSpark &spark : _sparks) spark.alive = false;

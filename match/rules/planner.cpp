@@ -163,19 +163,27 @@ bool WaterStep(sPlanWell &well, int32_t group) {
     return false;
 }
 
-bool Land(sPlanWell &well, int32_t column, const sCritter &critter) {
+bool Land(sPlanWell &well, int32_t column, sPlanCell critter) {
     for (int32_t row = GRID_ROWS - 1; row >= 0; --row) {
         sPlanCell &cell = well.cells[Index(column, row)];
         if (!Empty(cell)) continue;
-        cell.type = critter.type;
-        cell.color = static_cast<int8_t>(critter.color);
+        cell = critter;
         return true;
     }
     return false;
 }
 
+sPlanCell CellOf(const sCritter &critter) { return {critter.type, static_cast<int8_t>(critter.color)}; }
+
 int32_t SecondColumn(sPlacement placement) {
     return placement.column + (placement.rotation == 2 ? -1 : placement.rotation == 4 ? 1 : 0);
+}
+
+bool Drop(sPlanWell &well, const sPlanCell *pair, sPlacement placement) {
+    const int32_t other = SecondColumn(placement);
+    if (placement.column < 0 || placement.column >= GRID_COLUMNS || other < 0 || other >= GRID_COLUMNS) return false;
+    if (placement.rotation == 3) return Land(well, other, pair[1]) && Land(well, placement.column, pair[0]);
+    return Land(well, placement.column, pair[0]) && Land(well, other, pair[1]);
 }
 
 void Heights(const sPlanWell &well, int32_t *heights) {
@@ -219,7 +227,7 @@ struct sSearch {
                 if (!InGrid(at[0], at[1])) continue;
                 const sPlanCell cell = well.cells[Index(at[0], at[1])];
                 if (Empty(cell) || cell.color == COLOR_BLACK) continue;
-                sCritter trigger{};
+                sPlanCell trigger{};
                 trigger.color = cell.color;
                 switch (rules.gameMode) {
                 case GAMEMODE_BLOB: trigger.type = CRITTER_BLOB; break;
@@ -234,7 +242,7 @@ struct sSearch {
                     again = again || (tried[t][0] == trigger.type && tried[t][1] == trigger.color);
                 if (again) continue;
                 tried[nbTried][0] = trigger.type;
-                tried[nbTried][1] = static_cast<int8_t>(trigger.color);
+                tried[nbTried][1] = trigger.color;
                 ++nbTried;
                 sPlanWell trial = well;
                 for (int32_t k = 0; k < need; ++k) Land(trial, column, trigger);
@@ -333,10 +341,8 @@ sPlanWell PlanWellOf(const CPlayer &board) {
 }
 
 bool DropPair(sPlanWell &well, const sCritter &first, const sCritter &second, sPlacement placement) {
-    const int32_t other = SecondColumn(placement);
-    if (placement.column < 0 || placement.column >= GRID_COLUMNS || other < 0 || other >= GRID_COLUMNS) return false;
-    if (placement.rotation == 3) return Land(well, other, second) && Land(well, placement.column, first);
-    return Land(well, placement.column, first) && Land(well, other, second);
+    const sPlanCell pair[2] = {CellOf(first), CellOf(second)};
+    return Drop(well, pair, placement);
 }
 
 int32_t ResolveWell(sPlanWell &well, const sPlanRules &rules) {
@@ -354,40 +360,45 @@ int32_t ResolveWell(sPlanWell &well, const sPlanRules &rules) {
     }
 }
 
-sPlanResult PlanPair(const CPlayer &board, const sPlanRules &rules) {
+void BeginPlan(sPlanSearch &plan, const CPlayer &board, const sPlanRules &rules) {
+    plan = sPlanSearch{};
     sSearch search{rules};
     const sHand &hand = board._critterInHand;
-    sPlanWell start = PlanWellOf(board);
-    search.Resolve(start);
+    plan.start = PlanWellOf(board);
+    search.Resolve(plan.start);
+    plan.pair[0] = CellOf(hand.critter[0]);
+    plan.pair[1] = CellOf(hand.critter[1]);
+    if (const sHand *next = critterDistributor.PairAt(board._currentPieceInPot)) {
+        plan.next[0] = CellOf(next->critter[0]);
+        plan.next[1] = CellOf(next->critter[1]);
+    }
     int32_t heights[GRID_COLUMNS];
-    Heights(start, heights);
+    Heights(plan.start, heights);
     int32_t staged = 0;
     for (const sCritter &garbage : board._blackcritters) staged += garbage.type != CRITTER_EMPTY;
     // A fast pair reaches fewer columns over a tall stack; in water mode the water
     // lifts the stack towards the top, where it floats out and loses.
     const float fall = std::min(8.0f, static_cast<float>(board._computerSpeed) * board._speedLevel);
-    int32_t ceiling = GRID_ROWS;
+    plan.ceiling = GRID_ROWS;
     if (rules.gameMode == GAMEMODE_WATER) {
         // A critter loses where its row's top is above the water's lowest swell.
         const float surface = 100.0f + 3.0f * board._destWaterLevel - 24.0f;
         const int32_t lowestSafeRow = static_cast<int32_t>((414.0f - surface) / CELL_HEIGHT) + 1;
-        ceiling = std::clamp(GRID_ROWS - lowestSafeRow, 3, GRID_ROWS);
+        plan.ceiling = std::clamp(GRID_ROWS - lowestSafeRow, 3, GRID_ROWS);
     }
-    search.ceiling = ceiling;
     // Water mode's stacks play best kept low: the water only ever comes back down by chains.
-    search.comfort =
-        (rules.gameMode == GAMEMODE_WATER ? ceiling - kWaterHeadroom : kComfortHeight) - (fall >= kFastFall ? 2 : 0);
-    search.comfort = std::max(search.comfort, 1);
+    plan.comfort = (rules.gameMode == GAMEMODE_WATER ? plan.ceiling - kWaterHeadroom : kComfortHeight) -
+                   (fall >= kFastFall ? 2 : 0);
+    plan.comfort = std::max(plan.comfort, 1);
     // Past the comfort height any chain is worth firing: waiting for a long one loses
     // more rounds than it wins (against hard, 92% of blob matches at level 1 and 66% at
     // level 10 with two rows more to spare, against 100% and 99%).
-    const bool danger =
-        staged >= kDangerGarbage || *std::max_element(heights, heights + GRID_COLUMNS) >= search.comfort;
-    const sHand *next = critterDistributor.PairAt(board._currentPieceInPot);
+    plan.danger = staged >= kDangerGarbage || *std::max_element(heights, heights + GRID_COLUMNS) >= plan.comfort;
+    search.comfort = plan.comfort;
+    search.ceiling = plan.ceiling;
 
     struct sCandidate {
         sPlacement placement;
-        sPlanWell well;
         int32_t fired;
         int32_t score;
     };
@@ -395,35 +406,65 @@ sPlanResult PlanPair(const CPlayer &board, const sPlanRules &rules) {
     int32_t count = 0;
     for (const sPlacement placement : kPlacements) {
         if (!Reachable(board, heights, placement)) continue;
-        sCandidate &c = candidates[count];
-        c.placement = placement;
-        c.well = start;
-        if (!DropPair(c.well, hand.critter[0], hand.critter[1], placement)) continue;
+        sPlanWell well = plan.start;
+        if (!Drop(well, plan.pair, placement)) continue;
         // The pair floats out as it locks, or what the chain leaves does.
-        const bool lands = !search.Overflows(c.well);
-        c.fired = FiredWorth(search.Resolve(c.well), danger);
-        c.score = c.fired + search.Worth(c.well) - (lands && !search.Overflows(c.well) ? 0 : kLost);
-        ++count;
+        const bool lands = !search.Overflows(well);
+        sCandidate &c = candidates[count++];
+        c.placement = placement;
+        c.fired = FiredWorth(search.Resolve(well), plan.danger);
+        c.score = c.fired + search.Worth(well) - (lands && !search.Overflows(well) ? 0 : kLost);
     }
-    if (count == 0) return {{static_cast<int32_t>(hand.x) / CELL_WIDTH, hand.rotation}, search.resolved};
+    if (count == 0) {
+        plan.beam[0] = {static_cast<int32_t>(hand.x) / CELL_WIDTH, hand.rotation};
+        return;
+    }
     // Ties keep the order of the placements, so the plan never depends on the sort.
     std::stable_sort(candidates, candidates + count,
                      [](const sCandidate &a, const sCandidate &b) { return a.score > b.score; });
-    if (next && next->critter[0].type != CRITTER_EMPTY) {
-        const int32_t beam = std::min(count, kBeam);
-        for (int32_t b = 0; b < beam; ++b) {
-            sCandidate &c = candidates[b];
-            int32_t best = -1000000;
-            for (const sPlacement placement : kPlacements) {
-                sPlanWell well = c.well;
-                if (!DropPair(well, next->critter[0], next->critter[1], placement) || search.Overflows(well)) continue;
-                const int32_t fired = FiredWorth(search.Resolve(well), danger);
-                best = std::max(best, fired * 9 / 10 + search.Worth(well));
-            }
-            c.score = c.fired + best;
-        }
-        std::stable_sort(candidates, candidates + beam,
-                         [](const sCandidate &a, const sCandidate &b) { return a.score > b.score; });
+    plan.beamSize = std::min(count, PLAN_BEAM);
+    for (int32_t b = 0; b < plan.beamSize; ++b) {
+        plan.beam[b] = candidates[b].placement;
+        plan.fired[b] = candidates[b].fired;
+        plan.score[b] = candidates[b].score;
     }
-    return {candidates[0].placement, search.resolved};
+    // Without the next pair the first pair's places are all there is to weigh.
+    if (plan.next[0].type == CRITTER_EMPTY) plan.tried = plan.beamSize;
+}
+
+bool PlanStep(sPlanSearch &plan, const sPlanRules &rules) {
+    if (plan.tried >= plan.beamSize) return true;
+    sSearch search{rules};
+    search.comfort = plan.comfort;
+    search.ceiling = plan.ceiling;
+    const int32_t b = plan.tried++;
+    sPlanWell landed = plan.start;
+    Drop(landed, plan.pair, plan.beam[b]);
+    search.Resolve(landed);
+    int32_t best = -1000000;
+    for (const sPlacement placement : kPlacements) {
+        sPlanWell well = landed;
+        if (!Drop(well, plan.next, placement) || search.Overflows(well)) continue;
+        const int32_t fired = FiredWorth(search.Resolve(well), plan.danger);
+        best = std::max(best, fired * 9 / 10 + search.Worth(well));
+    }
+    plan.score[b] = plan.fired[b] + best;
+    return plan.tried >= plan.beamSize;
+}
+
+// Until the next pair has been tried on a place, the first pair's own order holds;
+// then the best of the places tried, the earlier on a tie.
+sPlacement PlanChoice(const sPlanSearch &plan) {
+    int32_t best = 0;
+    for (int32_t b = 1; b < plan.tried; ++b)
+        if (plan.score[b] > plan.score[best]) best = b;
+    return plan.beam[best];
+}
+
+sPlacement PlanPair(const CPlayer &board, const sPlanRules &rules) {
+    sPlanSearch plan;
+    BeginPlan(plan, board, rules);
+    while (!PlanStep(plan, rules)) {
+    }
+    return PlanChoice(plan);
 }

@@ -7,6 +7,7 @@
 //
 // The search is counted in wells resolved, never in time, and reads only the board and
 // the queue, never a random stream: the same match plans the same moves on any machine.
+// (The plan's value types, sPlanWell and sPlanSearch, live with the board in CPlayer.h.)
 
 #include <cstdint>
 
@@ -15,15 +16,6 @@
 
 // The fall speed a difficulty plays at for a level.
 int32_t ComputerSpeedFor(int32_t difficulty, int32_t level);
-
-struct sPlanCell {
-    int8_t type;
-    int8_t color;
-};
-
-struct sPlanWell {
-    sPlanCell cells[GRID_CELLS];
-};
 
 // What resolves a well: the board game mode and the smallest groups that vanish.
 struct sPlanRules {
@@ -40,11 +32,16 @@ bool DropPair(sPlanWell &well, const sCritter &first, const sCritter &second, sP
 // chain it fired.
 int32_t ResolveWell(sPlanWell &well, const sPlanRules &rules);
 
-// The plan for the pair in hand, the next pair taken from the queue when made.
-struct sPlanResult {
-    sPlacement placement;
-    int32_t wellsResolved; // the search's cost
-};
-sPlanResult PlanPair(const CPlayer &board, const sPlanRules &rules);
+// The search for the pair in hand, one frame's share at a time: BeginPlan on the
+// pair's first frame weighs every place of it, and each PlanStep after it tries every
+// place of the next pair on one of the PLAN_BEAM best, until PlanStep says it is done
+// (at most PLAN_BEAM frames later). Each share resolves at most a fixed number of wells;
+// PlanChoice is the best place found so far. The search reads the board and the queue,
+// never a random stream, and keeps all it needs in `sPlanSearch`.
+void BeginPlan(sPlanSearch &search, const CPlayer &board, const sPlanRules &rules);
+bool PlanStep(sPlanSearch &search, const sPlanRules &rules);
+sPlacement PlanChoice(const sPlanSearch &search);
+// The whole search at once.
+sPlacement PlanPair(const CPlayer &board, const sPlanRules &rules);
 
 #endif

@@ -5,10 +5,12 @@
 #include <random>
 
 #include "match/rules/CDistributor.h"
+#include "match/rules/checksum.h"
 #include "match/rules/core.h"
 #include "match/rules/planner.h"
 #include "match/rules/random.h"
 #include "match/rules/setup.h"
+#include "match/rules/snapshot.h"
 #include "tests/attacks/attack_fixture.h"
 
 namespace {
@@ -219,9 +221,66 @@ TEST_F(PlannerTest, ItFiresShortChainsOnlyInDanger) {
         hand.rotation = 1;
         me._computerSpeed = 3;
         sPlanWell fired = PlanWellOf(me);
-        const sPlacement plan = PlanPair(me, sPlanRules{GAMEMODE_BLOB, 4, 4}).placement;
+        const sPlacement plan = PlanPair(me, sPlanRules{GAMEMODE_BLOB, 4, 4});
         ASSERT_TRUE(DropPair(fired, hand.critter[0], hand.critter[1], plan));
         EXPECT_EQ(ResolveWell(fired, sPlanRules{GAMEMODE_BLOB, 4, 4}) > 0, danger)
             << "column " << plan.column << ", rotation " << plan.rotation;
+    }
+}
+
+// The search is spread over the pair's first frames, one place of the pair in hand
+// tried with every place of the next pair a frame, and done within PLAN_BEAM frames
+// after the first; a match put back in the middle of a search plays on exactly as it
+// did, as online play does when it rewinds.
+TEST_F(PlannerTest, ItSearchesAShareAFrameAndARewoundSearchPlaysTheSame) {
+    for (int8_t mode : {GAMEMODE_BLOB, GAMEMODE_ANIMALS, GAMEMODE_WATER}) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(mode));
+        uint32_t clock = 900 + mode;
+        SetRoundSeedSource([&clock] { return clock += 14; });
+        sMatchSetup setup;
+        setup.boardMode = mode;
+        setup.difficulty = DIFFICULTY_PLANNER;
+        setup.groupBlob = setup.groupWater = 4;
+        setup.level = 4;
+        setup.computerOnLeft = true;
+        StartMatchBoards(setup);
+        for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();
+        sRoundEndRules rules;
+        rules.holdLevel = true;
+        static const uint8_t kNoKeys[2] = {0, 0};
+        int32_t searches = 0, rewound = 0, since = 0;
+        for (int frame = 0; frame < 6000 && !RoundIsOver(); ++frame) {
+            const CPlayer &board = player[0];
+            const int32_t pair = board._plannedPair, tried = board._planSearch.tried;
+            MatchFrame(kNoKeys);
+            if (board._plannedPair != pair) {
+                ASSERT_EQ(board._planSearch.tried,
+                          board._planSearch.next[0].type == CRITTER_EMPTY ? board._planSearch.beamSize : 0);
+                since = 0;
+                ++searches;
+                continue;
+            }
+            ++since;
+            ASSERT_LE(board._planSearch.tried - tried, 1) << "frame " << frame;
+            if (board._critterInHand.critter[0].type != CRITTER_EMPTY && since >= PLAN_BEAM) {
+                ASSERT_EQ(board._planSearch.tried, board._planSearch.beamSize) << "frame " << frame;
+            }
+            if (rewound < 3 && board._planSearch.tried > 0 && board._planSearch.tried < board._planSearch.beamSize) {
+                // The frames played on, then the same frames again from the copy.
+                const sMatchSnapshot middle = TakeMatchSnapshot();
+                uint32_t hashes[2];
+                for (uint32_t &hash : hashes) {
+                    if (&hash != hashes) RestoreMatchSnapshot(middle);
+                    for (int f = 0; f < 40 && !RoundIsOver(); ++f) MatchFrame(kNoKeys);
+                    hash = MatchStateHash();
+                }
+                ASSERT_EQ(hashes[0], hashes[1]) << "frame " << frame;
+                ++rewound;
+                since = PLAN_BEAM;
+            }
+        }
+        EXPECT_GT(searches, 10);
+        EXPECT_EQ(rewound, 3);
+        SetRoundSeedSource(nullptr);
     }
 }

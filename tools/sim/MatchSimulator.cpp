@@ -82,13 +82,19 @@ private:
         sBoardCount before[2];
         for (int side = 0; side < 2; ++side) before[side] = Count(player[side]);
         static const uint8_t kNoKeys[2] = {0, 0};
-        const int32_t planned[2] = {player[0]._plannedPair, player[1]._plannedPair};
+        const auto searched = [](const CPlayer &board) { return board._plannedPair * 16 + board._planSearch.tried; };
+        const int32_t before0 = searched(player[0]), before1 = searched(player[1]);
         const auto begin = std::chrono::steady_clock::now();
         MatchFrame(kNoKeys);
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        for (int side = 0; side < 2; ++side)
-            if (player[side]._plans && player[side]._plannedPair != planned[side])
-                _summary.decisionSeconds.push_back(took);
+        if ((player[0]._plans && searched(player[0]) != before0) ||
+            (player[1]._plans && searched(player[1]) != before1)) {
+            _summary.planningSeconds.push_back(took);
+        } else {
+            ++_summary.otherFrames;
+            _summary.otherSeconds += took;
+            _summary.otherWorst = std::max(_summary.otherWorst, took);
+        }
         for (int side = 0; side < 2; ++side) CountChainsAndFloats(player[side], before[side]);
         _clock += kFrameMs;
         ++_roundFrames;
@@ -201,7 +207,10 @@ sTournament RunTournament(const sTournamentOptions &options) {
             t.longestChains[who].insert(t.longestChains[who].end(), s.longestChains[side].begin(),
                                         s.longestChains[side].end());
         }
-        t.decisionSeconds.insert(t.decisionSeconds.end(), s.decisionSeconds.begin(), s.decisionSeconds.end());
+        t.planningSeconds.insert(t.planningSeconds.end(), s.planningSeconds.begin(), s.planningSeconds.end());
+        t.otherFrames += s.otherFrames;
+        t.otherSeconds += s.otherSeconds;
+        t.otherWorst = std::max(t.otherWorst, s.otherWorst);
     }
     return t;
 }
@@ -230,18 +239,21 @@ void PrintTournament(const sTournament &t, FILE *out) {
         std::sort(longest.begin(), longest.end());
         std::fprintf(out, "; median longest chain of a round %d\n", longest.empty() ? 0 : longest[longest.size() / 2]);
     }
-    if (t.decisionSeconds.empty()) {
-        std::fprintf(out, "decisions: none (neither contestant plans)\n");
+    if (t.planningSeconds.empty()) {
+        std::fprintf(out, "planning frames: none (neither contestant plans)\n");
         return;
     }
     std::vector<double> ms;
-    for (const double seconds : t.decisionSeconds) ms.push_back(seconds * 1000.0);
+    for (const double seconds : t.planningSeconds) ms.push_back(seconds * 1000.0);
     std::sort(ms.begin(), ms.end());
     double sum = 0.0;
     for (const double v : ms) sum += v;
     const auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * ms.size()))]; };
-    std::fprintf(out, "decision frames: %zu, mean %.3f ms, median %.3f ms, 99th percentile %.3f ms, worst %.3f ms\n",
+    std::fprintf(out, "planning frames: %zu, mean %.3f ms, median %.3f ms, 99th percentile %.3f ms, worst %.3f ms\n",
                  ms.size(), sum / ms.size(), at(0.5), at(0.99), ms.back());
+    std::fprintf(out, "other frames: %lld, mean %.3f ms, worst %.3f ms\n", static_cast<long long>(t.otherFrames),
+                 t.otherFrames > 0 ? 1000.0 * t.otherSeconds / static_cast<double>(t.otherFrames) : 0.0,
+                 1000.0 * t.otherWorst);
 }
 
 void PrintSummary(const sSimSummary &s, bool withFps, FILE *out) {

@@ -31,8 +31,11 @@ struct sSimSummary {
     std::map<int32_t, int64_t> chains; // chain steps -> chains of that length
     std::map<int32_t, int64_t> sideChains[2];
     std::vector<int32_t> longestChains[2]; // each finished round's longest chain of each board
-    // The frames on which a planning board decided, timed whole (in seconds).
-    std::vector<double> decisionSeconds;
+    // The frames on which a planning board searched, timed whole (in seconds), and
+    // the other frames' count, time and worst.
+    std::vector<double> planningSeconds;
+    int64_t otherFrames = 0;
+    double otherSeconds = 0.0, otherWorst = 0.0;
     int64_t garbageSent[2] = {}; // garbage units the other board took in
     int64_t waterSent[2] = {};
     int64_t longestRound = 0; // frames of play of the longest finished round
@@ -56,7 +59,9 @@ struct sTournament {
     int32_t undecided = 0; // matches still open at the frame limit
     std::map<int32_t, int64_t> chains[2];
     std::vector<int32_t> longestChains[2];
-    std::vector<double> decisionSeconds;
+    std::vector<double> planningSeconds;
+    int64_t otherFrames = 0;
+    double otherSeconds = 0.0, otherWorst = 0.0;
     int64_t frames = 0;
 };
 sTournament RunTournament(const sTournamentOptions &options);
