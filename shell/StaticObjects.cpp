@@ -5,14 +5,12 @@
 
 #include "kit/KLog.h"
 #include "kit/KMiscTools.h"
-#include "match/rules/CDistributor.h"
-#include "match/rules/CPlayer.h"
 
 // None of them touches the display, the sound or a file: the command line is
-// answered before anything else, and the game starts them in main.
+// answered before anything else, and the game starts them in main. The match the game
+// plays (its boards and queue) is the rules' own (match/rules/match.cpp): it holds
+// nothing of the window, the sound or the log, so its place among these does not matter.
 KWindow theWindow;
-CPlayer player[2];
-CDistributor critterDistributor;
 KLog KMiscTools::_kLog(K_LOG_NOFILES);
 
 KSound *snd_theMusic = nullptr;

@@ -1,6 +1,6 @@
 #include "match/rules/CDistributor.h"
 
-#include "match/rules/random.h"
+#include "match/rules/match.h"
 
 namespace {
 
@@ -19,11 +19,6 @@ const ssprite *SpriteTable(int8_t type) {
 
 CDistributor::CDistributor() = default;
 
-CDistributor::~CDistributor() {
-    Reset();
-    blocInPot.shrink_to_fit();
-}
-
 void CDistributor::Reset() { blocInPot.clear(); }
 
 void CDistributor::AddCritters(int8_t gameType) {
@@ -39,8 +34,8 @@ void CDistributor::AddCritters(int8_t gameType) {
     sHand pair{};
     // Draws in the order type 0, colour 0, type 1, colour 1.
     for (sCritter &critter : pair.critter) {
-        critter.type = RandomBelow(2) == 0 ? firstType : secondType;
-        critter.color = RandomBelow(5);
+        critter.type = (*_match).RandomBelow(2) == 0 ? firstType : secondType;
+        critter.color = (*_match).RandomBelow(5);
     }
     for (sCritter &critter : pair.critter) {
         const ssprite &row = SpriteTable(critter.type)[critter.color];

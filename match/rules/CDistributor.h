@@ -12,9 +12,6 @@
 class CDistributor {
 public:
     CDistributor();
-    ~CDistributor();
-    CDistributor(const CDistributor &) = delete;
-    CDistributor &operator=(const CDistributor &) = delete;
 
     void Reset();
     // Makes one pair for the board game mode gameType and appends it.
@@ -31,12 +28,13 @@ public:
     const sHand *PairAt(int32_t critterIndex) const;
 
     std::vector<sHand> blocInPot;
+    CMatchLink _match; // whose rules' stream makes the pairs; no part of the state
 
 private:
     const sCritter &CritterAt(int8_t gameType, int32_t whichcritter, int32_t critterIndex);
 };
 
-// Defined once by the program that runs the boards, beside player[2].
-extern CDistributor critterDistributor;
+// The queue of the match the game plays (gMatch.queue).
+extern CDistributor &critterDistributor;
 
 #endif

@@ -23,6 +23,7 @@
 
 #include "match/rules/handling.h"
 #include "match/rules/input.h"
+#include "match/rules/link.h"
 #include "match/rules/setup.h"
 
 class KGraphic;
@@ -188,6 +189,9 @@ public:
     CPlayer(const CPlayer &) = default;
     CPlayer &operator=(const CPlayer &) = default;
 
+    // The match it plays in: its random streams, its queue and its sounds.
+    sMatch &Match() const { return *_match; }
+
     // model.cpp
     // Seeds the random streams for a new round, then ResetGame.
     void InitPlayer(uint32_t seed);
@@ -313,6 +317,7 @@ public:
     int32_t _plannedPair{};
     sPlacement _plan{};
     sPlanSearch _planSearch{};
+    CMatchLink _match; // no part of the board's state
 
 private:
     friend struct CPlayerTestAccess;
@@ -413,9 +418,9 @@ private:
     void Drawsparks(int32_t leftIndex);
 };
 
-// The two boards: [0] the left well (always a human), [1] the right well.
-// Defined once by the program that runs them (the game's shell, a test, the simulator).
-extern CPlayer player[2];
+// The two boards of the match the game plays (gMatch.boards): [0] the left well
+// (always a human), [1] the right well.
+extern CPlayer (&player)[2];
 
 // Critter sprite tables, one row per colour (sprites.cpp).
 extern const ssprite spriteAnimo[5];

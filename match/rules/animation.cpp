@@ -1,6 +1,6 @@
 #include "match/rules/CPlayer.h"
 
-#include "match/rules/random.h"
+#include "match/rules/match.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ void CPlayer::AnimateBoules() {
 
     for (sCritter &cell : _critters) {
         if (cell.type == CRITTER_EMPTY) continue;
-        if (EffectRandomBelow(1200) == 50 && !cell.animInAction) cell.animInAction = true;
-        if (EffectRandomBelow(800) == 10 && !cell.rotationInAction && cell.type == CRITTER_BLOB) {
+        if (Match().EffectRandomBelow(1200) == 50 && !cell.animInAction) cell.animInAction = true;
+        if (Match().EffectRandomBelow(800) == 10 && !cell.rotationInAction && cell.type == CRITTER_BLOB) {
             cell.rotationInAction = true;
             cell.angle = 0.0f;
         }

@@ -3,11 +3,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "match/rules/CDistributor.h"
-#include "match/rules/CPlayer.h"
-#include "match/rules/core.h"
 #include "match/rules/fields.h"
-#include "match/rules/random.h"
+#include "match/rules/match.h"
 
 namespace {
 
@@ -59,13 +56,13 @@ uint32_t BoardStateHash(const CPlayer &board) {
     return hash.Value();
 }
 
-uint32_t MatchStateHash() {
+uint32_t MatchStateHash(const sMatch &match) {
     CHash hash;
-    for (const CPlayer &board : player) AddBoardState(hash, board);
+    for (const CPlayer &board : match.boards) AddBoardState(hash, board);
     CRuleHasher hasher{hash};
-    hash.Add(static_cast<uint32_t>(critterDistributor.blocInPot.size()));
-    for (const sHand &pair : critterDistributor.blocInPot) VisitHandFields(pair, hasher);
-    hash.Add(GetRandomState().rules).Add(gCurrentLevel).Add(gnbPlayers).Add(gRoundsWon[0]).Add(gRoundsWon[1]);
+    hash.Add(static_cast<uint32_t>(match.queue.blocInPot.size()));
+    for (const sHand &pair : match.queue.blocInPot) VisitHandFields(pair, hasher);
+    hash.Add(match.random.rules).Add(match.level).Add(match.nbPlayers).Add(match.roundsWon[0]).Add(match.roundsWon[1]);
     return hash.Value();
 }
 
@@ -88,10 +85,10 @@ uint32_t BoardChecksum(const CPlayer &b) {
     return hash.Value();
 }
 
-uint32_t MatchChecksum() {
+uint32_t MatchChecksum(const sMatch &match) {
     CHash hash;
-    hash.Add(BoardChecksum(player[0])).Add(BoardChecksum(player[1]));
-    hash.Add(static_cast<uint32_t>(critterDistributor.blocInPot.size()));
-    hash.Add(GetRandomState().rules);
+    hash.Add(BoardChecksum(match.boards[0])).Add(BoardChecksum(match.boards[1]));
+    hash.Add(static_cast<uint32_t>(match.queue.blocInPot.size()));
+    hash.Add(match.random.rules);
     return hash.Value();
 }

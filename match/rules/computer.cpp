@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "match/rules/match.h"
 #include "match/rules/planner.h"
-#include "match/rules/random.h"
 
 // The computer has no plan: every frame it looks at the top critter of each column,
 // picks a column and a way up for the pair, nudges the pair one step towards that and
@@ -102,7 +102,7 @@ void CPlayer::PlaceForMatch(sPossibility *possibility) {
     }
     const int16_t wanted = possibility->whichCritterInHand == 1 ? kSecondBelow : kSecondAbove;
     if (hand.rotation != wanted) RotateCritterInHand();
-    if (RandomBelow(kMatchTurnOdds) == 3) RotateCritterInHand();
+    if (Match().RandomBelow(kMatchTurnOdds) == 3) RotateCritterInHand();
     CalculateCritter2Position();
     SlideTowards(possibility->column * CELL_WIDTH);
 }
@@ -112,7 +112,7 @@ void CPlayer::PlaceForMatch(sPossibility *possibility) {
 void CPlayer::PlaceForSpace() {
     sHand &hand = _critterInHand;
     if (hand.critter[0].type == CRITTER_EMPTY) return;
-    if (RandomBelow(kSpaceTurnOdds) == 3) RotateCritterInHand();
+    if (Match().RandomBelow(kSpaceTurnOdds) == 3) RotateCritterInHand();
     const int32_t column = GetLowerColumn();
     const int32_t step = std::abs(GetColumnAltitude(column + 1) - GetColumnAltitude(column));
     const bool wantUpright = step >= 2;

@@ -1,7 +1,6 @@
 #include "match/rules/CPlayer.h"
 
-#include "match/rules/random.h"
-#include "match/rules/sounds.h"
+#include "match/rules/match.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ bool CPlayer::Animate(CPlayer *other) {
         // One sound per delivery, however many frames it takes.
         if (!_sndBlackPlayed) {
             _sndBlackPlayed = true;
-            HearBoardSound(SOUND_BLACK, 7);
+            Match().Hear(SOUND_BLACK, 7);
         }
         TransferBlackCritter();
         return false;
@@ -108,7 +107,7 @@ void CPlayer::FlattenSingleCritter(const sCritter &critter, int32_t cx, int32_t 
 void CPlayer::LaunchAnimation(int32_t x, int32_t y) {
     if (x < 0 || x >= GRID_COLUMNS || y < 0 || y >= GRID_ROWS) return;
     sCritter &cell = _critters[y * GRID_COLUMNS + x];
-    if (EffectRandomBelow(2) == 0) {
+    if (Match().EffectRandomBelow(2) == 0) {
         cell.anim = cell.minAnim;
         cell.animInAction = true;
     } else if (cell.type == CRITTER_BLOB) {
@@ -166,7 +165,7 @@ bool CPlayer::IsGameFinished(CPlayer *other) {
         if (cell.type == CRITTER_EMPTY) continue;
         AddSpark(column, GRID_ROWS - 1, cell.type, cell.color, cell.anim);
         cell.type = CRITTER_EMPTY;
-        HearBoardSound(SOUND_COMBO_1, 1);
+        Match().Hear(SOUND_COMBO_1, 1);
     }
     return true;
 }

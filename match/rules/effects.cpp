@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "match/rules/random.h"
+#include "match/rules/match.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ void CPlayer::AddSpark(int32_t x, int32_t y, int8_t type, int32_t color, int32_t
             if (_gameMode == GAMEMODE_WATER)
                 spark.y[p] -= static_cast<float>(static_cast<int32_t>(300.0f - _waterSine[CELL_WIDTH * x]) + 114);
             // The raw draws serve as angles in radians.
-            const float r1 = static_cast<float>(EffectRandomNext());
+            const float r1 = static_cast<float>(Match().EffectRandomNext());
             spark.speedx[p] = 3.0f * std::cos(r1);
-            const float r2 = static_cast<float>(EffectRandomNext());
+            const float r2 = static_cast<float>(Match().EffectRandomNext());
             spark.speedy[p] = -2.0f - 3.0f * std::sin(r2);
         }
         spark.alpha = 1.0f;

@@ -6,8 +6,8 @@
 // whole-state hash takes it) or as what only shows (sparks, wobbles, banners, the
 // glow, the star: drawn from the effects stream or moved by the drawing, so the hash
 // leaves it out). A visitor has Rule(field) for a number or an array of numbers, and
-// Shown(field) for anything. The layout test holds this list to CPlayer: a field added
-// to the board and named here neither way fails it.
+// Shown(field) for anything else (the board's link to its match too). The layout test holds this list to CPlayer: a
+// field added to the board and named here neither way fails it.
 
 #include "match/rules/CPlayer.h"
 
@@ -141,6 +141,7 @@ void VisitBoardFields(Board &b, V &v) {
     v.Rule(b._plan.column);
     v.Rule(b._plan.rotation);
     VisitPlanSearchFields(b._planSearch, v);
+    v.Shown(b._match); // no state: which match the board plays in
 }
 
 #endif

@@ -1,7 +1,6 @@
 #include "match/rules/CPlayer.h"
 
-#include "match/rules/random.h"
-#include "match/rules/sounds.h"
+#include "match/rules/match.h"
 
 // An attack turns each unit into a staged black critter, or in blob mode into a
 // scissors or a lightning that blackens the receiver's highest critter at once.
@@ -55,7 +54,7 @@ void CPlayer::AddBlackCritter(int32_t qty, bool net_addToCounter) {
     int32_t placed = 0;
     for (int32_t row = GRID_ROWS - 1; row >= 0; --row) {
         for (int32_t attempt = 0; attempt < kAttemptsPerRow; ++attempt) {
-            int32_t kind = RandomBelow(3);
+            int32_t kind = Match().RandomBelow(3);
             if (_gameMode == GAMEMODE_ANIMALS) kind = 2; // the draw is made all the same
             if (kind == 0 && addScisors()) {
                 ++placed;
@@ -64,7 +63,7 @@ void CPlayer::AddBlackCritter(int32_t qty, bool net_addToCounter) {
             } else {
                 // A special with nothing to blacken falls back to a staged black; a taken
                 // staging cell loses the attempt.
-                sCritter &staged = _blackcritters[row * GRID_COLUMNS + RandomBelow(GRID_COLUMNS)];
+                sCritter &staged = _blackcritters[row * GRID_COLUMNS + Match().RandomBelow(GRID_COLUMNS)];
                 if (staged.type == CRITTER_EMPTY) {
                     MakeBlack(staged, _gameMode);
                     ++placed;
@@ -104,9 +103,9 @@ bool CPlayer::StartMalus(int32_t firstFrame, int32_t lastFrame, int32_t speed, b
         slot.maxFrame = lastFrame;
         slot.speed = speed;
         slot.toBlack = victim;
-        slot.flipx = EffectRandomBelow(2) != 0;
+        slot.flipx = Match().EffectRandomBelow(2) != 0;
         slot.sourceMoxel = shown;
-        if (thunder) HearBoardSound(SOUND_THUNDER, kThunderVolume, true);
+        if (thunder) Match().Hear(SOUND_THUNDER, kThunderVolume, true);
         break;
     }
     return true;
@@ -128,7 +127,7 @@ void CPlayer::AnimateMaluses() {
         if (!slot.alive) continue;
         // Two scissors at once share one playing sample.
         if (slot.frame >= kScissorsSoundFirst && slot.frame <= kScissorsSoundLast)
-            HearBoardSound(SOUND_SCISSORS, kScissorsVolume, true);
+            Match().Hear(SOUND_SCISSORS, kScissorsVolume, true);
         if (++slot.timer < slot.speed) continue;
         slot.timer = 0;
         if (++slot.frame > slot.maxFrame) {

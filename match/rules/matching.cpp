@@ -1,6 +1,6 @@
 #include "match/rules/CPlayer.h"
 
-#include "match/rules/sounds.h"
+#include "match/rules/match.h"
 
 // Every rule waits until nothing falls, scans row by row from the top and each row
 // from the left, and resolves at most once per frame; each resolution that destroys
@@ -247,7 +247,7 @@ bool CPlayer::WaterMoxelCombinaison() { return CountMarked(_critters) >= _groupW
 int32_t CPlayer::ChainStep() {
     _comboValue += 1;
     const int32_t v = _comboValue;
-    if (v >= 1 && v <= 5) HearBoardSound(static_cast<ENUM_BOARD_SOUND>(SOUND_COMBO_1 + v - 1), 7);
+    if (v >= 1 && v <= 5) Match().Hear(static_cast<ENUM_BOARD_SOUND>(SOUND_COMBO_1 + v - 1), 7);
     if (v == 2) comboText[0].speed = 0.02f;
     if (v > 2) {
         comboText[0].speed = -0.05f;

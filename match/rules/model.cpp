@@ -1,6 +1,6 @@
 #include "match/rules/CPlayer.h"
 
-#include "match/rules/random.h"
+#include "match/rules/match.h"
 
 CPlayer::CPlayer() {
     _sndBlackPlayed = false;
@@ -14,8 +14,7 @@ CPlayer::CPlayer() {
 // The effects' stream starts from the same seed, turned, so that a round's sparks and
 // wobbles come back with its seed and yet do not echo the rules' draws.
 void CPlayer::InitPlayer(uint32_t seed) {
-    RandomSeed(seed);
-    EffectRandomSeed(seed ^ 0x5A17C0DEu);
+    Match().random = {seed, seed ^ 0x5A17C0DEu};
     ResetGame();
 }
 
@@ -49,10 +48,10 @@ void CPlayer::ResetGame() {
         _blackcritters[i].type = CRITTER_EMPTY;
         sCritter &cell = _critters[i];
         cell.type = CRITTER_EMPTY;
-        cell.timer = RandomBelow(5);
+        cell.timer = Match().RandomBelow(5);
         cell.maxtimer = 8;
         cell.anim = 0;
-        cell.color = RandomBelow(5);
+        cell.color = Match().RandomBelow(5);
         cell.animInAction = false;
         cell.rotationInAction = false;
         cell.willMoxel = false;

@@ -4,7 +4,7 @@
 
 #include "kit/KCollision.h"
 #include "match/rules/CDistributor.h"
-#include "match/rules/sounds.h"
+#include "match/rules/match.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void CPlayer::GiveMeARandomCritter(CPlayer *other) {
     hand.sineAround = kAngleAbove;
 
     // The first read of a new position makes the pair, so the reads keep this order.
-    CDistributor &queue = critterDistributor;
+    CDistributor &queue = Match().queue;
     const int32_t at = _currentPieceInPot;
     sCritter &first = hand.critter[0];
     sCritter &second = hand.critter[1];
@@ -319,7 +319,7 @@ bool CPlayer::TurnInPlace(int32_t direction) {
         hand.sineSpeed = 0;
     } else {
         hand.sineSpeed = direction == kTurnBack ? -1 : 1;
-        HearBoardSound(SOUND_ROTATE, 2);
+        Match().Hear(SOUND_ROTATE, 2);
     }
     CalculateCritter2Position();
     return turned;
@@ -343,7 +343,7 @@ bool CPlayer::HalfTurn() {
         hand = before;
         return false;
     }
-    HearBoardSound(SOUND_ROTATE, 2);
+    Match().Hear(SOUND_ROTATE, 2);
     hand.sineAround = AngleOf(hand.rotation);
     hand.sineSpeed = 0;
     return true;
@@ -397,7 +397,7 @@ bool CPlayer::CanRotate() {
     if (hand.x2 < 0.0f || hand.x2 > kRightmostX || hand.y2 > kBottomY) return false;
     if (HitOtherCritter(Trunc(hand.x2), Trunc(hand.y2))) return false;
     if (HitOtherCritter(Trunc(hand.x), Trunc(hand.y))) return false;
-    HearBoardSound(SOUND_ROTATE, 7);
+    Match().Hear(SOUND_ROTATE, 7);
     return true;
 }
 

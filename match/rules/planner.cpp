@@ -4,6 +4,7 @@
 #include <array>
 
 #include "match/rules/CDistributor.h"
+#include "match/rules/match.h"
 
 // The search looks at every place of the pair in hand, keeps the most promising wells
 // and tries every place of the next pair on each. A well is worth the chain it could
@@ -368,7 +369,7 @@ void BeginPlan(sPlanSearch &plan, const CPlayer &board, const sPlanRules &rules)
     search.Resolve(plan.start);
     plan.pair[0] = CellOf(hand.critter[0]);
     plan.pair[1] = CellOf(hand.critter[1]);
-    if (const sHand *next = critterDistributor.PairAt(board._currentPieceInPot)) {
+    if (const sHand *next = board.Match().queue.PairAt(board._currentPieceInPot)) {
         plan.next[0] = CellOf(next->critter[0]);
         plan.next[1] = CellOf(next->critter[1]);
     }

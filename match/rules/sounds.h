@@ -2,9 +2,9 @@
 #define ZIMBREL_MATCH_RULES_SOUNDS_H
 
 // What the rules let the players hear. The rules play no sound: each one a frame asks
-// for is kept here, in order, and the caller plays them (PlayBoardSounds, beside the
-// match's screens) or, for a frame played again by the rollback, drops them. Every
-// frame of play (MatchFrame) starts with none.
+// for is kept in its match (sMatch::sounds), in order, and the caller plays them
+// (PlayBoardSounds, beside the match's screens) or, for a frame played again by the
+// rollback, drops them. Every frame of play (MatchFrame) starts with none.
 
 #include <cstdint>
 #include <vector>
@@ -24,14 +24,8 @@ struct sBoardSound {
     bool unlessPlaying; // not when that sample plays already (two specials share one)
 };
 
-// The sounds asked for since they were last cleared, in order (the rules ask many
-// frames a second: the list is the header's, so asking costs no call).
-extern std::vector<sBoardSound> gBoardSounds;
-
-inline void HearBoardSound(ENUM_BOARD_SOUND sound, int32_t factor, bool unlessPlaying = false) {
-    gBoardSounds.push_back({sound, factor, unlessPlaying});
-}
-inline const std::vector<sBoardSound> &BoardSounds() { return gBoardSounds; }
-inline void ClearBoardSounds() { gBoardSounds.clear(); }
+// The sounds the game's match (gMatch) asked for since they were last cleared, in order.
+const std::vector<sBoardSound> &BoardSounds();
+void ClearBoardSounds();
 
 #endif

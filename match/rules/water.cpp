@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "match/rules/random.h"
+#include "match/rules/match.h"
 
 // The water value runs from 100 (no water) down to 10 (highest); each unit lifts the
 // surface, and the stack floating on it, by 3 pixels.
@@ -29,8 +29,8 @@ float Advance(float phase, double step) {
 void CPlayer::InitWater() {
     _waterLevel = 50.0f;
     _destWaterLevel = 50.0f;
-    _sineScroll = static_cast<float>(RandomBelow(628) * 0.01);
-    _sineMultiplier = static_cast<float>(RandomBelow(628) * 0.01);
+    _sineScroll = static_cast<float>(Match().RandomBelow(628) * 0.01);
+    _sineMultiplier = static_cast<float>(Match().RandomBelow(628) * 0.01);
     for (float &surface : _waterSine) surface = 0.0f;
 }
 
@@ -61,7 +61,7 @@ void CPlayer::AnimateWater() {
     if (_destWaterLevel > _waterLevel) _destWaterLevel -= 1.0f;
     if (_destWaterLevel < _waterLevel) _destWaterLevel += 1.0f;
 
-    _sineScroll = Advance(_sineScroll, 0.01 + RandomBelow(100) * 0.000125);
+    _sineScroll = Advance(_sineScroll, 0.01 + Match().RandomBelow(100) * 0.000125);
     _sineMultiplier = Advance(_sineMultiplier, 0.04);
 
     _waveIntensity += _waveSpeed;

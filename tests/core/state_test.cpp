@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -17,7 +18,8 @@ namespace {
 // Marks the bytes each field named covers, rule state or shown alike.
 struct CCoverage {
     const unsigned char *base;
-    std::vector<int> named; // how many fields cover each byte
+    std::vector<int> named;    // how many fields cover each byte
+    std::vector<size_t> align; // the alignment of the field starting at a byte
     template <typename T>
     void Rule(const T &field) {
         Mark(field);
@@ -30,6 +32,7 @@ struct CCoverage {
     void Mark(const T &field) {
         const auto at = reinterpret_cast<const unsigned char *>(&field) - base;
         for (size_t i = 0; i < sizeof field; ++i) ++named[at + i];
+        align[at] = alignof(T);
     }
 };
 
@@ -96,13 +99,14 @@ void PlayFrames(int32_t frames) {
 // A field added to the board but named in match/rules/fields.h neither as rule state nor
 // as shown would be missed by the whole-state hash (and two machines could drift apart
 // unseen): every byte of the board is named, by one field only, but for the padding the
-// compiler puts before a field to align it (less than the board's alignment). A
-// one- or two-byte field hidden in such a hole is the one kind this cannot see.
+// compiler puts before a field to align it, or before a struct of numbers (aligned to 4
+// bytes, whatever its first field). A one- or two-byte field hidden in such a hole is
+// the one kind this cannot see.
 TEST(StateHash, EveryFieldOfABoardIsNamedOnceAsRuleStateOrShown) {
     const CPlayer board;
-    CCoverage coverage{reinterpret_cast<const unsigned char *>(&board), std::vector<int>(sizeof(CPlayer), 0)};
+    CCoverage coverage{reinterpret_cast<const unsigned char *>(&board), std::vector<int>(sizeof(CPlayer), 0),
+                       std::vector<size_t>(sizeof(CPlayer), 0)};
     VisitBoardFields(board, coverage);
-    constexpr size_t align = alignof(CPlayer);
     for (size_t at = 0; at < sizeof(CPlayer);) {
         ASSERT_LE(coverage.named[at], 1) << "byte " << at << " of CPlayer is named twice in match/rules/fields.h";
         if (coverage.named[at] == 1) {
@@ -111,6 +115,7 @@ TEST(StateHash, EveryFieldOfABoardIsNamedOnceAsRuleStateOrShown) {
         }
         size_t end = at;
         while (end < sizeof(CPlayer) && coverage.named[end] == 0) ++end;
+        const size_t align = end == sizeof(CPlayer) ? alignof(CPlayer) : std::max<size_t>(coverage.align[end], 4);
         ASSERT_TRUE(at > 0 && end - at < align && end % align == 0)
             << "bytes " << at << " to " << end - 1 << " of CPlayer (" << sizeof(CPlayer)
             << " bytes) are no field named in match/rules/fields.h: name each board field there";

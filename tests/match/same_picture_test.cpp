@@ -38,8 +38,6 @@
 #include "tests/match/MatchArt.h"
 
 // What the shell provides; the menu's frame brings the match's two sounds.
-CPlayer player[2];
-CDistributor critterDistributor;
 KSound *snd_theMusic = new KSound;
 
 namespace {

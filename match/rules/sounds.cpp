@@ -1,3 +1,0 @@
-#include "match/rules/sounds.h"
-
-std::vector<sBoardSound> gBoardSounds;
