@@ -10,6 +10,7 @@
 #include "frontend/replays.h"
 #include "frontend/settings.h"
 #include "frontend/text.h"
+#include "frontend/windowsettings.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KWindow.h"
@@ -57,6 +58,7 @@ constexpr int kNextArrow = 7;
 // held when the screen was last left is not let go here.
 bool gVolumesWasDown = false;
 bool gArrowsWasDown = false;
+bool gScalesWasDown = false;
 
 bool InsideBox(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x, int32_t y) {
     return x >= x1 && x <= x2 && y >= y1 && y <= y2;
@@ -73,8 +75,46 @@ smenus gVolumeCaptions[2] = {
 };
 
 // The rows the keys move through, top to bottom.
-enum ENUM_OPTIONROW { OPTION_MUSIC, OPTION_EFFECTS, OPTION_SCENERY, OPTION_SCREENS, OPTION_BACK, OPTION_ROWS };
+enum ENUM_OPTIONROW {
+    OPTION_MUSIC,
+    OPTION_EFFECTS,
+    OPTION_SCENERY,
+    OPTION_WINDOW,
+    OPTION_SCREENS,
+    OPTION_BACK,
+    OPTION_ROWS
+};
 sFocus gOptionsFocus;
+
+// The window's scale, under the volumes, left of the credits (the widest
+// credit begins at x 170): WINDOW over the choices 1X, 2X and 3X. Shown for
+// a window on the desktop only (full screen fills the screen whatever the
+// scale, and the browser's page scales the picture itself).
+constexpr int32_t kScaleCentreX = 95;
+constexpr int32_t kScaleCaptionY = 292;
+constexpr int32_t kScaleChoicesY = 326;
+constexpr int32_t kScaleSpacing = 42;
+// The chosen scale swells while the keys hold its row.
+smenus gScaleSwell = {};
+
+bool WindowScaleShown() { return KWindow::largestWindowScale() > 0; }
+
+void MoveOptionFocus(int32_t step) {
+    StepFocus(gOptionsFocus, OPTION_ROWS, step);
+    if (gOptionsFocus.index == OPTION_WINDOW && !WindowScaleShown()) StepFocus(gOptionsFocus, OPTION_ROWS, step);
+}
+
+void ChooseWindowScale(int32_t scale) {
+    PlayClickSound();
+    KWindow::setWindowScale(scale);
+    gWindowSettings.scale = scale;
+}
+
+// The next or previous scale the screen holds, none past either end.
+void StepWindowScale(int32_t step) {
+    const int32_t next = KWindow::getWindowScale() + step;
+    if (next >= 1 && next <= KWindow::largestWindowScale()) ChooseWindowScale(next);
+}
 
 // The row of screens under the credits: each caption, centred on its x, opens
 // its screen, which returns here.
@@ -130,6 +170,7 @@ void StepOption(int32_t row, int32_t step) {
     case OPTION_MUSIC: completeSettings.volZik = std::clamp(completeSettings.volZik + step, 0, kMaxVolume); break;
     case OPTION_EFFECTS: completeSettings.volSfx = std::clamp(completeSettings.volSfx + step, 0, kMaxVolume); break;
     case OPTION_SCENERY: StepSkin(step); break;
+    case OPTION_WINDOW: StepWindowScale(step); break;
     case OPTION_SCREENS: gScreenColumn = (gScreenColumn + step + kOptionScreenCount) % kOptionScreenCount; break;
     default: break;
     }
@@ -147,8 +188,8 @@ sOptionKeys ReadOptionKeys() {
     // Like the volume panel, the keys answer only once everything rests.
     if (gDecaloScroll != 0 || gBackDecaloSpeed != 0) return keys;
     switch (nav) {
-    case NAV_UP: StepFocus(gOptionsFocus, OPTION_ROWS, -1); break;
-    case NAV_DOWN: StepFocus(gOptionsFocus, OPTION_ROWS, 1); break;
+    case NAV_UP: MoveOptionFocus(-1); break;
+    case NAV_DOWN: MoveOptionFocus(1); break;
     case NAV_LEFT: StepOption(gOptionsFocus.index, -1); break;
     case NAV_RIGHT: StepOption(gOptionsFocus.index, 1); break;
     case NAV_CHOOSE:
@@ -192,6 +233,42 @@ const sOptionScreen *DisplayOptionScreens(bool chosenByKeys) {
         if (focused && atRest) DisplayFocusMarks(item.dx, textY, item.dx + width, textY + TextHeight(TEXT_LARGE));
     }
     return chosen;
+}
+
+// WINDOW and its choices: the chosen scale in place, the others a pixel
+// lower and half faded, those the screen cannot hold fainter still; a release
+// on one the screen holds chooses it, once everything rests.
+void DisplayWindowScale() {
+    const int32_t largest = KWindow::largestWindowScale();
+    if (largest == 0) return;
+    const int32_t x = KInput::getMouseX() - 8;
+    const int32_t y = KInput::getMouseY() - 14;
+    const bool down = MenuButtonDown();
+    const bool atRest = gDecaloScroll == 0 && gBackDecaloSpeed == 0;
+    const int32_t s = gDecaloScroll;
+    const int32_t height = TextHeight(TEXT_LARGE);
+    AdvanceHover(gScaleSwell, IsFocused(gOptionsFocus, OPTION_WINDOW));
+    if (gBackDecaloSpeed != 0) gScaleSwell.sine = 0.0f;
+    DisplayTextCentred("WINDOW", kScaleCentreX + s, kScaleCaptionY, TEXT_LARGE);
+    int32_t left = kScaleCentreX, right = kScaleCentreX;
+    for (int32_t scale = 1; scale <= KWindow::kMostWindowScale; ++scale) {
+        const char caption[] = {static_cast<char>('0' + scale), 'X', '\0'};
+        const int32_t centreX = kScaleCentreX + (scale - 2) * kScaleSpacing;
+        const int32_t width = TextWidth(caption, TEXT_LARGE);
+        const smenus spot = {0, 0, 0, width, height, centreX - width / 2, kScaleChoicesY, 0.0f};
+        left = std::min(left, spot.dx);
+        right = std::max(right, spot.dx + width);
+        const bool chosen = scale == KWindow::getWindowScale();
+        if (atRest && !chosen && scale <= largest && !down && gScalesWasDown && IsInside(spot, x, y))
+            ChooseWindowScale(scale);
+        if (chosen)
+            DisplayTextCentred(caption, centreX + s, kScaleChoicesY, TEXT_LARGE, 1.0f, HoverZoom(gScaleSwell));
+        else
+            DisplayTextCentred(caption, centreX + s, kScaleChoicesY + 1, TEXT_LARGE, scale <= largest ? 0.5f : 0.2f);
+    }
+    gScalesWasDown = down;
+    if (IsFocused(gOptionsFocus, OPTION_WINDOW) && s == 0)
+        DisplayFocusMarks(left, kScaleChoicesY, right, kScaleChoicesY + height, 6);
 }
 
 } // namespace
@@ -282,6 +359,7 @@ void DoTheOptions() {
     IgnoreHeldButton();
     gVolumesWasDown = false;
     gArrowsWasDown = false;
+    gScalesWasDown = false;
     RemoveTheMainInfo();
     PlayScrollSound();
     ForgetHeldNavigation();
@@ -295,6 +373,7 @@ void DoTheOptions() {
         DrawFixedPictures();
         DisplayCredits();
         DisplaySkin();
+        DisplayWindowScale();
         const sOptionScreen *chosen = DisplayOptionScreens(keys.openScreen);
         if (chosen && !opening) {
             PlayClickSound();
@@ -319,6 +398,7 @@ void DoTheOptions() {
             ForgetHeldNavigation();
             gVolumesWasDown = false;
             gArrowsWasDown = false;
+            gScalesWasDown = false;
             continue;
         }
         if (gDecaloScroll > 640) {

@@ -1,5 +1,8 @@
 #include "kit/KBackEnd.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -24,6 +27,15 @@ sView fitGameSpace(int areaWidth, int areaHeight, int gameWidth, int gameHeight)
     r.x = (areaWidth - r.w) / 2;
     r.y = (areaHeight - r.h) / 2;
     return r;
+}
+
+sView windowView(void *window, int areaWidth, int areaHeight, int gameWidth, int gameHeight) {
+    const bool windowed =
+        !window || (SDL_GetWindowFlags(static_cast<SDL_Window *>(window)) & SDL_WINDOW_FULLSCREEN) == 0;
+    const int steps = std::min(areaWidth / std::max(gameWidth, 1), areaHeight / std::max(gameHeight, 1));
+    if (!windowed || steps < 1) return fitGameSpace(areaWidth, areaHeight, gameWidth, gameHeight);
+    const int w = gameWidth * steps, h = gameHeight * steps;
+    return sView{(areaWidth - w) / 2, (areaHeight - h) / 2, w, h};
 }
 
 // Software renderers draw correctly but far too slowly for OpenGL to be worth it.

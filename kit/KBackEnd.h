@@ -51,6 +51,9 @@ public:
     // was uncovered. OpenGL draws every frame whole anyway; the processor
     // otherwise draws and shows only what changed since the frame before.
     virtual void redrawAll() {}
+    // The window has taken another size (a new window scale): what the frames
+    // are drawn into follows it from the next frame on.
+    virtual void windowResized() {}
     // The share of the frame's pixels the last finished frame drew and showed
     // again: always 1 on OpenGL.
     virtual double redrawnShare() const { return 1.0; }
@@ -87,6 +90,12 @@ struct sView {
     int x, y, w, h;
 };
 sView fitGameSpace(int areaWidth, int areaHeight, int gameWidth, int gameHeight);
+// Where the game space lands in the game window (an SDL_Window), whose
+// drawable area has the given size: in a window, the largest whole multiple
+// that fits, centred, so that every game pixel stays a sharp square
+// (fitGameSpace when not even one fits); in full screen, fitGameSpace. The
+// back ends and the pointer's mapping share it.
+sView windowView(void *window, int areaWidth, int areaHeight, int gameWidth, int gameHeight);
 // True for the renderer and vendor strings (lower case) of a driver that
 // draws on the processor.
 bool isSoftwareDriver(const char *vendor, const char *renderer);

@@ -92,12 +92,7 @@ public:
 
     void detach() override {
         if (!_context) return;
-        if (_backBuffer) {
-            pglBindFramebuffer(GL_FRAMEBUFFER, 0);
-            pglDeleteFramebuffers(1, &_backBuffer);
-            pglDeleteRenderbuffers(1, &_backBufferColor);
-            _backBuffer = _backBufferColor = 0;
-        }
+        dropBackBuffer();
         SDL_GL_MakeCurrent(_window, nullptr);
         SDL_GL_DeleteContext(_context);
         _context = nullptr;
@@ -115,7 +110,7 @@ public:
         }
         int dw, dh;
         SDL_GL_GetDrawableSize(_window, &dw, &dh);
-        const sView view = fitGameSpace(dw, dh, _width, _height);
+        const sView view = windowView(_window, dw, dh, _width, _height);
         GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
         if (scissor) glDisable(GL_SCISSOR_TEST);
         pglBindFramebuffer(GL_READ_FRAMEBUFFER, _backBuffer);
@@ -135,6 +130,10 @@ public:
                            exact ? GL_NEAREST : GL_LINEAR);
         if (scissor) glEnable(GL_SCISSOR_TEST);
         glFinish();
+    }
+
+    void windowResized() override {
+        if (_context) followWindow();
     }
 
     // Shows the finished frame and binds the offscreen target again for drawing.
@@ -267,13 +266,24 @@ private:
     // the frame out and leaves it in place (the fades grab the frame last
     // shown); there a copy of the whole frame costs as much as drawing it.
     // Otherwise into an offscreen target of the game's size, which
-    // finishFrame copies, scaled in full screen, into the window.
+    // finishFrame copies, scaled (full screen, a window scale), into the window.
     bool chooseTarget(bool softwareDriver) {
-        int dw, dh;
-        SDL_GL_GetDrawableSize(_window, &dw, &dh);
         GLint alphaBits = 0;
         glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-        if (softwareDriver && dw == _width && dh == _height && alphaBits == 0) return true;
+        _mayDrawInWindow = softwareDriver && alphaBits == 0;
+        return followWindow();
+    }
+
+    // The target the window's size asks for now; false when an offscreen one
+    // is needed and cannot be made.
+    bool followWindow() {
+        int dw, dh;
+        SDL_GL_GetDrawableSize(_window, &dw, &dh);
+        if (_mayDrawInWindow && dw == _width && dh == _height) {
+            dropBackBuffer();
+            return true;
+        }
+        if (_backBuffer) return true;
         if (!fetchFramebufferEntries()) return false;
         pglGenRenderbuffers(1, &_backBufferColor);
         pglBindRenderbuffer(GL_RENDERBUFFER, _backBufferColor);
@@ -284,12 +294,21 @@ private:
         return pglCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
+    void dropBackBuffer() {
+        if (!_backBuffer) return;
+        pglBindFramebuffer(GL_FRAMEBUFFER, 0);
+        pglDeleteFramebuffers(1, &_backBuffer);
+        pglDeleteRenderbuffers(1, &_backBufferColor);
+        _backBuffer = _backBufferColor = 0;
+    }
+
     SDL_Window *_window = nullptr;
     SDL_GLContext _context = nullptr;
     int _width = 640;
     int _height = 480;
     GLuint _backBuffer = 0; // offscreen target, 0 when drawing straight into the window
     GLuint _backBufferColor = 0;
+    bool _mayDrawInWindow = false; // a software driver and a window without alpha
 };
 
 } // namespace

@@ -205,8 +205,9 @@ public:
     }
 
     // Composites the frame's draws, then copies what changed into the
-    // window's surface: 1:1 in a window, as large as fits with black bars in
-    // full screen, sharp at whole multiples and smoothed otherwise.
+    // window's surface: at the window scale in a window, as large as fits
+    // with black bars in full screen, sharp at whole multiples and smoothed
+    // otherwise.
     void finishFrame() override {
         composeFrame();
         releaseFreedMemory();
@@ -214,7 +215,7 @@ public:
         _presented.clear();
         _surface = _window ? SDL_GetWindowSurface(_window) : nullptr;
         if (!_surface || !_frame) return;
-        const sView view = fitGameSpace(_surface->w, _surface->h, _width, _height);
+        const sView view = windowView(_window, _surface->w, _surface->h, _width, _height);
         // A new surface (a new size, full screen) holds nothing yet.
         const bool whole = _showAll || _surface != _shown || _surface->w != _shownWidth || _surface->h != _shownHeight;
         if (!whole && _damage.empty()) return;
@@ -557,16 +558,17 @@ private:
     }
 
     // The frame into the window's picture, whole (with the bars) or only
-    // where it changed. Scaled, a changed pixel reaches the window pixels whose
-    // smoothing reads it: a game pixel more on every side, mapped.
+    // where it changed. At a whole multiple a changed pixel is its square of
+    // window pixels; smoothed, it reaches the window pixels whose smoothing
+    // reads it: a game pixel more on every side, mapped.
     void copyFrame(pixman_image_t *target, const sView &view, bool whole) {
         const bool scaled = view.w != _width || view.h != _height;
+        const bool exact = view.w % _width == 0 && view.h % _height == 0;
         const double sx = double(view.w) / _width, sy = double(view.h) / _height;
         if (scaled) {
             pixman_transform_t scale;
             pixman_transform_init_scale(&scale, pixman_double_to_fixed(1 / sx), pixman_double_to_fixed(1 / sy));
             pixman_image_set_transform(_frame.get(), &scale);
-            const bool exact = view.w % _width == 0 && view.h % _height == 0;
             pixman_image_set_filter(_frame.get(), exact ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
         }
         auto copy = [&](int x0, int y0, int x1, int y1) {
@@ -592,8 +594,9 @@ private:
             }
             for (int i = 0; i < count; ++i) {
                 const pixman_box32_t &b = boxes[i];
-                if (!scaled) {
-                    copy(b.x1, b.y1, b.x2, b.y2);
+                if (exact) {
+                    const int kx = view.w / _width, ky = view.h / _height;
+                    copy(b.x1 * kx, b.y1 * ky, b.x2 * kx, b.y2 * ky);
                     continue;
                 }
                 copy(int(std::floor((b.x1 - 0.5) * sx - 0.5)), int(std::floor((b.y1 - 0.5) * sy - 0.5)),

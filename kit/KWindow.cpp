@@ -13,6 +13,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -36,6 +37,15 @@ std::string gLastError;
 int gGameWidth = 640;
 int gGameHeight = 480;
 ENUM_RENDERER gRenderer = RENDERER_OPENGL;
+bool gWindowed = true;
+// The window scale the window has, and the one asked for, which it takes
+// between two frames.
+int gScale = 1;
+int gWantedScale = 1;
+// The largest scale the window's screen holds, asked when the window is made
+// and again when it goes to another screen or the screens change (asking is a
+// round trip to the desktop).
+int gLargestScale = 1;
 
 // When the last frame was handed to the screen, on the pacing's clock.
 int64_t gPresented = 0;
@@ -44,10 +54,29 @@ int gIconWidth = 0;
 int gIconHeight = 0;
 const unsigned char *gIconPixels = nullptr;
 
+// The largest scale of the game space that fits the screen's usable area
+// (the desktop less its panels), at least 1; 1 in the browser, whose page
+// scales the picture itself.
+int largestScaleOnScreen() {
+#ifdef __EMSCRIPTEN__
+    return 1;
+#else
+    const int display = gWindow ? std::max(SDL_GetWindowDisplayIndex(gWindow), 0) : 0;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return 1;
+    const int fits = std::min(usable.w / gGameWidth, usable.h / gGameHeight);
+    return std::clamp(fits, 1, KWindow::kMostWindowScale);
+#endif
+}
+
 void dispatch(const SDL_Event &event) {
     if (event.type == SDL_QUIT) {
         KWindow::_quit = true;
         return;
+    }
+    if (event.type == SDL_DISPLAYEVENT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
+        gLargestScale = largestScaleOnScreen();
     }
     if (event.type != SDL_WINDOWEVENT || !gWindow || event.window.windowID != SDL_GetWindowID(gWindow)) return;
     switch (event.window.event) {
@@ -146,6 +175,22 @@ ENUM_RENDERER chooseRenderer(const sDriver &driver) {
     return driver.found && !isSoftwareDriver(driver.vendor.c_str(), driver.renderer.c_str()) ? RENDERER_OPENGL
                                                                                              : RENDERER_PROCESSOR;
 }
+
+// The scale asked for, between two frames: the window's new size, centred on
+// its screen, and the back end drawing at it from the next frame.
+void takeWantedScale() {
+    const int scale = std::min(gWantedScale, gLargestScale);
+    gWantedScale = scale;
+    if (scale == gScale) return;
+    gScale = scale;
+    const int display = std::max(SDL_GetWindowDisplayIndex(gWindow), 0);
+    SDL_SetWindowSize(gWindow, gGameWidth * scale, gGameHeight * scale);
+    SDL_SetWindowPosition(gWindow, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    if (gAttached) {
+        backEnd().windowResized();
+        backEnd().redrawAll();
+    }
+}
 } // namespace
 
 KWindow::KWindow() : _fullscreen(false), _sourceScreenDepth(0), _gameScreenDepth(0), _windowID(0) {
@@ -229,6 +274,7 @@ bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, boo
     if (!startVideo()) return false;
     gGameWidth = width;
     gGameHeight = height;
+    gWindowed = windowed;
     _fullscreen = !windowed;
     _gameScreenDepth = depth;
     // The desktop's mode is never changed: full screen covers the desktop at
@@ -246,9 +292,13 @@ bool KWindow::createGameWindow(int16_t width, int16_t height, int16_t depth, boo
         setenv("LP_NUM_THREADS", "1", 0);
     }
 
-    // Full screen starts at the desktop's size, so the window covers the
-    // screen even where no window manager resizes it.
-    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+    // A window is made at its scale, as large as the screen holds; full
+    // screen starts at the desktop's size, so the window covers the screen
+    // even where no window manager resizes it.
+    gLargestScale = largestScaleOnScreen();
+    if (windowed) gWantedScale = std::min(gWantedScale, gLargestScale);
+    gScale = windowed ? gWantedScale : 1;
+    SDL_Rect place{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * gScale, height * gScale};
     if (!windowed && SDL_GetDisplayBounds(0, &place) != 0) place = SDL_Rect{0, 0, width, height};
     Uint32 style = windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
     auto open = [&](Uint32 flags) {
@@ -348,6 +398,7 @@ void KWindow::flipBackBuffer(bool waitForFocus) {
     // Every pending event, not just one: pointer motion alone can outpace the frame rate.
     while (handleOneEvent()) {
     }
+    if (gWindow && gWindowed && gWantedScale != gScale) takeWantedScale();
     KPad::update();
     // Everything stands still while another window is in front. A close
     // request ends the wait too, so a game in the background can be closed.
@@ -391,10 +442,23 @@ void KWindow::setWindowIcon(int width, int height, const unsigned char *rgba) {
     gIconPixels = width > 0 && height > 0 ? rgba : nullptr;
 }
 
+void KWindow::setWindowScale(int scale) { gWantedScale = std::clamp(scale, 1, kMostWindowScale); }
+
+int KWindow::getWindowScale() { return gWantedScale; }
+
+int KWindow::largestWindowScale() {
+#ifdef __EMSCRIPTEN__
+    return 0;
+#else
+    if (!gVideoStarted || (gWindow && !gWindowed)) return 0;
+    return gWindow ? gLargestScale : largestScaleOnScreen();
+#endif
+}
+
 void KWindow::windowToGame(int wx, int wy, int &gx, int &gy) {
     int ww = gGameWidth, wh = gGameHeight;
     if (gWindow) SDL_GetWindowSize(gWindow, &ww, &wh);
-    const sView view = fitGameSpace(ww, wh, gGameWidth, gGameHeight);
+    const sView view = windowView(gWindow, ww, wh, gGameWidth, gGameHeight);
     // Floor division, so a point left of or above the picture maps below 0.
     auto scale = [](int offset, int game, int size) {
         int64_t n = static_cast<int64_t>(offset) * game;

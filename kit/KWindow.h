@@ -13,7 +13,8 @@ enum ENUM_RENDERER { RENDERER_OPENGL = 0, RENDERER_PROCESSOR = 1 };
 // =processor forces either); the game's drawing is the same on both. The
 // frame is the game's size (640 by 480), has no alpha channel (destination
 // alpha reads as 1) and no depth buffer; KGraphic::readBackBuffer reads it.
-// flipBackBuffer shows it in the window: 1:1 in a window, scaled to fit with
+// flipBackBuffer shows it in the window: 1:1 in a window (or 2 or 3 times,
+// pixel for pixel, at the window scale the player chose), scaled to fit with
 // its aspect kept (black bars) in full screen, and keeps it: what was drawn
 // before a presentation is still there after it. With OpenGL, the context is
 // current once createGameWindow has succeeded.
@@ -59,9 +60,23 @@ public:
     // pixels, rows top first. The pixels must outlive the call to
     // createGameWindow.
     static void setWindowIcon(int width, int height, const unsigned char *rgba);
-    // Maps a position in window pixels to the game space through the
-    // full-screen scaling (identity in a window). Positions outside the game
-    // space map outside 0..width-1 / 0..height-1.
+    // The window scale: a window shows the game space 1 (the default), 2 or
+    // 3 times its size, each game pixel a square of window pixels. Set before
+    // createGameWindow, it is the size the window is made; after, the window
+    // takes the new size, centred on its screen, between two frames (the next
+    // frame is drawn at it). Full screen shows the game space as large as
+    // fits, whatever the scale.
+    static constexpr int kMostWindowScale = 3;
+    static void setWindowScale(int scale);
+    static int getWindowScale();
+    // The largest scale whose window fits the usable area of the screen (the
+    // window's, or the first before there is one), at least 1; 0 where no
+    // window is scaled: full screen, the browser's page (which scales the
+    // picture itself), or no desktop reached yet.
+    static int largestWindowScale();
+    // Maps a position in window pixels to the game space through the window
+    // scale or the full-screen scaling. Positions outside the game space map
+    // outside 0..width-1 / 0..height-1.
     static void windowToGame(int wx, int wy, int &gx, int &gy);
     // Why the last start of the display, window or context creation failed (the platform's text).
     static const char *getLastError();

@@ -16,6 +16,9 @@ struct sCommandLine {
     // --replay FILE: play that replay, then quit; without the dialog, in a window
     // unless --fullscreen is given too.
     std::string replay;
+    // --scale N: the window 1, 2 or 3 times the game's 640 by 480 for this run;
+    // 0 when not given (the scale kept in window.ini holds).
+    int scale = 0;
 };
 
 // Reads the options into *line. Returns -1 when the game should go on, or the

@@ -5,6 +5,7 @@
 #include "frontend/frame.h"
 #include "frontend/menu.h"
 #include "frontend/settings.h"
+#include "frontend/windowsettings.h"
 #include "kit/KGraphic.h"
 #include "kit/KInput.h"
 #include "kit/KMiscTools.h"
@@ -47,6 +48,16 @@ int main(int argc, char **argv) {
     KShutdown::install();
     KMiscTools::initMiscTools();
 
+    // The window's scale: the command line's for this run, else the one kept.
+    LoadWindowSettings();
+    KWindow::setWindowScale(line.scale > 0 ? line.scale : gWindowSettings.scale);
+    if (line.scale > 1 && KWindow::startVideo() && line.scale > KWindow::largestWindowScale()) {
+        std::cerr << "zimbrel: --scale " << line.scale << ": a window of " << 640 * line.scale << " by "
+                  << 480 * line.scale << " does not fit this screen; it holds --scale " << KWindow::largestWindowScale()
+                  << " at most\n";
+        return 2;
+    }
+
     if (line.skipDialog) {
         isWindowed = line.windowed;
     } else {
@@ -74,7 +85,7 @@ int main(int argc, char **argv) {
     RandomSeed(KMiscTools::getTheTicks());
     // A save cut short by a kill leaves its temporary file behind.
     for (const std::string &folder : {KUserFiles::settingsFolder(), KUserFiles::dataFolder()})
-        KUserFiles::removeLeftovers(folder, {"prefs.raw", "controls.ini", "best.ini", "replay-*.replay"});
+        KUserFiles::removeLeftovers(folder, {"prefs.raw", "controls.ini", "window.ini", "best.ini", "replay-*.replay"});
     LoadSettings();
     LoadControls();
     // From here a lost display keeps what a quit keeps: the player's choices of this
@@ -82,6 +93,7 @@ int main(int argc, char **argv) {
     KShutdown::setSaveHook([] {
         SaveSettings();
         SaveControls();
+        SaveWindowSettings();
         KeepMatchInPlay();
     });
     // One module holds every tune: the menu starts with the title tune.
@@ -104,5 +116,6 @@ int main(int argc, char **argv) {
     snd_theMusic = nullptr;
     SaveSettings();
     SaveControls();
+    SaveWindowSettings();
     return 0;
 }

@@ -57,12 +57,35 @@ TEST(CommandLine, AReplayPlaysWithoutTheDialog) {
     EXPECT_EQ(Parse({"--replay"}).code, 2);
 }
 
+// The window's scale for this run: 1 to 3, in a window (with or without the
+// dialog); none given leaves the kept one.
+TEST(CommandLine, AScaleIsForAWindow) {
+    EXPECT_EQ(Parse({}).line.scale, 0);
+    sParsed p = Parse({"--scale", "2"});
+    EXPECT_EQ(p.code, -1);
+    EXPECT_EQ(p.line.scale, 2);
+    EXPECT_FALSE(p.line.skipDialog);
+    p = Parse({"--windowed", "--scale=3"});
+    EXPECT_EQ(p.line.scale, 3);
+    EXPECT_TRUE(p.line.skipDialog && p.line.windowed);
+    EXPECT_EQ(Parse({"--replay", "a.replay", "--scale", "1"}).line.scale, 1);
+    for (const char *bad : {"0", "4", "-1"}) {
+        p = Parse({"--scale", bad});
+        EXPECT_EQ(p.code, 2) << bad;
+        EXPECT_NE(p.err.find("1, 2 or 3"), std::string::npos) << p.err;
+    }
+    p = Parse({"--fullscreen", "--scale", "2"});
+    EXPECT_EQ(p.code, 2);
+    EXPECT_NE(p.err.find("--scale is for a window"), std::string::npos) << p.err;
+}
+
 TEST(CommandLine, HelpAndVersionPrintOnTheOutputAndEnd) {
     for (const char *help : {"--help", "-h"}) {
         sParsed p = Parse({help});
         EXPECT_EQ(p.code, 0);
         EXPECT_NE(p.out.find("Usage: zimbrel"), std::string::npos) << p.out;
         EXPECT_NE(p.out.find("--fullscreen"), std::string::npos);
+        EXPECT_NE(p.out.find("--scale N"), std::string::npos);
         EXPECT_TRUE(p.err.empty());
     }
     sParsed v = Parse({"--version"});
@@ -75,7 +98,8 @@ TEST(CommandLine, HelpAndVersionPrintOnTheOutputAndEnd) {
 // output, and the exit code is 2.
 TEST(CommandLine, MistakesGiveTheUsageOnTheErrorStreamAndCodeTwo) {
     const std::vector<std::vector<const char *>> mistakes = {
-        {"--bogus"}, {"-x"}, {"level5"}, {"--fullscreen", "--windowed"}, {"--fullscreen", "--nope"}};
+        {"--bogus"},       {"-x"}, {"level5"}, {"--fullscreen", "--windowed"}, {"--fullscreen", "--nope"}, {"--scale"},
+        {"--scale", "two"}};
     for (const auto &args : mistakes) {
         sParsed p = Parse(args);
         EXPECT_EQ(p.code, 2) << args[0];

@@ -3,6 +3,7 @@
 #include "tests/frontend/frontend_fixture.h"
 
 #include "frontend/navigation.h"
+#include "frontend/windowsettings.h"
 
 #include <map>
 
@@ -198,6 +199,37 @@ TEST_F(Navigation, OptionsRowsAnswerLeftAndRight) {
     EXPECT_EQ(completeSettings.skin, 6) << "before the first scenery comes the random one";
     EXPECT_EQ(gDecaloScroll, 640);
     // A pointer move on the next visit hides the focus again, for the tests after this one.
+    Mouse(-9, -9, false);
+    fake::quit = true;
+    DoTheOptions();
+}
+
+// With a window to scale, the scale's row stands between the scenery and the
+// row of screens: left and right step through the scales the screen holds.
+// Where there is none (full screen), the keys pass over it: a fifth Down is BACK.
+TEST_F(Navigation, OptionsWindowScaleRowWhereTheWindowIsScaled) {
+    fake::largestWindowScale = 2;
+    gWindowSettings.scale = 1;
+    Mouse(-3, -3, false);
+    Script({K_VK_DOWN, K_VK_DOWN, K_VK_DOWN, K_VK_DOWN, K_VK_RIGHT, K_VK_RIGHT, K_VK_LEFT, K_VK_RIGHT, K_VK_ESCAPE},
+           70);
+    DoTheOptions();
+    EXPECT_FALSE(fake::quit);
+    EXPECT_EQ(fake::windowScale, 2) << "1, 2, 2 (3 does not fit), 1, 2";
+    EXPECT_EQ(gWindowSettings.scale, 2);
+    Mouse(-9, -9, false);
+    fake::quit = true;
+    DoTheOptions();
+
+    fake::quit = false;
+    fake::presented.clear();
+    fake::largestWindowScale = 0;
+    fake::windowScale = 1;
+    Mouse(-3, -3, false);
+    Script({K_VK_DOWN, K_VK_DOWN, K_VK_DOWN, K_VK_DOWN, K_VK_DOWN, K_VK_RETURN}, 70);
+    DoTheOptions();
+    EXPECT_FALSE(fake::quit) << "Enter on BACK left the screen";
+    EXPECT_EQ(fake::windowScale, 1);
     Mouse(-9, -9, false);
     fake::quit = true;
     DoTheOptions();

@@ -1,6 +1,7 @@
 // The options screen: volumes, scenery arrows, credits and the back button.
 #include "tests/frontend/frontend_fixture.h"
 
+#include "frontend/windowsettings.h"
 #include "shell/StaticObjects.h"
 
 #include <string>
@@ -232,6 +233,36 @@ TEST_P(NextVisit, PressHeldWhenTheScreenWasLeftIsNoClick) {
 
 INSTANTIATE_TEST_SUITE_P(Table, NextVisit, ::testing::ValuesIn(kNextVisits),
                          [](const ::testing::TestParamInfo<sNextVisitCase> &i) { return std::string(i.param.name); });
+
+// The window's scale, left of the credits: a release on a scale the screen
+// holds chooses it for the window and for window.ini, with a click; one the
+// screen cannot hold does nothing, and in full screen there is nothing there.
+// The choices answer the pointer's tip, 8 left of and 14 above its position:
+// 1X, 2X and 3X are centred on x 53, 95 and 137 over y 326 to 352.
+TEST_F(FrontEndTest, WindowScaleChosenOnReleaseWhereTheScreenHoldsIt) {
+    const struct {
+        int largest;
+        int x;    // the pointer, at y 353
+        int want; // the scale after a click there, from 1
+    } cases[] = {{2, 103, 2}, {2, 145, 1}, {3, 145, 3}, {3, 61, 1}, {3, 40, 1}, {0, 103, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE("largest " + std::to_string(c.largest) + " at x " + std::to_string(c.x));
+        fake::largestWindowScale = c.largest;
+        fake::windowScale = 1;
+        gWindowSettings.scale = 1;
+        fake::soundCalls.clear();
+        Mouse(c.x, 353, false);
+        RunOptions([](size_t n) {
+            if (n == 80) fake::leftButton = true;
+            if (n == 82) fake::leftButton = false;
+            if (n == 90) fake::quit = true;
+        });
+        EXPECT_EQ(fake::windowScale, c.want);
+        EXPECT_EQ(gWindowSettings.scale, c.want);
+        EXPECT_EQ(Plays(snd_clickMenu), c.want != 1 ? 1 : 0);
+        fake::quit = false;
+    }
+}
 
 // Leaving and coming back continues the fade where it stopped.
 TEST_F(FrontEndTest, CreditsContinueOnTheNextVisit) {

@@ -1,5 +1,6 @@
 #include "tests/harness/GameWindow.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace harness {
@@ -59,7 +60,13 @@ bool CGameWindow::startWithoutDialog(const std::vector<std::string> &args, const
 
 bool CGameWindow::waitGameWindow() {
     _window = _x.waitWindow(kGameTitle, kSlowStartMs);
-    return !_window.empty() && _x.geometry(_window, _area);
+    return !_window.empty() && findPlace();
+}
+
+bool CGameWindow::findPlace() {
+    if (!_x.geometry(_window, _area)) return false;
+    _scale = std::max(1, std::min(_area.w / 640, _area.h / 480));
+    return true;
 }
 
 bool CGameWindow::passNotice(bool driverHelp) {
@@ -85,10 +92,11 @@ const sPicture &CGameWindow::menuSheet() {
     return _menuSheet;
 }
 
-void CGameWindow::click(int gx, int gy) const { _x.click(_window, gx, gy); }
+void CGameWindow::click(int gx, int gy) const { _x.click(_window, gx * _scale + _scale / 2, gy * _scale + _scale / 2); }
 
 void CGameWindow::pointerAway() const {
-    run({"xdotool", "mousemove", "--window", _window, "600", "20"}, {_x.displayEnv()});
+    run({"xdotool", "mousemove", "--window", _window, std::to_string(600 * _scale), std::to_string(20 * _scale)},
+        {_x.displayEnv()});
 }
 
 bool CGameWindow::waitFor(const std::function<bool(const sImage &)> &seen, int timeoutMs) const {
@@ -107,7 +115,8 @@ double CGameWindow::match(const sImage &shot, const sPicture &picture, const sPi
             const uint8_t *px = picture.at(x, y);
             if (px[3] != 255) continue;
             ++opaque;
-            const sColour c = shot.at(_area.x + p.dx + x - p.x1, _area.y + p.dy + y - p.y1);
+            const sColour c = shot.at(_area.x + (p.dx + x - p.x1) * _scale + _scale / 2,
+                                      _area.y + (p.dy + y - p.y1) * _scale + _scale / 2);
             same += std::abs(c.r - px[0]) <= 10 && std::abs(c.g - px[1]) <= 10 && std::abs(c.b - px[2]) <= 10;
         }
     return opaque ? static_cast<double>(same) / opaque : 0;
@@ -117,7 +126,8 @@ int CGameWindow::changed(const sImage &a, const sImage &b, const sRect &r) const
     int n = 0;
     for (int y = r.y; y < r.y + r.h; ++y)
         for (int x = r.x; x < r.x + r.w; ++x) {
-            const sColour p = a.at(_area.x + x, _area.y + y), q = b.at(_area.x + x, _area.y + y);
+            const int wx = _area.x + x * _scale + _scale / 2, wy = _area.y + y * _scale + _scale / 2;
+            const sColour p = a.at(wx, wy), q = b.at(wx, wy);
             n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30;
         }
     return n;

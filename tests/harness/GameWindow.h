@@ -60,15 +60,23 @@ public:
 
     // The game window's id, "" before takeOk.
     const std::string &id() const { return _window; }
+    // The window's scale (1 at 640 by 480, 2 at 1280 by 960 ...), read with its
+    // place when it opened; findPlace reads both again after the window took
+    // another size. Game-space positions below go through the scale.
+    int scale() const { return _scale; }
+    bool findPlace();
     // The game space's rectangle r on the screen.
-    sRect on(const sRect &r) const { return {_area.x + r.x, _area.y + r.y, r.w, r.h}; }
+    sRect on(const sRect &r) const {
+        return {_area.x + r.x * _scale, _area.y + r.y * _scale, r.w * _scale, r.h * _scale};
+    }
 
     // A picture of the game's data folder, e.g. "gfx/panel1.tga".
     sPicture picture(const std::string &relative) const;
     // The menu sheet, read once.
     const sPicture &menuSheet();
 
-    // A left click at (gx, gy) of the game space.
+    // A left click at (gx, gy) of the game space (the middle of its square of
+    // window pixels).
     void click(int gx, int gy) const;
     // The pointer to the top right, away from every button.
     void pointerAway() const;
@@ -84,7 +92,8 @@ public:
     bool waitShows(const sPicture &picture, const sPiece &p, int timeoutMs) const {
         return waitFor([&](const sImage &s) { return shows(s, picture, p); }, timeoutMs);
     }
-    // Pixels of the game-space rectangle r that differ between two shots.
+    // Pixels of the game-space rectangle r that differ between two shots (a
+    // window pixel from each game pixel's square).
     int changed(const sImage &a, const sImage &b, const sRect &r) const;
 
 private:
@@ -94,6 +103,7 @@ private:
     CGame &_game;
     std::string _dialog, _window;
     sRect _area{};
+    int _scale = 1;
     sPicture _menuSheet;
 };
 

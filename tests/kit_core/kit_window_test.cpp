@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,7 +45,10 @@ protected:
     }
     void TearDown() override {
         quadrants.reset();
+        pattern.reset();
+        patch.reset();
         window.reset();
+        KWindow::setWindowScale(1);
         unsetenv("ZIMBREL_RENDERER");
         KMiscTools::setMessageBoxHook(nullptr);
     }
@@ -66,9 +71,55 @@ protected:
         quadrants->blitRect(0, 0, 640, 480, 0, 0);
     }
 
+    // A picture of its own loaded from a Targa file made for it.
+    static std::unique_ptr<KGraphic> picture(const char *name, int width, int height, const tPixelFn &pixel) {
+        const std::string path = std::string(name) + "_" + std::to_string(getpid()) + ".tga";
+        writeTarga(path, width, height, 24, pixel);
+        auto loaded = std::make_unique<KGraphic>();
+        const bool ok = loaded->loadPicture(path.c_str(), true, false, true);
+        std::remove(path.c_str());
+        EXPECT_TRUE(ok) << name;
+        return ok ? std::move(loaded) : nullptr;
+    }
+
+    // The game space in a pattern where every pixel differs from its
+    // neighbours, so that a picture scaled off by a pixel, or smoothed, shows.
+    static sRGBA patternAt(int px, int py) {
+        return sRGBA{uint8_t(px * 37), uint8_t(py * 53), uint8_t((px + py) % 2 ? 255 : 0), 255};
+    }
+    void drawPattern() {
+        if (!pattern) pattern = picture("pattern", 640, 480, patternAt);
+        ASSERT_TRUE(pattern);
+        KGraphic::setDefaultWorldView();
+        pattern->blitRect(0, 0, 640, 480, 0, 0);
+    }
+    // A 3 by 3 grey patch drawn over the pattern with its top-left at (x, y).
+    void drawPatch(int x, int y) {
+        if (!patch) patch = picture("patch", 3, 3, [](int, int) { return sRGBA{128, 128, 128, 255}; });
+        ASSERT_TRUE(patch);
+        patch->blitRect(0, 0, 3, 3, static_cast<int16_t>(x), static_cast<int16_t>(y));
+    }
+
+    // The window's pixels in r (inside the window) against the game pixels
+    // they show at this scale: how many differ.
+    int wrongPixels(const sImage &shot, const sRect &window, const sRect &r, int scale,
+                    const std::function<sRGBA(int, int)> &game) const {
+        int wrong = 0;
+        for (int wy = r.y; wy < r.y + r.h; ++wy) {
+            for (int wx = r.x; wx < r.x + r.w; ++wx) {
+                const sRGBA want = game(wx / scale, wy / scale);
+                const sColour got = shot.at(window.x + wx, window.y + wy);
+                wrong += got.r != want.r || got.g != want.g || got.b != want.b;
+            }
+        }
+        return wrong;
+    }
+
     std::unique_ptr<CXvfb> x;
     std::unique_ptr<KWindow> window;
     std::unique_ptr<KGraphic> quadrants;
+    std::unique_ptr<KGraphic> pattern;
+    std::unique_ptr<KGraphic> patch;
 };
 
 std::string rendererName(const ::testing::TestParamInfo<ENUM_RENDERER> &info) {
@@ -184,6 +235,110 @@ TEST_P(Window, FullScreenScalesWithAspectKept) {
         quadrants.reset();
         window.reset();
     }
+}
+
+// At 2 and 3 times, each game pixel is a square of window pixels, exactly
+// (no smoothing, nothing off by a pixel), the window centred at that size; a
+// small change the processor shows on its own lands on its squares too; the
+// pointer maps back through the same scale.
+TEST_P(Window, AScaledWindowShowsEveryGamePixelAsASquare) {
+    for (int scale : {2, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        KWindow::setWindowScale(scale);
+        open(2048, 1536, true);
+        EXPECT_EQ(KWindow::getWindowScale(), scale);
+        EXPECT_EQ(KWindow::largestWindowScale(), 3);
+        drawPattern();
+        KWindow::flipBackBuffer(true);
+        KWindow::flipBackBuffer(true);
+        sRect r;
+        ASSERT_TRUE(x->geometry(xWindow(), r));
+        EXPECT_EQ(r.w, 640 * scale);
+        EXPECT_EQ(r.h, 480 * scale);
+        EXPECT_EQ(r.x, (2048 - r.w) / 2);
+        EXPECT_EQ(r.y, (1536 - r.h) / 2);
+        EXPECT_EQ(wrongPixels(x->screenshot(), r, sRect{0, 0, r.w, r.h}, scale, patternAt), 0);
+
+        // The patch at (101, 77), then moved a pixel on: the frame before
+        // compared, only the changed boxes are drawn and shown again.
+        for (int at : {101, 102}) {
+            drawPattern();
+            drawPatch(at, 77);
+            KWindow::flipBackBuffer(true);
+        }
+        const auto patched = [](int px, int py) {
+            return px >= 102 && px < 105 && py >= 77 && py < 80 ? sRGBA{128, 128, 128, 255} : patternAt(px, py);
+        };
+        EXPECT_EQ(
+            wrongPixels(x->screenshot(), r, sRect{96 * scale, 72 * scale, 16 * scale, 14 * scale}, scale, patched), 0);
+
+        const struct {
+            int wx, wy, gx, gy;
+        } points[] = {
+            {0, 0, 0, 0},
+            {scale - 1, scale - 1, 0, 0},
+            {scale, 2 * scale, 1, 2},
+            {640 * scale - 1, 480 * scale - 1, 639, 479},
+            {-1, -1, -1, -1},
+        };
+        for (const auto &p : points) {
+            int gx, gy;
+            KWindow::windowToGame(p.wx, p.wy, gx, gy);
+            EXPECT_EQ(gx, p.gx) << p.wx << "," << p.wy;
+            EXPECT_EQ(gy, p.gy) << p.wx << "," << p.wy;
+        }
+        pattern.reset();
+        patch.reset();
+        window.reset();
+    }
+}
+
+// The scale asked for in play: the window takes it between two frames,
+// centred, the next frame drawn at it (OpenGL's software driver drawing
+// straight into the window at 1:1 and into its offscreen picture scaled); a
+// scale the screen cannot hold is the largest it can.
+TEST_P(Window, TheScaleChangesBetweenTwoFrames) {
+    open(1280, 1024, true);
+    EXPECT_EQ(KWindow::largestWindowScale(), 2);
+    for (int scale : {2, 1, 3}) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        KWindow::setWindowScale(scale);
+        for (int frame = 0; frame < 3; ++frame) {
+            drawPattern();
+            KWindow::flipBackBuffer(true);
+        }
+        const int shown = std::min(scale, 2);
+        EXPECT_EQ(KWindow::getWindowScale(), shown);
+        sRect r;
+        ASSERT_TRUE(x->geometry(xWindow(), r));
+        EXPECT_EQ(r.w, 640 * shown);
+        EXPECT_EQ(r.h, 480 * shown);
+        EXPECT_EQ(r.x, (1280 - r.w) / 2);
+        EXPECT_EQ(r.y, (1024 - r.h) / 2);
+        EXPECT_EQ(wrongPixels(x->screenshot(), r, sRect{0, 0, r.w, r.h}, shown, patternAt), 0);
+        int gx, gy;
+        KWindow::windowToGame(640 * shown - 1, 2 * shown, gx, gy);
+        EXPECT_EQ(gx, 639);
+        EXPECT_EQ(gy, 2);
+    }
+}
+
+// Full screen fills the screen whatever the scale, and offers none.
+TEST_P(Window, FullScreenTakesNoScale) {
+    KWindow::setWindowScale(2);
+    open(1280, 1024, false);
+    EXPECT_EQ(KWindow::largestWindowScale(), 0);
+    drawQuadrants();
+    KWindow::flipBackBuffer(true);
+    KWindow::flipBackBuffer(true);
+    sRect r;
+    ASSERT_TRUE(x->geometry(xWindow(), r));
+    EXPECT_EQ(r.w, 1280);
+    EXPECT_EQ(r.h, 1024);
+    int gx, gy;
+    KWindow::windowToGame(0, 32, gx, gy);
+    EXPECT_EQ(gx, 0);
+    EXPECT_EQ(gy, 0);
 }
 
 TEST_P(Window, BarsLeaveTheGamesClearColourAlone) {

@@ -20,6 +20,8 @@ int16_t mouseY = 0;
 bool leftButton = false;
 std::function<void(size_t)> onPresent;
 bool quit = false;
+int windowScale = 1;
+int largestWindowScale = 0;
 
 namespace {
 
@@ -57,6 +59,8 @@ void Reset() {
     leftButton = false;
     onPresent = nullptr;
     quit = false;
+    windowScale = 1;
+    largestWindowScale = 0;
     gBlitAlpha = 1.0f;
 }
 
@@ -145,6 +149,9 @@ void KWindow::flipBackBuffer(bool) {
 }
 void KWindow::processEvents() {}
 bool KWindow::isQuit() { return quit; }
+void KWindow::setWindowScale(int scale) { fake::windowScale = scale; }
+int KWindow::getWindowScale() { return fake::windowScale; }
+int KWindow::largestWindowScale() { return fake::largestWindowScale; }
 
 // --- KInput --------------------------------------------------------------------
 

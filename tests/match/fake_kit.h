@@ -60,6 +60,9 @@ extern bool leftButton;
 // Called after each presentation with the number of frames presented so far.
 extern std::function<void(size_t)> onPresent;
 extern bool quit;
+// The window's scale as the screens set it, and the largest the screen holds (0: none, as in full screen).
+extern int windowScale;
+extern int largestWindowScale;
 
 // Forgets every record and script; the screen is empty and nothing is pressed.
 void Reset();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 
 using harness::CGame;
@@ -23,6 +24,11 @@ const int kCheckX = 200, kCheckY = 149;
 const sColour kBlack{0, 0, 0};
 // The face of the dialog's controls and of a bare window.
 const sColour kFace{212, 208, 200};
+
+// Where a window lies, as "x,y wxh".
+std::string describe(const sRect &r) {
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+}
 
 class Shell : public ::testing::Test {
 protected:
@@ -57,9 +63,6 @@ protected:
         sRect r{-1, -1, -1, -1};
         EXPECT_TRUE(x.geometry(window, r));
         return describe(r);
-    }
-    static std::string describe(const sRect &r) {
-        return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
     }
 };
 
@@ -204,6 +207,59 @@ TEST(ShellNotice, TakesANewEnterNotTheOneHeldFromTheDialog) {
         ASSERT_EQ(harness::run({"xdotool", "key", "--delay", "0", "Return"}, {x.displayEnv()}), 0);
         EXPECT_TRUE(window.waitMainMenu()) << "the notice did not take a new Enter\n" << game.log();
     }
+}
+
+// The window at 3 times (the command line's), then 2 (chosen on the options
+// screen): every click lands on what the pointer shows there, the notice's
+// button, OPTIONS, 2X and BACK, and window.ini keeps the choice.
+TEST(ShellScale, ClicksLandAtThreeAndTwoTimes) {
+    CXvfb x{2048, 1536};
+    CGame game{x};
+    CGameWindow window{x, game};
+    ASSERT_TRUE(window.startWithoutDialog({"--windowed", "--scale", "3"})) << game.log();
+    EXPECT_EQ(window.scale(), 3);
+    sRect r;
+    ASSERT_TRUE(x.geometry(window.id(), r));
+    EXPECT_EQ(describe(r), describe({(2048 - 1920) / 2, (1536 - 1440) / 2, 1920, 1440}));
+    ASSERT_TRUE(window.passNotice()) << game.log();
+    ASSERT_TRUE(window.waitMainMenu()) << "the notice's button missed at 3 times\n" << game.log();
+    const harness::sPiece musicCaption{227, 250, 340, 278, 20, 195};
+    window.click(320, 250);
+    ASSERT_TRUE(window.waitShows(window.menuSheet(), musicCaption, 30000)) << "OPTIONS missed\n" << game.log();
+
+    // 2X answers the pointer's tip, 8 left of and 14 above it.
+    window.click(95 + 8, 339 + 14);
+    const sRect twice{(2048 - 1280) / 2, (1536 - 960) / 2, 1280, 960};
+    for (int waited = 0; waited < 30000 && !(x.geometry(window.id(), r) && describe(r) == describe(twice));
+         waited += 100)
+        harness::pause(100);
+    EXPECT_EQ(describe(r), describe(twice)) << game.log();
+    ASSERT_TRUE(window.findPlace());
+    ASSERT_EQ(window.scale(), 2);
+    ASSERT_TRUE(window.waitShows(window.menuSheet(), musicCaption, 30000)) << "no options at 2 times";
+    window.click(40, 470);
+    EXPECT_TRUE(window.waitMainMenu()) << "BACK missed at 2 times\n" << game.log();
+
+    ASSERT_TRUE(x.closeWindow(window.id()));
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(10000, code)) << game.log();
+    EXPECT_EQ(code, 0);
+    std::ifstream file(game.folder() + "/window.ini");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("scale = 2\n"), std::string::npos) << text;
+}
+
+// A scale whose window the screen cannot hold is refused before any window opens.
+TEST(ShellScale, AScaleTheScreenCannotHoldIsRefused) {
+    CXvfb x{1280, 1024};
+    CGame game{x};
+    ASSERT_TRUE(game.start({}, {"--scale", "3"}));
+    int code = -1;
+    ASSERT_TRUE(game.waitExit(10000, code)) << game.log();
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(game.log().find("--scale 3: a window of 1920 by 1440 does not fit this screen"), std::string::npos)
+        << game.log();
+    EXPECT_TRUE(x.findWindows(kDialogTitle).empty());
 }
 
 // Without a desktop there is nothing to show: the game says so and fails.
