@@ -471,16 +471,13 @@ void DisplayScreen(int32_t frame) {
 
 void DoTheControls() {
     IgnoreHeldButton();
-    ForgetHeldNavigation();
     LayOutItems();
     gCapturing = -1;
     gWordFrames = 0;
     gMessage.clear();
     gWasDown = true;
     // The options give way at once and the table slides in from the right.
-    gDecaloScroll = 640;
-    gDecaloSpeed = -20;
-    PlayScrollSound();
+    SlideInFromTheRight(true);
     for (int32_t frame = 0;; ++frame) {
         gDecaloScroll = std::max(gDecaloScroll + gDecaloSpeed, 0);
         const bool back = ReadKeys();

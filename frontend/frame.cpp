@@ -339,11 +339,17 @@ void SlideOutWithTheBackButton() {
     gBackDecalo -= 5;
 }
 
-void EnterSubScreen() {
+void SlideInFromTheRight(bool scrollSound) {
     gDecaloScroll = kOffScreen;
     gDecaloSpeed = -kSlideStep;
-    IgnoreHeldButton();
+    if (scrollSound) PlayScrollSound();
     ForgetHeldNavigation();
+}
+
+// The options played the scroll sound as they slid away for the screen.
+void EnterSubScreen() {
+    SlideInFromTheRight(false);
+    IgnoreHeldButton();
 }
 
 bool SlideSubScreen() {

@@ -115,6 +115,11 @@ void DisplayBackButton();
 // button off to the left.
 void SlideOutWithTheBackButton();
 
+// A screen being opened slides its items in from the right edge (from 640,
+// 20 a frame), with the scroll sound unless the screen before played it as it
+// slid away for this one; a key still held from there is no press here.
+void SlideInFromTheRight(bool scrollSound);
+
 // A screen opened from another one (the options' row of screens) slides its
 // items in from the right and, when left, out to the right again, while the
 // back button stays in place. EnterSubScreen on entry (a press or key still

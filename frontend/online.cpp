@@ -311,10 +311,7 @@ bool COnlineScreen::join(const std::string &address) {
 bool COnlineScreen::run() {
     IgnoreHeldButton();
     PlayClickSound();
-    gDecaloSpeed = -20;
-    gDecaloScroll = 640;
-    PlayScrollSound();
-    ForgetHeldNavigation();
+    SlideInFromTheRight(true);
     _typing.forget();
     bool leaving = false;
     for (;;) {

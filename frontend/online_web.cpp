@@ -13,10 +13,7 @@
 bool DoTheOnline() {
     IgnoreHeldButton();
     PlayClickSound();
-    gDecaloSpeed = -20;
-    gDecaloScroll = 640;
-    PlayScrollSound();
-    ForgetHeldNavigation();
+    SlideInFromTheRight(true);
     bool leaving = false;
     for (;;) {
         DisplayBackground();

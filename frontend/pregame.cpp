@@ -327,10 +327,7 @@ bool DisplayMenuBeforeGame(bool withOnline) {
     PlayClickSound();
     RemoveTheMainInfo();
     playLaunched = false;
-    gDecaloSpeed = -20;
-    gDecaloScroll = 640;
-    PlayScrollSound();
-    ForgetHeldNavigation();
+    SlideInFromTheRight(true);
     for (;;) {
         DisplayBackground();
         gDecaloScroll = std::max(gDecaloScroll + gDecaloSpeed, 0);

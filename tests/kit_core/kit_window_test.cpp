@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,19 @@ std::string rendererName(const ::testing::TestParamInfo<ENUM_RENDERER> &info) {
 
 const sColour kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kBlack{0, 0, 0};
 
+// A pointer at window pixel (wx, wy) and the game pixel it must map to.
+struct sMapped {
+    int wx, wy, gx, gy;
+};
+void expectPointerMaps(std::initializer_list<sMapped> points) {
+    for (const sMapped &p : points) {
+        int gx, gy;
+        KWindow::windowToGame(p.wx, p.wy, gx, gy);
+        EXPECT_EQ(gx, p.gx) << p.wx << "," << p.wy;
+        EXPECT_EQ(gy, p.gy) << p.wx << "," << p.wy;
+    }
+}
+
 // Every measurement must keep the minimum. The upper bounds only say that no
 // more than that is waited, and a loaded machine may delay any one try, so
 // they judge the quickest of a few.
@@ -178,10 +192,7 @@ TEST_P(Window, WindowedShowsTheGameSpaceOneToOne) {
     EXPECT_EQ(shot.shareNear(sRect{r.x, r.y + 240, 320, 240}, kBlue, 0), 1.0);
     EXPECT_EQ(shot.shareNear(sRect{r.x + 320, r.y + 240, 320, 240}, kWhite, 0), 1.0);
 
-    int gx, gy;
-    KWindow::windowToGame(17, 401, gx, gy);
-    EXPECT_EQ(gx, 17);
-    EXPECT_EQ(gy, 401);
+    expectPointerMaps({{17, 401, 17, 401}});
 }
 
 // Full screen on screens of several shapes: the game space as large as fits,
@@ -218,20 +229,12 @@ TEST_P(Window, FullScreenScalesWithAspectKept) {
             EXPECT_EQ(shot.shareNear(sRect{v.x + v.w, 0, s.screenW - v.x - v.w, s.screenH}, kBlack, 0), 1.0);
         }
         // Pointer positions map back through the same scaling.
-        const struct {
-            int wx, wy, gx, gy;
-        } points[] = {
+        expectPointerMaps({
             {v.x, v.y, 0, 0},
             {v.x + v.w - 1, v.y + v.h - 1, 639, 479},
             {v.x + hw, v.y + hh, 320, 240},
             {v.x - 1, v.y - 1, -1, -1},
-        };
-        for (const auto &p : points) {
-            int gx, gy;
-            KWindow::windowToGame(p.wx, p.wy, gx, gy);
-            EXPECT_EQ(gx, p.gx) << p.wx << "," << p.wy;
-            EXPECT_EQ(gy, p.gy) << p.wx << "," << p.wy;
-        }
+        });
         quadrants.reset();
         window.reset();
     }
@@ -272,21 +275,13 @@ TEST_P(Window, AScaledWindowShowsEveryGamePixelAsASquare) {
         EXPECT_EQ(
             wrongPixels(x->screenshot(), r, sRect{96 * scale, 72 * scale, 16 * scale, 14 * scale}, scale, patched), 0);
 
-        const struct {
-            int wx, wy, gx, gy;
-        } points[] = {
+        expectPointerMaps({
             {0, 0, 0, 0},
             {scale - 1, scale - 1, 0, 0},
             {scale, 2 * scale, 1, 2},
             {640 * scale - 1, 480 * scale - 1, 639, 479},
             {-1, -1, -1, -1},
-        };
-        for (const auto &p : points) {
-            int gx, gy;
-            KWindow::windowToGame(p.wx, p.wy, gx, gy);
-            EXPECT_EQ(gx, p.gx) << p.wx << "," << p.wy;
-            EXPECT_EQ(gy, p.gy) << p.wx << "," << p.wy;
-        }
+        });
         pattern.reset();
         patch.reset();
         window.reset();
@@ -316,10 +311,7 @@ TEST_P(Window, TheScaleChangesBetweenTwoFrames) {
         EXPECT_EQ(r.x, (1280 - r.w) / 2);
         EXPECT_EQ(r.y, (1024 - r.h) / 2);
         EXPECT_EQ(wrongPixels(x->screenshot(), r, sRect{0, 0, r.w, r.h}, shown, patternAt), 0);
-        int gx, gy;
-        KWindow::windowToGame(640 * shown - 1, 2 * shown, gx, gy);
-        EXPECT_EQ(gx, 639);
-        EXPECT_EQ(gy, 2);
+        expectPointerMaps({{640 * shown - 1, 2 * shown, 639, 2}});
     }
 }
 
@@ -335,10 +327,7 @@ TEST_P(Window, FullScreenTakesNoScale) {
     ASSERT_TRUE(x->geometry(xWindow(), r));
     EXPECT_EQ(r.w, 1280);
     EXPECT_EQ(r.h, 1024);
-    int gx, gy;
-    KWindow::windowToGame(0, 32, gx, gy);
-    EXPECT_EQ(gx, 0);
-    EXPECT_EQ(gy, 0);
+    expectPointerMaps({{0, 32, 0, 0}});
 }
 
 TEST_P(Window, BarsLeaveTheGamesClearColourAlone) {
