@@ -1,11 +1,14 @@
 #include "frontend/online.h"
 
+#include "frontend/onlinescreen.h"
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -28,16 +31,15 @@ namespace {
 
 constexpr int32_t kCentre = 320;
 constexpr size_t kLongestAddress = 64;
-constexpr size_t kShownGames = 3;
 // How long the probe listens for answers, and how long a joined host may take to start.
 constexpr uint32_t kProbeMs = 1500;
 constexpr int32_t kStartFrames = 5000 / 14;
+// The host's row under HOST A GAME: the port's line and the input delay's.
+constexpr int32_t kPortCentre = 250, kDelayCentre = 404;
+// BY CODE, at the place of ONLINE on the pre-game screen: right of the back button.
+constexpr int32_t kCodesCentre = 535, kCodesY = 428;
 
-// A line of text that answers the pointer and the keys' focus like a menu item.
-struct sTextItem {
-    smenus spot{};
-    ENUM_TEXTSIZE size = TEXT_LARGE;
-};
+} // namespace
 
 void PlaceItem(sTextItem &item, const std::string &text, int32_t centreX, int32_t y, ENUM_TEXTSIZE size) {
     const int32_t width = TextWidth(text.c_str(), size);
@@ -52,7 +54,7 @@ void PlaceItem(sTextItem &item, const std::string &text, int32_t centreX, int32_
 
 bool PointerOn(const sTextItem &item) { return IsInside(item.spot, KInput::getMouseX(), KInput::getMouseY()); }
 
-void DrawItem(sTextItem &item, const std::string &text, bool focused, float alpha = 1.0f) {
+void DrawItem(sTextItem &item, const std::string &text, bool focused, float alpha) {
     AdvanceHover(item.spot, focused || (PointerOn(item) && PointerShown()));
     DisplayTextCentred(text.c_str(), item.spot.dx + item.spot.x2 / 2 + gDecaloScroll, item.spot.dy, item.size, alpha,
                        HoverZoom(item.spot));
@@ -60,7 +62,6 @@ void DrawItem(sTextItem &item, const std::string &text, bool focused, float alph
         DisplayFocusMarks(item.spot.dx, item.spot.dy, item.spot.dx + item.spot.x2, item.spot.dy + item.spot.y2);
 }
 
-// This machine's IPv4 addresses, for the player to tell the one who joins.
 std::vector<std::string> OwnAddresses() {
     std::vector<std::string> found;
     ifaddrs *list = nullptr;
@@ -75,88 +76,29 @@ std::vector<std::string> OwnAddresses() {
     return found;
 }
 
-// Keys read as typing: each press counts once.
-class CTyping {
-public:
-    CTyping() { forget(); }
-    void forget() {
-        for (int k = 0; k < kKeyCount; ++k) _was[k] = KInput::isPressed(static_cast<EKeyboardLayout>(k));
-    }
-    // Applies this frame's presses to the text; true when it changed.
-    bool edit(std::string &text, size_t longest, bool digitsOnly) {
-        bool changed = false;
-        for (int k = 0; k < kKeyCount; ++k) {
-            const bool down = KInput::isPressed(static_cast<EKeyboardLayout>(k));
-            const bool pressed = down && !_was[k];
-            _was[k] = down;
-            if (!pressed) continue;
-            if (k == K_VK_BACK && !text.empty()) {
-                text.pop_back();
-                changed = true;
-                continue;
-            }
-            const char c = TypedCharacter(k);
-            if (!c || text.size() >= longest || (digitsOnly && (c < '0' || c > '9'))) continue;
-            text.push_back(c);
+void CTyping::forget() {
+    for (int k = 0; k < kKeyCount; ++k) _was[k] = KInput::isPressed(static_cast<EKeyboardLayout>(k));
+}
+
+bool CTyping::edit(std::string &text, size_t longest, const char *allowed) {
+    bool changed = false;
+    for (int k = 0; k < kKeyCount; ++k) {
+        const bool down = KInput::isPressed(static_cast<EKeyboardLayout>(k));
+        const bool pressed = down && !_was[k];
+        _was[k] = down;
+        if (!pressed) continue;
+        if (k == K_VK_BACK && !text.empty()) {
+            text.pop_back();
             changed = true;
+            continue;
         }
-        return changed;
+        const char c = TypedCharacter(k);
+        if (!c || text.size() >= longest || (allowed && !std::strchr(allowed, c))) continue;
+        text.push_back(c);
+        changed = true;
     }
-
-private:
-    bool _was[kKeyCount];
-};
-
-enum ENUM_ONLINEITEM {
-    ONLINE_NAME,
-    ONLINE_HOST,
-    ONLINE_PORT,
-    ONLINE_DELAY,
-    ONLINE_JOIN,
-    ONLINE_ADDRESS,
-    ONLINE_SEARCH,
-    ONLINE_GAME0
-};
-// The host's row under HOST A GAME: the port's line and the input delay's.
-constexpr int32_t kPortCentre = 250, kDelayCentre = 404;
-
-class COnlineScreen {
-public:
-    bool run();
-
-private:
-    // The waiting screens: true when a match was played.
-    bool host();
-    bool join(const std::string &address);
-    bool waitForStart(CNetLink &link);
-    bool waitForHandling(CNetLink &link, sNetHandling *handling);
-    bool waiting(CNetLink &link, const char *heading, const std::vector<std::string> &lines);
-    void frameStart();
-    void frameEnd();
-    // Left, right or a choice step the host's input delay, round from the longest to none.
-    void stepDelay(int step) {
-        _inputDelay = static_cast<uint8_t>((_inputDelay + NET_MAX_INPUT_DELAY + 1 + step) % (NET_MAX_INPUT_DELAY + 1));
-    }
-    uint16_t port() const {
-        const long value = _port.empty() ? 0 : std::stol(_port);
-        return value > 0 && value <= 65535 ? static_cast<uint16_t>(value) : 0;
-    }
-
-    std::string _port = std::to_string(NET_DEFAULT_PORT);
-    std::string _name = gOnlineSettings.name;
-    uint8_t _inputDelay = 0; // frames, the host's choice
-    std::string _address;
-    std::string _message;
-    int32_t _editing = ONLINE_ADDRESS;
-    sFocus _focus;
-    sTextItem _items[ONLINE_GAME0 + kShownGames];
-    sTextItem _cancel;
-    CTyping _typing;
-    CGameProbe _probe;
-    bool _probing = false;
-    bool _probed = false;
-    bool _wasDown = false;
-};
+    return changed;
+}
 
 void COnlineScreen::frameStart() {
     DisplayBackground();
@@ -188,18 +130,22 @@ bool COnlineScreen::waiting(CNetLink &link, const char *heading, const std::vect
         }
         const std::string refusal = link.refusal();
         if (!refusal.empty()) DisplayTextCentred(refusal.c_str(), kCentre + gDecaloScroll, 360, TEXT_SMALL, 0.8f);
-        PlaceItem(_cancel, "CANCEL", kCentre, 400, TEXT_LARGE);
-        DrawItem(_cancel, "CANCEL", true);
-        const ENUM_NAV nav = ReadNavigation();
-        const bool clicked = MenuButtonDown() && PointerOn(_cancel);
+        const bool cancelled = cancelPressed();
         frameEnd();
-        if (nav == NAV_CHOOSE || nav == NAV_BACK || clicked) {
-            PlayClickSound();
-            _message.clear();
-            return false;
-        }
+        if (cancelled) return false;
     }
     return false;
+}
+
+bool COnlineScreen::cancelPressed() {
+    PlaceItem(_cancel, "CANCEL", kCentre, 400, TEXT_LARGE);
+    DrawItem(_cancel, "CANCEL", true);
+    const ENUM_NAV nav = ReadNavigation();
+    const bool clicked = MenuButtonDown() && PointerOn(_cancel);
+    if (nav != NAV_CHOOSE && nav != NAV_BACK && !clicked) return false;
+    PlayClickSound();
+    _message.clear();
+    return true;
 }
 
 namespace {
@@ -271,7 +217,10 @@ bool COnlineScreen::host() {
         if (lines.size() > 4) break;
         lines.push_back(a);
     }
-    if (!waiting(link, "WAITING FOR A PLAYER", lines)) return false;
+    return waiting(link, "WAITING FOR A PLAYER", lines) && playAsHost(link);
+}
+
+bool COnlineScreen::playAsHost(CNetLink &link) {
     sNetHandling joiner{};
     if (!waitForHandling(link, &joiner)) return false;
 
@@ -300,7 +249,10 @@ bool COnlineScreen::host() {
 bool COnlineScreen::join(const std::string &address) {
     CNetLink link;
     if (!link.join(address, NET_DEFAULT_PORT, &_message)) return false;
-    if (!waiting(link, "JOINING", {address})) return false;
+    return waiting(link, "JOINING", {address}) && playAsJoiner(link);
+}
+
+bool COnlineScreen::playAsJoiner(CNetLink &link) {
     sNetPacket handling{};
     handling.kind = PACKET_HANDLING;
     handling.handling = OwnHandling();
@@ -308,12 +260,21 @@ bool COnlineScreen::join(const std::string &address) {
     return waitForStart(link);
 }
 
+bool COnlineScreen::backToMenu() {
+    // The main menu's buttons slide in again.
+    gDecaloScroll = 641;
+    gDecaloSpeed = -20;
+    gBackDecalo = -100;
+    gBackDecaloSpeed = 0;
+    return true;
+}
+
 bool COnlineScreen::run() {
     IgnoreHeldButton();
     PlayClickSound();
     SlideInFromTheRight(true);
     _typing.forget();
-    bool leaving = false;
+    bool leaving = false, toCodes = false;
     for (;;) {
         frameStart();
         if (_probing) {
@@ -321,7 +282,9 @@ bool COnlineScreen::run() {
             _probed = !_probing;
         }
         const std::vector<sFoundGame> &games = _probe.found();
-        const int32_t count = ONLINE_GAME0 + static_cast<int32_t>(std::min(games.size(), kShownGames));
+        const int32_t shown = ONLINE_GAME0 + static_cast<int32_t>(std::min(games.size(), kShownGames));
+        // ROOM CODES comes last, after the games found.
+        const int32_t codesItem = shown, count = shown + 1;
 
         FollowPointer(_focus);
         int32_t chosen = -1;
@@ -375,27 +338,31 @@ bool COnlineScreen::run() {
         const bool down = MenuButtonDown();
         const bool click = down && !_wasDown && gDecaloScroll == 0;
         _wasDown = down;
-        for (int32_t i = 0; i < count; ++i)
+        PlaceItem(_codesCaption, "BY CODE", kCodesCentre, kCodesY, TEXT_LARGE);
+        for (int32_t i = 0; i < shown; ++i)
             if (click && PointerOn(_items[i])) chosen = i;
+        if (click && PointerOn(_codesCaption)) chosen = codesItem;
 
         const std::string texts[ONLINE_GAME0] = {nameLine,      "HOST A GAME", portLine,  delayLine,
                                                  "JOIN A GAME", addressLine,   searchLine};
         for (int32_t i = 0; i < ONLINE_GAME0; ++i) DrawItem(_items[i], texts[i], IsFocused(_focus, i));
-        for (int32_t i = ONLINE_GAME0; i < count; ++i)
+        for (int32_t i = ONLINE_GAME0; i < shown; ++i)
             DrawItem(_items[i], gameLines[i - ONLINE_GAME0], IsFocused(_focus, i));
+        DrawItem(_codesCaption, "BY CODE", IsFocused(_focus, codesItem));
         if (_probed && games.empty()) DisplayTextCentred("NONE FOUND", kCentre + gDecaloScroll, 332, TEXT_SMALL, 0.7f);
         // Above the critters on the grass, right of the back button.
         if (!_message.empty()) DisplayTextCentred(_message.c_str(), kCentre + gDecaloScroll, 396, TEXT_SMALL);
 
         if (!leaving && _editing == ONLINE_NAME) {
-            if (_typing.edit(_name, ONLINE_LONGEST_NAME, false)) {
+            if (_typing.edit(_name, ONLINE_LONGEST_NAME)) {
                 _name = ShownName(_name);
                 gOnlineSettings.name = _name;
                 SaveOnlineSettings();
             }
         } else if (!leaving) {
             std::string &field = _editing == ONLINE_PORT ? _port : _address;
-            if (_typing.edit(field, _editing == ONLINE_PORT ? 5 : kLongestAddress, _editing == ONLINE_PORT))
+            if (_typing.edit(field, _editing == ONLINE_PORT ? 5 : kLongestAddress,
+                             _editing == ONLINE_PORT ? "0123456789" : nullptr))
                 _message.clear();
         }
         // Back slides these items out; the back button stays for the pre-game screen.
@@ -411,10 +378,21 @@ bool COnlineScreen::run() {
             return false;
         }
         if (KWindow::isQuit()) return false;
-        if (leaving || chosen < 0) continue;
+        bool played = false;
+        if (toCodes && gDecaloScroll > 640) {
+            // Slid away for the codes' screen; slides in again when it is left.
+            toCodes = false;
+            if (codes()) return backToMenu();
+            gDecaloScroll = 640;
+            gDecaloSpeed = -20;
+            IgnoreHeldButton();
+            ForgetHeldNavigation();
+            _typing.forget();
+            continue;
+        }
+        if (leaving || toCodes || chosen < 0) continue;
 
         PlayClickSound();
-        bool played = false;
         if (chosen == ONLINE_NAME) {
             _editing = chosen;
         } else if (chosen == ONLINE_PORT || chosen == ONLINE_ADDRESS) {
@@ -431,6 +409,11 @@ bool COnlineScreen::run() {
             } else {
                 played = join(_address);
             }
+        } else if (chosen == codesItem) {
+            toCodes = true;
+            gDecaloSpeed = 20;
+            PlayScrollSound();
+            continue;
         } else if (chosen == ONLINE_SEARCH) {
             _probing = _probe.start(ProbeAddresses(), NET_DEFAULT_PORT, kProbeMs);
             _probed = !_probing;
@@ -442,22 +425,13 @@ bool COnlineScreen::run() {
             const sFoundGame &g = games[chosen - ONLINE_GAME0];
             played = join(g.address + ":" + std::to_string(g.port));
         }
-        if (played) {
-            // Back to the main menu, whose buttons slide in again.
-            gDecaloScroll = 641;
-            gDecaloSpeed = -20;
-            gBackDecalo = -100;
-            gBackDecaloSpeed = 0;
-            return true;
-        }
+        if (played) return backToMenu();
         IgnoreHeldButton();
         ForgetHeldNavigation();
         _typing.forget();
         gDecaloScroll = 0;
     }
 }
-
-} // namespace
 
 char TypedCharacter(int key) {
     if (key >= K_VK_A && key <= K_VK_Z) return static_cast<char>('a' + (key - K_VK_A));

@@ -12,8 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+
+#include "tests/online/broker.h"
 
 using harness::CGame;
 using harness::CGameWindow;
@@ -55,20 +66,34 @@ struct sPlayer {
     CGameWindow window{x, game};
 
     // From a fresh start to the online screen, scenery 0 stored.
-    bool reachOnlineScreen() {
+    bool reachOnlineScreen(const std::vector<std::string> &extraEnv = {}) {
         const int32_t prefs[7] = {7, 9, 2, 4, 0, 0, 0};
         std::FILE *f = std::fopen((game.folder() + "/prefs.raw").c_str(), "wb");
         if (!f) return false;
         std::fwrite(prefs, sizeof prefs, 1, f);
         std::fclose(f);
         // Probes stay on this machine.
-        if (!window.reachMainMenu({"ZIMBREL_PROBE_ADDRESS=127.255.255.255"})) return false;
+        std::vector<std::string> env = extraEnv;
+        env.push_back("ZIMBREL_PROBE_ADDRESS=127.255.255.255");
+        if (!window.reachMainMenu(env)) return false;
         window.click(320, 203); // 2 PLAYERS
         if (!window.waitShows(window.menuSheet(), kPreGameHeading, kScreenMs)) return false;
         window.click(535, 440); // ONLINE
         // The pre-game heading slides away for the online screen.
         return window.waitFor([&](const sImage &s) { return !window.shows(s, window.menuSheet(), kPreGameHeading); },
                               kScreenMs);
+    }
+    // After a click that leaves the screen: waits until the band of the game space has
+    // changed from `before` and then rests (the next screen slid in).
+    bool waitSettled(const sImage &before, const sRect &band) {
+        sImage last = x.screenshot();
+        return window.waitFor(
+            [&](const sImage &s) {
+                const bool still = window.changed(s, last, band) == 0;
+                last = s;
+                return still && window.changed(s, before, band) > 500;
+            },
+            kScreenMs);
     }
     void type(const std::string &text) {
         for (char c : text) x.pressKey(KeyName(c));
@@ -130,6 +155,120 @@ TEST(OnlineE2E, HostAndJoinThroughTheScreensPlayOneWatchesAndOneLeaves) {
     EXPECT_TRUE(host.game.running());
     EXPECT_TRUE(guest.game.running());
     EXPECT_TRUE(watcher.game.running());
+}
+
+// What the broker says of the rooms: the code of the latest room opened, and whether it
+// was taken since (the test broker's observer reads every room's state).
+class CRoomWatch {
+public:
+    CRoomWatch() {
+        mosquitto_lib_init();
+        _client = mosquitto_new("zimbrel-test-observer", true, this);
+        mosquitto_int_option(_client, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5);
+        mosquitto_username_pw_set(_client, "observer", nullptr);
+        mosquitto_tls_set(_client, (testbroker::Folder() + "/trusted-ca.crt").c_str(), nullptr, nullptr, nullptr,
+                          nullptr);
+        mosquitto_message_callback_set(_client, [](mosquitto *, void *self, const mosquitto_message *m) {
+            CRoomWatch *watch = static_cast<CRoomWatch *>(self);
+            const std::string topic = m->topic, text(static_cast<const char *>(m->payload), m->payloadlen);
+            const size_t from = std::strlen("zimbrel/room/"), to = topic.find('/', from);
+            std::lock_guard<std::mutex> hold(watch->_lock);
+            if (text.rfind("zimbrel1 open ", 0) == 0) watch->_open = topic.substr(from, to - from);
+            if (text.rfind("zimbrel1 taken ", 0) == 0) watch->_taken = topic.substr(from, to - from);
+        });
+        mosquitto_connect_callback_set(_client, [](mosquitto *client, void *, int rc) {
+            if (rc == 0) mosquitto_subscribe(client, nullptr, "zimbrel/room/+/state", 1);
+        });
+        mosquitto_connect(_client, "localhost", testbroker::Port(), 10);
+        mosquitto_loop_start(_client);
+    }
+    ~CRoomWatch() {
+        mosquitto_disconnect(_client);
+        mosquitto_loop_stop(_client, false);
+        mosquitto_destroy(_client);
+    }
+    std::string open() {
+        std::lock_guard<std::mutex> hold(_lock);
+        return _open;
+    }
+    std::string taken() {
+        std::lock_guard<std::mutex> hold(_lock);
+        return _taken;
+    }
+
+private:
+    mosquitto *_client;
+    std::mutex _lock;
+    std::string _open, _taken;
+};
+
+bool WaitUntil(const std::function<bool()> &done, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 50) {
+        if (done()) return true;
+        usleep(50 * 1000);
+    }
+    return done();
+}
+
+// Two games meet by a room code through a broker on loopback: the host shows the code it
+// got, the other player types it, and both play the match; the code reads taken meanwhile.
+TEST(OnlineE2E, HostOnTheInternetAndJoinByCode) {
+    if (const std::string missing = testbroker::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+    ASSERT_TRUE(testbroker::Start());
+    struct sStop {
+        ~sStop() { testbroker::Stop(); }
+    } stop;
+    CRoomWatch rooms;
+    sPlayer host, guest;
+    ASSERT_TRUE(host.x.ok() && guest.x.ok());
+    for (sPlayer *p : {&host, &guest}) {
+        std::FILE *f = std::fopen((p->game.folder() + "/online.ini").c_str(), "w");
+        ASSERT_TRUE(f);
+        std::fprintf(f, "[online]\nbroker = localhost:%d\nbroker_ca = %s/trusted-ca.crt\n", testbroker::Port(),
+                     testbroker::Folder().c_str());
+        std::fclose(f);
+    }
+    const std::vector<std::string> env = {"ZIMBREL_ROOM_ADDRESS=127.0.0.1"};
+    ASSERT_TRUE(host.reachOnlineScreen(env)) << "host: no online screen\n" << host.game.log();
+    ASSERT_TRUE(guest.reachOnlineScreen(env)) << "guest: no online screen\n" << guest.game.log();
+    const std::string port = std::to_string(FreePort());
+    host.window.click(250, 193);
+    for (int i = 0; i < 5; ++i) host.x.pressKey("BackSpace");
+    host.type(port);
+
+    // BY CODE: the online screen slides away for the codes' screen and its row of letters.
+    const sRect letters{40, 296, 580, 30};
+    for (sPlayer *p : {&host, &guest}) {
+        const sImage online = p->x.screenshot();
+        p->window.click(535, 440);
+        p->window.pointerAway();
+        ASSERT_TRUE(p->waitSettled(online, letters)) << "no codes screen\n" << p->game.log();
+    }
+    host.window.click(320, 165); // HOST ON THE INTERNET
+    ASSERT_TRUE(WaitUntil([&] { return !rooms.open().empty(); }, kScreenMs)) << host.game.log();
+    const std::string code = rooms.open();
+    host.window.pointerAway();
+
+    std::string typed;
+    for (char c : code) typed += static_cast<char>(std::tolower(c));
+    guest.type(typed);
+    guest.x.waitFrames(5);
+    const auto clicked = std::chrono::steady_clock::now();
+    guest.window.click(320, 238); // JOIN BY CODE
+    const sPicture panel = host.window.picture("gfx/panel1.tga");
+    ASSERT_TRUE(guest.window.waitShows(panel, kLevelCaption, kScreenMs)) << "guest: no match\n" << guest.game.log();
+    std::printf(
+        "JOIN BY CODE to the match's screen: %lld ms\n",
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clicked).count()));
+    ASSERT_TRUE(host.window.waitShows(panel, kLevelCaption, kScreenMs)) << "host: no match\n" << host.game.log();
+    EXPECT_TRUE(WaitUntil([&] { return rooms.taken() == code; }, kScreenMs));
+
+    guest.x.pressKey("Escape");
+    EXPECT_TRUE(host.window.waitMainMenu(kScreenMs)) << "host: no menu\n" << host.game.log();
+    EXPECT_TRUE(guest.window.waitMainMenu(kScreenMs)) << "guest: no menu\n" << guest.game.log();
+    EXPECT_TRUE(host.game.running());
+    EXPECT_TRUE(guest.game.running());
 }
 
 } // namespace

@@ -25,91 +25,15 @@
 #include <atomic>
 
 #include "match/online/rendezvous.h"
-
-#ifndef ZIMBREL_SERVERS_DIR
-#error "the test needs the servers' configuration folder"
-#endif
+#include "tests/online/broker.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-std::string gFolder;
-int gPort = 0;
-pid_t gBroker = -1;
+using testbroker::FreePort;
 
-bool Run(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-int FreePort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr *>(&at), sizeof at);
-    socklen_t size = sizeof at;
-    getsockname(s, reinterpret_cast<sockaddr *>(&at), &size);
-    close(s);
-    return ntohs(at.sin_port);
-}
-
-bool Listening(int port) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    at.sin_port = htons(static_cast<uint16_t>(port));
-    const bool ok = connect(s, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0;
-    close(s);
-    return ok;
-}
-
-// A certificate authority and a certificate for "localhost" signed by it.
-bool MakeAuthority(const std::string &name) {
-    const std::string d = gFolder + "/" + name;
-    return Run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=zimbrel-test-" + name + " -keyout " + d +
-               "-ca.key -out " + d + "-ca.crt");
-}
-
-bool StartBroker() {
-    if (!MakeAuthority("trusted") || !MakeAuthority("other")) return false;
-    const std::string d = gFolder + "/";
-    std::ofstream(d + "san.ext") << "subjectAltName=DNS:localhost\n";
-    if (!Run("openssl req -newkey rsa:2048 -nodes -subj /CN=localhost -keyout " + d + "broker.key -out " + d +
-             "broker.csr") ||
-        !Run("openssl x509 -req -days 2 -in " + d + "broker.csr -CA " + d + "trusted-ca.crt -CAkey " + d +
-             "trusted-ca.key -CAcreateserial -extfile " + d + "san.ext -out " + d + "broker.crt"))
-        return false;
-    // The repository's configuration with the test's listener, files and user in place
-    // of the installed ones.
-    gPort = FreePort();
-    std::ifstream repository(std::string(ZIMBREL_SERVERS_DIR) + "/mosquitto.conf");
-    std::ostringstream conf;
-    const passwd *self = getpwuid(getuid());
-    conf << "listener " << gPort << " 127.0.0.1\ncertfile " << d << "broker.crt\nkeyfile " << d
-         << "broker.key\nacl_file " << ZIMBREL_SERVERS_DIR << "/mosquitto.acl\nuser " << (self ? self->pw_name : "root")
-         << "\nlog_dest none\n";
-    for (std::string line; std::getline(repository, line);) {
-        const std::string key = line.substr(0, line.find(' '));
-        if (key != "listener" && key != "certfile" && key != "keyfile" && key != "acl_file") conf << line << "\n";
-    }
-    std::ofstream(d + "mosquitto.conf") << conf.str();
-    const std::string confPath = d + "mosquitto.conf";
-    gBroker = fork();
-    if (gBroker == 0) {
-        execlp("mosquitto", "mosquitto", "-c", confPath.c_str(), static_cast<char *>(nullptr));
-        execl("/usr/sbin/mosquitto", "mosquitto", "-c", confPath.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 100; ++i) {
-        if (Listening(gPort)) return true;
-        int status;
-        if (waitpid(gBroker, &status, WNOHANG) == gBroker) return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return false;
-}
-
-sBroker Trusted() { return {"localhost", gPort, gFolder + "/trusted-ca.crt"}; }
+sBroker Trusted() { return {"localhost", testbroker::Port(), testbroker::Folder() + "/trusted-ca.crt"}; }
 
 // Updates until the room leaves its first states, or gives up well past the room's own timeout.
 CRendezvous::eState Settle(CRendezvous &room, CRendezvous::eState past) {
@@ -234,7 +158,7 @@ TEST(Rendezvous, TheBrokersRulesKeepAGameToItsRoom) {
         else
             seen->state = true;
     });
-    ASSERT_EQ(mosquitto_connect(intruder, "localhost", gPort, 10), MOSQ_ERR_SUCCESS);
+    ASSERT_EQ(mosquitto_connect(intruder, "localhost", testbroker::Port(), 10), MOSQ_ERR_SUCCESS);
     ASSERT_EQ(mosquitto_loop_start(intruder), MOSQ_ERR_SUCCESS);
     const auto end = std::chrono::steady_clock::now() + ROOM_TIMEOUT;
     while (!heard.connected && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
@@ -260,38 +184,24 @@ TEST(Rendezvous, TheBrokersRulesKeepAGameToItsRoom) {
 }
 
 TEST(Rendezvous, BrokerWithUntrustedCertificateIsRefused) {
-    ExpectRefused(NewRoomCode(), {"localhost", gPort, gFolder + "/other-ca.crt"},
+    ExpectRefused(NewRoomCode(), {"localhost", testbroker::Port(), testbroker::Folder() + "/other-ca.crt"},
                   "the broker's certificate is not trusted");
 }
 
 TEST(Rendezvous, BrokerThatIsNotThereIsSaid) {
-    ExpectRefused(NewRoomCode(), {"localhost", FreePort(), gFolder + "/trusted-ca.crt"}, "the broker does not answer");
+    ExpectRefused(NewRoomCode(), {"localhost", FreePort(), testbroker::Folder() + "/trusted-ca.crt"},
+                  "the broker does not answer");
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (!Run("command -v mosquitto") && !Run("test -x /usr/sbin/mosquitto")) {
-        std::printf("skipped: mosquitto is not installed (Debian package mosquitto)\n");
+    if (const std::string missing = testbroker::Missing(); !missing.empty()) {
+        std::printf("skipped: %s\n", missing.c_str());
         return 77;
     }
-    if (!Run("command -v openssl")) {
-        std::printf("skipped: openssl is not installed (Debian package openssl)\n");
-        return 77;
-    }
-    char folder[] = "/tmp/zimbrel-rendezvous-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    gFolder = folder;
     ::testing::InitGoogleTest(&argc, argv);
-    int result = 1;
-    if (StartBroker())
-        result = RUN_ALL_TESTS();
-    else
-        std::fprintf(stderr, "mosquitto did not start from %s/mosquitto.conf\n", folder);
-    if (gBroker > 0) {
-        kill(gBroker, SIGTERM);
-        waitpid(gBroker, nullptr, 0);
-    }
-    Run("rm -rf " + gFolder);
+    const int result = testbroker::Start() ? RUN_ALL_TESTS() : 1;
+    testbroker::Stop();
     return result;
 }
