@@ -54,11 +54,11 @@ void PlaceItem(sTextItem &item, const std::string &text, int32_t centreX, int32_
 
 bool PointerOn(const sTextItem &item) { return IsInside(item.spot, KInput::getMouseX(), KInput::getMouseY()); }
 
-void DrawItem(sTextItem &item, const std::string &text, bool focused, float alpha) {
+void DrawItem(sTextItem &item, const std::string &text, bool focused, float alpha, bool marked) {
     AdvanceHover(item.spot, focused || (PointerOn(item) && PointerShown()));
     DisplayTextCentred(text.c_str(), item.spot.dx + item.spot.x2 / 2 + gDecaloScroll, item.spot.dy, item.size, alpha,
                        HoverZoom(item.spot));
-    if (focused && gDecaloScroll == 0)
+    if (focused && marked && gDecaloScroll == 0)
         DisplayFocusMarks(item.spot.dx, item.spot.dy, item.spot.dx + item.spot.x2, item.spot.dy + item.spot.y2);
 }
 

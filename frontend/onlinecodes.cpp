@@ -91,52 +91,52 @@ bool COnlineScreen::hostByCode() {
     // The meeting, and with it the code, lives while this host waits and plays.
     const std::unique_ptr<CRoomMeeting> meeting =
         CRoomMeeting::host(broker, chosen, static_cast<size_t>(gOnlineSettings.watchers), RoomAddresses());
-    ForgetHeldNavigation();
-    IgnoreHeldButton();
-    while (!KWindow::isQuit()) {
-        const CRoomMeeting::eStep step = meeting->update();
-        if (step == CRoomMeeting::MEET_FAILED) {
-            _message = meeting->problem();
-            return false;
-        }
-        if (step == CRoomMeeting::MEET_CONNECTED) return playAsHost(meeting->link());
-        frameStart();
-        DisplayTextCentred("WAITING FOR A PLAYER", kCentre + gDecaloScroll, 150, TEXT_LARGE);
-        DisplayTextCentred("YOUR CODE", kCentre + gDecaloScroll, 196, TEXT_SMALL, 0.85f);
-        // Faint until the broker holds it: nobody can join by it before.
-        DisplayCode(meeting->code(), 236, 2.0f, step == CRoomMeeting::MEET_BROKER ? 0.35f : 1.0f);
-        const char *status = step == CRoomMeeting::MEET_BROKER       ? "GIVING THE CODE TO THE BROKER"
-                             : step == CRoomMeeting::MEET_CONNECTING ? "A PLAYER TOOK THE CODE: CONNECTING"
-                                                                     : "YOUR FRIEND CHOOSES JOIN BY CODE AND TYPES IT";
-        DisplayTextCentred(status, kCentre + gDecaloScroll, 300, TEXT_SMALL);
-        DisplayTextCentred(("ON PORT " + std::to_string(meeting->link().port()) + " OF THIS MACHINE").c_str(),
-                           kCentre + gDecaloScroll, 326, TEXT_SMALL, 0.7f);
-        const bool cancelled = cancelPressed();
-        frameEnd();
-        if (cancelled) return false;
-    }
-    return false;
+    return meet(*meeting,
+                [&](CRoomMeeting::eStep step) {
+                    DisplayTextCentred("WAITING FOR A PLAYER", kCentre + gDecaloScroll, 150, TEXT_LARGE);
+                    DisplayTextCentred("YOUR CODE", kCentre + gDecaloScroll, 196, TEXT_SMALL, 0.85f);
+                    // Faint until the broker holds it: nobody can join by it before.
+                    DisplayCode(meeting->code(), 236, 2.0f, step == CRoomMeeting::MEET_BROKER ? 0.35f : 1.0f);
+                    const char *status = step == CRoomMeeting::MEET_BROKER ? "GIVING THE CODE TO THE BROKER"
+                                         : step == CRoomMeeting::MEET_CONNECTING
+                                             ? "A PLAYER TOOK THE CODE: CONNECTING"
+                                             : "YOUR FRIEND CHOOSES JOIN BY CODE AND TYPES IT";
+                    DisplayTextCentred(status, kCentre + gDecaloScroll, 300, TEXT_SMALL);
+                    DisplayTextCentred(
+                        ("ON PORT " + std::to_string(meeting->link().port()) + " OF THIS MACHINE").c_str(),
+                        kCentre + gDecaloScroll, 326, TEXT_SMALL, 0.7f);
+                }) &&
+           playAsHost(meeting->link());
 }
 
 bool COnlineScreen::joinByCode(const std::string &code) {
     sBroker broker;
     if (!codesBroker(&broker)) return false;
     const std::unique_ptr<CRoomMeeting> meeting = CRoomMeeting::join(broker, code);
+    return meet(*meeting,
+                [&](CRoomMeeting::eStep step) {
+                    DisplayTextCentred("JOINING BY CODE", kCentre + gDecaloScroll, 150, TEXT_LARGE);
+                    DisplayCode(code, 226, 1.6f, 1.0f);
+                    const std::string status = step == CRoomMeeting::MEET_CONNECTING
+                                                   ? "CONNECTING TO " + meeting->trying()
+                                                   : "ASKING THE BROKER";
+                    DisplayTextCentred(status.c_str(), kCentre + gDecaloScroll, 300, TEXT_SMALL);
+                }) &&
+           playAsJoiner(meeting->link());
+}
+
+bool COnlineScreen::meet(CRoomMeeting &meeting, const std::function<void(CRoomMeeting::eStep)> &draw) {
     ForgetHeldNavigation();
     IgnoreHeldButton();
     while (!KWindow::isQuit()) {
-        const CRoomMeeting::eStep step = meeting->update();
+        const CRoomMeeting::eStep step = meeting.update();
         if (step == CRoomMeeting::MEET_FAILED) {
-            _message = meeting->problem();
+            _message = meeting.problem();
             return false;
         }
-        if (step == CRoomMeeting::MEET_CONNECTED) return playAsJoiner(meeting->link());
+        if (step == CRoomMeeting::MEET_CONNECTED) return true;
         frameStart();
-        DisplayTextCentred("JOINING BY CODE", kCentre + gDecaloScroll, 150, TEXT_LARGE);
-        DisplayCode(code, 226, 1.6f, 1.0f);
-        const std::string status =
-            step == CRoomMeeting::MEET_CONNECTING ? "CONNECTING TO " + meeting->trying() : "ASKING THE BROKER";
-        DisplayTextCentred(status.c_str(), kCentre + gDecaloScroll, 300, TEXT_SMALL);
+        draw(step);
         const bool cancelled = cancelPressed();
         frameEnd();
         if (cancelled) return false;
@@ -208,8 +208,14 @@ bool COnlineScreen::codes() {
 
         const std::string texts[CODES_LETTERS] = {brokerLine, "HOST ON THE INTERNET", "JOIN BY CODE", codeLine};
         for (int32_t i = 0; i < CODES_LETTERS; ++i) DrawItem(_codesItems[i], texts[i], IsFocused(_codesFocus, i));
+        // The focused letter swells; the marks stand either side of the row.
+        const bool onRow = IsFocused(_codesFocus, CODES_LETTERS);
         for (int32_t i = 0; i < kCodeKeys; ++i)
-            DrawItem(_letterItems[i], KeyText(i), IsFocused(_codesFocus, CODES_LETTERS) && _letter == i, 0.9f);
+            DrawItem(_letterItems[i], KeyText(i), onRow && _letter == i, 0.9f, false);
+        if (onRow && gDecaloScroll == 0) {
+            const smenus &first = _letterItems[0].spot, &last = _letterItems[kCodeKeys - 1].spot;
+            DisplayFocusMarks(first.dx, first.dy, last.dx + last.x2, last.dy + last.y2, 6);
+        }
         const char *hint = _broker.empty() ? "THE GAME HAS NO BROKER OF ITS OWN: TYPE ONE ABOVE"
                                            : "A CODE OF SIX LETTERS FOR YOUR FRIEND TO TYPE";
         DisplayTextCentred(hint, kCentre + gDecaloScroll, 186, TEXT_SMALL, 0.75f);

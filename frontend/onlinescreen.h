@@ -7,6 +7,7 @@
 // by code plays on too.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "frontend/text.h"
 #include "kit/KInput.h"
 #include "match/online/link.h"
+#include "match/online/meeting.h"
 #include "match/online/packet.h"
 #include "match/online/probe.h"
 #include "match/widgets.h"
@@ -26,7 +28,8 @@ struct sTextItem {
 };
 void PlaceItem(sTextItem &item, const std::string &text, int32_t centreX, int32_t y, ENUM_TEXTSIZE size);
 bool PointerOn(const sTextItem &item);
-void DrawItem(sTextItem &item, const std::string &text, bool focused, float alpha = 1.0f);
+// `marked`: the focus marks it (false where a row of items is marked as a whole).
+void DrawItem(sTextItem &item, const std::string &text, bool focused, float alpha = 1.0f, bool marked = true);
 
 // This machine's IPv4 addresses, loopback left out, for the player to tell the one who joins.
 std::vector<std::string> OwnAddresses();
@@ -84,6 +87,9 @@ private:
     bool codes();
     bool hostByCode();
     bool joinByCode(const std::string &code);
+    // A meeting's waiting screen, drawn by `draw` each frame: true once connected, false
+    // with the message said or on CANCEL.
+    bool meet(CRoomMeeting &meeting, const std::function<void(CRoomMeeting::eStep)> &draw);
     // True with the broker to use, or false with the message said.
     bool codesBroker(sBroker *broker);
     // Draws the CANCEL button; true when it, Enter or Escape is pressed.
