@@ -383,10 +383,9 @@ bool COnlineScreen::run() {
             // Slid away for the codes' screen; slides in again when it is left.
             toCodes = false;
             if (codes()) return backToMenu();
-            gDecaloScroll = 640;
-            gDecaloSpeed = -20;
+            // The codes' screen played the scroll sound as it slid away.
+            SlideInFromTheRight(false);
             IgnoreHeldButton();
-            ForgetHeldNavigation();
             _typing.forget();
             continue;
         }
