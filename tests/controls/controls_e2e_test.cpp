@@ -87,7 +87,10 @@ TEST_F(NoMouseE2E, KeyboardAloneFromTheDialogThroughAMatchToQuit) {
     harness::pause(200);
     x.pressKey("Return"); // the notice: Enter plays on
     ASSERT_TRUE(window.waitMainMenu()) << game.log();
-    x.pressKey("Down"); // the focus wakes on 1 PLAYER
+    // Escape puts the focus on QUIT, whether or not a key woke it before; Down
+    // goes round to 1 PLAYER.
+    x.pressKey("Escape");
+    x.pressKey("Down");
     x.pressKey("Return");
     ASSERT_TRUE(WaitPreGame()) << game.log();
     x.waitFrames(5);
@@ -151,7 +154,8 @@ TEST_F(NoMouseE2E, VirtualPadThroughTheMenusAndAMatchPulledOutAndBack) {
     harness::pause(200);
     press("A"); // the notice plays on
     ASSERT_TRUE(window.waitMainMenu()) << game.log();
-    press("DPAD_DOWN");
+    press("BACK"); // the focus on QUIT
+    press("DPAD_DOWN"); // round to 1 PLAYER
     press("A");
     ASSERT_TRUE(WaitPreGame()) << game.log();
     x.waitFrames(5);
