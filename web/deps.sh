@@ -18,39 +18,67 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 packages=(libsdl2 libsdl2-mixer libopenmpt pixman libjpeg-turbo libsdl2-image)
 
 # --- apt, privately --------------------------------------------------------------
-apt_dir="$build/apt"
-mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$apt_dir/parts" "$apt_dir/prefs"
-# The machine's Debian archives (deb822 or one-line form), turned into source entries.
-{
+# apt_state FOLDER [SUITES]: a private state for the machine's Debian archives (deb822 or
+# one-line form) turned into source entries; SUITES, when given, in place of their own
+# suites (and the security archive left out). Sets apt_opts; updates once a day.
+apt_state() {
+    local dir="$1" suites="${2:-}" f
+    mkdir -p "$dir/lists/partial" "$dir/cache/archives/partial" "$dir/parts" "$dir/prefs"
     for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
         [[ -f "$f" ]] || continue
-        sed -nE 's/^[[:space:]]*deb[[:space:]]+(.*debian.*)$/deb-src \1/p' "$f"
+        if [[ -z "$suites" ]]; then
+            sed -nE 's/^[[:space:]]*deb[[:space:]]+(.*debian.*)$/deb-src \1/p' "$f"
+        else
+            sed -nE "s/^[[:space:]]*deb[[:space:]]+(\[[^]]*\][[:space:]]+)?([^[:space:]]*debian[^[:space:]]*)[[:space:]]+[^[:space:]]+[[:space:]]+(.*)\$/deb-src \1\2 $suites \3/p" \
+                "$f" | grep -v security || true
+        fi
+    done >"$dir/sources.list"
+    rm -f "$dir/parts/"*
+    for f in /etc/apt/sources.list.d/*.sources; do
+        [[ -f "$f" ]] || continue
+        # Paragraphs whose URIs name a Debian archive, with their types made deb-src.
+        awk -v suites="$suites" 'BEGIN { RS=""; ORS="\n\n" }
+            /URIs:[^\n]*debian/ {
+                if (suites != "" && /URIs:[^\n]*security/) next
+                sub(/Types:[^\n]*/, "Types: deb-src")
+                if (suites != "") sub(/Suites:[^\n]*/, "Suites: " suites)
+                print
+            }' "$f" >"$dir/parts/$(basename "$f")"
     done
-} >"$apt_dir/sources.list"
-for f in /etc/apt/sources.list.d/*.sources; do
-    [[ -f "$f" ]] || continue
-    # Paragraphs whose URIs name a Debian archive, with their types made deb-src.
-    awk 'BEGIN { RS=""; ORS="\n\n" } /URIs:[^\n]*debian/ { sub(/Types:[^\n]*/, "Types: deb-src"); print }' \
-        "$f" >"$apt_dir/parts/$(basename "$f")"
-done
-apt_opts=(-q -o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/parts"
-    -o "Dir::Etc::Preferences=$apt_dir/prefs/none" -o "Dir::Etc::PreferencesParts=$apt_dir/prefs"
-    -o "Dir::State=$apt_dir" -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
-    -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
-if [[ ! -f "$apt_dir/updated" ]] || [[ -n "$(find "$apt_dir/updated" -mmin +1440)" ]]; then
-    apt-get "${apt_opts[@]}" update >"$apt_dir/update.log" 2>&1 || { cat "$apt_dir/update.log" >&2; exit 1; }
-    touch "$apt_dir/updated"
-fi
+    apt_opts=(-q -o "Dir::Etc::SourceList=$dir/sources.list" -o "Dir::Etc::SourceParts=$dir/parts"
+        -o "Dir::Etc::Preferences=$dir/prefs/none" -o "Dir::Etc::PreferencesParts=$dir/prefs"
+        -o "Dir::State=$dir" -o "Dir::State::Lists=$dir/lists" -o "Dir::Cache=$dir/cache"
+        -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
+    if [[ ! -f "$dir/updated" ]] || [[ -n "$(find "$dir/updated" -mmin +1440)" ]] ||
+        ! cmp -s "$dir/sources.list" "$dir/updated"; then
+        apt-get "${apt_opts[@]}" update >"$dir/update.log" 2>&1 || { cat "$dir/update.log" >&2; exit 1; }
+        cp "$dir/sources.list" "$dir/updated"
+    fi
+}
+newest_source() { # package: its newest source version the private state knows
+    apt-cache "${apt_opts[@]}" showsrc "$1" | sed -n 's/^Version: //p' | sort -V | tail -1
+}
+# inih comes from the machine's own release where its archive serves the source, and
+# otherwise from the next release's (the archive here serves bookworm's inih 55 without
+# its tarball, trixie's 59 whole). Its C interface is the same in both.
+inih_release=trixie
+apt_state "$build/apt-next" "$inih_release"
+inih_next="$(newest_source libinih)"
+apt_next_opts=("${apt_opts[@]}")
+apt_state "$build/apt"
 versions=()
 for p in "${packages[@]}"; do
-    v="$(apt-cache "${apt_opts[@]}" showsrc "$p" | sed -n 's/^Version: //p' | sort -V | tail -1)"
+    v="$(newest_source "$p")"
     [[ -n "$v" ]] || { echo "web/deps.sh: no Debian source package $p" >&2; exit 1; }
     versions+=("$p=$v")
 done
+inih_own="$(newest_source libinih)"
+[[ -n "$inih_own$inih_next" ]] || { echo "web/deps.sh: no Debian source package libinih" >&2; exit 1; }
 emcc_version="$(emcc --version 2>/dev/null | sed -n '1s/.*) \([0-9.]*\).*/\1/p')"
 # The recipe's own number: raise it whenever a library is built differently.
-recipe=1
-key="$(printf '%s\n' "${versions[@]}" "emcc=$emcc_version" "recipe=$recipe" | sha256sum | cut -c1-16)"
+recipe=2
+key="$(printf '%s\n' "${versions[@]}" "libinih=$inih_own|$inih_next" "emcc=$emcc_version" "recipe=$recipe" |
+    sha256sum | cut -c1-16)"
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/zimbrel-web/$key"
 if [[ -f "$cache/done" ]]; then
     echo "$cache"
@@ -82,8 +110,6 @@ flags="-O2"
 cm=(emcmake cmake -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF
     -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags")
-built() { [[ -f "$prefix/.built-$1" ]] && return 0; echo "web/deps.sh: $1" >&2; return 1; }
-stamp() { touch "$prefix/.built-$1"; }
 cmake_build() { # source folder, options...
     local s="$1"; shift
     run "${cm[@]}" -S "$s" -B "$s/web" "$@"
@@ -136,31 +162,33 @@ openmpt() {
     run make install
     cd - >/dev/null
 }
+# inih first, the one an archive may not serve. Only its C reader, built as Debian builds
+# it less the line numbers Debian's build passes to the handler (which the header, and so
+# the game, leaves out; a call through a pointer of another type traps in WebAssembly).
+inih() {
+    if ! (cd "$src" && apt-get "${apt_opts[@]}" source --only-source "libinih=$inih_own" >>"$log" 2>&1) &&
+        ! (cd "$src" && rm -rf libinih* && apt-get "${apt_next_opts[@]}" source --only-source "libinih=$inih_next" >>"$log" 2>&1); then
+        echo "web/deps.sh: the archive serves neither libinih $inih_own nor $inih_release's $inih_next" >&2
+        tail -20 "$log" >&2
+        exit 1
+    fi
+    cd "$(dir_of libinih)"
+    mkdir -p "$prefix/lib" "$prefix/include"
+    run emcc $flags -Wall -c ini.c -o ini.o
+    run emar rcs "$prefix/lib/libinih.a" ini.o
+    cp ini.h "$prefix/include/"
+    sed -n 's/^libinih (\([^)]*\)).*/libinih=\1/p;q' debian/changelog >"$prefix/inih-version.txt"
+    cd - >/dev/null
+}
+step inih inih
 step SDL2 sdl2
 step SDL2_mixer mixer
 step libjpeg jpeg
 step SDL2_image image
 step pixman pixman
 step libopenmpt openmpt
-# inih is fetched on its own: where the archive does not serve its source, the page is
-# built without it (see web/no-inih/ini.h) and says so.
-inih() {
-    local v
-    v="$(apt-cache "${apt_opts[@]}" showsrc libinih | sed -n 's/^Version: //p' | sort -V | tail -1)"
-    if ! (cd "$src" && apt-get "${apt_opts[@]}" source --only-source "libinih=$v" >>"$log" 2>&1); then
-        echo "web/deps.sh: the archive does not serve inih's source; the page reads no text files" >&2
-        return 0
-    fi
-    cd "$(dir_of libinih)"
-    run emcc $flags -c ini.c -o ini.o
-    run em++ $flags -I. -c cpp/INIReader.cpp -o INIReader.o
-    run emar rcs "$prefix/lib/libinih.a" ini.o
-    run emar rcs "$prefix/lib/libINIReader.a" INIReader.o
-    cp ini.h cpp/INIReader.h "$prefix/include/"
-    cd - >/dev/null
-}
-step inih inih
-printf '%s\n' "${versions[@]}" "emcc=$emcc_version" >"$prefix/versions.txt"
+{ printf '%s\n' "${versions[@]}"; cat "$prefix/inih-version.txt"; echo "emcc=$emcc_version"; } >"$prefix/versions.txt"
+rm "$prefix/inih-version.txt"
 touch "$prefix/done"
 rm -rf "$cache"
 mv "$prefix" "$cache"

@@ -2,7 +2,8 @@
 """The page in headless Chromium, played with the keys as a player would, against the
 desktop game under Xvfb: the menu and the pre-game screen look the same in both, the
 music plays, a match starts and answers the keys, QUIT shows the page's own farewell,
-and a reload keeps a changed setting.
+a reload keeps a changed setting, and a replay recorded by either build plays the same
+match in the other.
 
     tests/web/browser_test.py PAGE_FOLDER DESKTOP_BUILD [SHOTS_FOLDER]
 
@@ -12,6 +13,7 @@ through Debian's chromedriver with Selenium.
 import base64
 import functools
 import http.server
+import json
 import os
 import shutil
 import subprocess
@@ -37,11 +39,15 @@ LOGO = (0, 0, WIDTH, 130)
 POINTER = (0, 400, 60, HEIGHT)
 PLAY_BUTTON = (240, 415, 400, HEIGHT)
 PARK = (2, 470)  # where both pointers rest
+NEXT_BOX = (274, 64, 366, 136)  # the match's next pairs
+WELL_CORNERS = (40, 60, 420)  # x of the left well, y, x of the right well
 
 # Counts the frames the game shows and measures the sound it hands the browser: SDL
 # draws with putImageData and plays through a ScriptProcessorNode.
 INSTRUMENT = """
-window.zimbrelTest = { frames: 0, audioBlocks: 0, audioPeak: 0, saveKeyKept: null };
+window.zimbrelTest = { frames: 0, audioBlocks: 0, audioPeak: 0, saveKeyKept: null, messages: [] };
+// The game's message boxes are the browser's alert(): kept here, and the page not held up.
+window.alert = (text) => { window.zimbrelTest.messages.push(String(text)); };
 // Left Ctrl+S turns the left well's pair: the browser must not take it for "save the page".
 window.addEventListener("keydown", (e) => {
   if (e.ctrlKey && e.key === "s") window.zimbrelTest.saveKeyKept = e.defaultPrevented;
@@ -178,6 +184,34 @@ class Desktop:
         return subprocess.run(["import", "-window", self.window, "-depth", "8", "rgb:-"], env=self.env,
                               capture_output=True, check=True).stdout
 
+    def replays(self):
+        """Those it saved: beside the program, as a game run from its build folder keeps its files."""
+        return sorted(os.path.join(self.folder, n) for n in os.listdir(self.folder) if n.endswith(".replay"))
+
+    def wait_for_play(self, seconds=30):
+        """Until the match screen (the wells' grass at their empty top corners) shows the first
+        pairs in its NEXT box, which stays dark while the round opens."""
+        end = time.time() + seconds
+        while time.time() < end:
+            p = self.picture()
+            if len(p) == WIDTH * HEIGHT * 3:
+                grass = all(p[i + 1] > p[i] and p[i + 1] > p[i + 2]
+                            for i in ((WELL_CORNERS[0] + WIDTH * WELL_CORNERS[1]) * 3,
+                                      (WELL_CORNERS[2] + WIDTH * WELL_CORNERS[1]) * 3))
+                if grass and any(max(p[i:i + 3]) > 200 for y in range(NEXT_BOX[1], NEXT_BOX[3], 2)
+                                 for i in range((y * WIDTH + NEXT_BOX[0]) * 3, (y * WIDTH + NEXT_BOX[2]) * 3, 6)):
+                    return time.time()
+            time.sleep(0.2)
+        return None
+
+    def leave_match(self):
+        """Escape (which the round's opening may not take yet) until the match's replay is saved."""
+        for _ in range(8):
+            self.key("Escape", 1.5)
+            if self.replays():
+                return self.replays()[0]
+        return None
+
     def close(self):
         for p in (self.game, self.xvfb):
             p.terminate()
@@ -279,19 +313,42 @@ def leave_match(page, menu):
     return False
 
 
-def replay_seeds(page):
-    """The seeds of every replay the page has saved, oldest first, each as one line."""
+def replays(page):
+    """The text of every replay the page has saved, oldest first."""
     return page.js("""
       const folder = "%s";
       let names = [];
       try { names = Module.FS.readdir(folder).filter((n) => n.endsWith(".replay")).sort(); } catch (e) {}
-      return names.map((n) => {
-        const text = Module.FS.readFile(folder + "/" + n, { encoding: "utf8" });
-        const at = text.indexOf("[seeds]");
-        if (at < 0) return "";
-        const end = text.indexOf("\\n[", at + 1);
-        return text.slice(at + 7, end < 0 ? undefined : end).replace(/values\\s*=/, "").trim().split(/\\s+/).join(" ");
-      });""" % REPLAYS)
+      return names.map((n) => Module.FS.readFile(folder + "/" + n, { encoding: "utf8" }));""" % REPLAYS)
+
+
+def seeds(replay):
+    """A replay's seeds as one line."""
+    at = replay.find("[seeds]")
+    if at < 0:
+        return ""
+    end = replay.find("\n[", at + 1)
+    values = replay[at + 7:end if end >= 0 else None].replace("values", "", 1).replace("=", "", 1)
+    return " ".join(values.split())
+
+
+def verify(build, path):
+    """The desktop's own replay check: its exit code and its report."""
+    run = subprocess.run([os.path.join(build, "tools", "sim", "zimbrel_matchsim"), "--verify", path, "--no-fps"],
+                         capture_output=True, text=True, timeout=120)
+    return run.returncode, (run.stdout + run.stderr).strip().replace(path + ": ", "")
+
+
+def watch_replay(page, text):
+    """The page plays a replay as `zimbrel --replay FILE` does, four times faster (F), to
+    its end: whether it got there, the frames it showed, and the game's messages."""
+    page.open()
+    page.js("Module.FS.writeFile('/tmp/desktop.replay', %s)" % json.dumps(text))
+    page.js("start(['--replay', '/tmp/desktop.replay'])")
+    page.wait_frames(150)
+    page.press("f")
+    left = page.wait("zimbrelPage.exited", 120) and page.js("return zimbrelPage.exitStatus") == 0
+    return bool(left), page.frames(), page.js("return zimbrelTest.messages")
 
 
 def prefs(page):
@@ -350,7 +407,11 @@ def main():
         same_picture("the pre-game screen", d, p)
 
         # PLAY: the first Enter puts the focus on it, the second presses it; then a few moves.
+        # The desktop plays a match beside it, for a replay of its own.
+        for _ in range(2):
+            desktop.key("Return", 0)
         start_match(page)
+        desktop_playing = desktop.wait_for_play()
         for k in (Keys.LEFT, Keys.LEFT, Keys.SPACE, Keys.UP, Keys.RIGHT, Keys.DOWN):
             page.key(k, 10)
         match = page.picture()
@@ -362,6 +423,10 @@ def main():
         # A match is kept as a replay once it has lasted ten seconds.
         page.wait_frames(800, 60)
         check("Escape leaves the match for the menu", leave_match(page, menu))
+        # Ten seconds of play make a replay.
+        if desktop_playing:
+            time.sleep(max(0.0, 12 - (time.time() - desktop_playing)))
+        desktop_replay = desktop.leave_match() if desktop_playing else None
         page.key(Keys.ESCAPE, 10)  # the focus on QUIT
         page.press(Keys.ENTER)
         left = page.wait("zimbrelPage.exited")
@@ -397,9 +462,10 @@ def main():
         start_match(page)
         page.wait_frames(800, 60)
         leave_match(page, menu)
-        seeds = replay_seeds(page)
-        check("each visit deals its own pairs", len(seeds) == 2 and seeds[0] != seeds[1],
-              "the replays' seeds: %s" % " / ".join(seeds))
+        saved = replays(page)
+        dealt = [seeds(r) for r in saved]
+        check("each visit deals its own pairs", len(dealt) == 2 and dealt[0] != dealt[1],
+              "the replays' seeds: %s" % " / ".join(dealt))
         page.key(Keys.ESCAPE, 10)
         page.press(Keys.ENTER)
         page.wait("zimbrelPage.exited")
@@ -409,6 +475,28 @@ def main():
               "prefs.raw %s by OPTIONS (saved as the page was hidden), %s by the reload, %s by the game after it" % (
                   "changed" if changed != first else "not changed", "kept" if kept == changed else "lost",
                   "kept" if again == changed else "lost"))
+
+        # The same match in both builds: a replay the page recorded plays the recorded match
+        # on the desktop, and one the desktop recorded plays it in the page, which compares
+        # the wells' checksums every second as it plays.
+        if saved:
+            path = os.path.join(scratch, "page.replay")
+            with open(path, "w") as f:
+                f.write(saved[0])
+            code, report = verify(build, path)
+            check("the page's replay plays its match on the desktop", code == 0, report)
+        else:
+            check("the page's replay plays its match on the desktop", False, "the page saved no replay")
+        if desktop_replay:
+            code, report = verify(build, desktop_replay)
+            with open(desktop_replay) as f:
+                ended, shown, messages = watch_replay(page, f.read())
+            check("the desktop's replay plays its match in the page", code == 0 and ended and not messages,
+                  "the desktop: %s; the page: %s after %d frames shown%s" % (
+                      report, "played it to its end" if ended else "did not end it", shown,
+                      ", saying " + " / ".join(messages) if messages else ""))
+        else:
+            check("the desktop's replay plays its match in the page", False, "the desktop saved no replay")
     except Exception:
         traceback.print_exc()
         check("the test ran to its end", False)
