@@ -3,6 +3,7 @@
 
 #include "kit/KWindow.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -72,6 +73,10 @@ public:
     // enableTarget false: bind only, as the stretched blit does.
     virtual void bind(const KGraphic &picture, bool enableTarget) = 0;
     virtual void drawQuad(const sQuad &quad, float textureWidth, float textureHeight) = 0;
+    // The quads of one picture, in order, drawn as drawQuad draws each.
+    virtual void drawQuads(const sQuad *quads, size_t count, float textureWidth, float textureHeight) {
+        for (size_t i = 0; i < count; ++i) drawQuad(quads[i], textureWidth, textureHeight);
+    }
 
     // Gives the picture its texels: the picture's texture-sized RGBA block
     // (top row first), alpha kept or not. Sets picture.texture; the new

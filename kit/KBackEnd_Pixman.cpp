@@ -90,10 +90,11 @@ static_assert(std::is_trivially_copyable_v<sDraw>);
 
 bool sameDraw(const sDraw &a, const sDraw &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
+bool tinted(const sDraw &d) { return d.colour[0] < 1 || d.colour[1] < 1 || d.colour[2] < 1; }
+
 bool coversAll(const sDraw &d, int width, int height) {
     const bool wholeBox = d.x0 == 0 && d.y0 == 0 && d.x1 == width && d.y1 == height;
-    const bool tinted = d.colour[0] < 1 || d.colour[1] < 1 || d.colour[2] < 1;
-    return wholeBox && (d.picture == 0 || (d.opaqueBlit && !d.shaped && !tinted));
+    return wholeBox && (d.picture == 0 || (d.opaqueBlit && !d.shaped && !tinted(d)));
 }
 
 // The pixels a frame changed: the boxes of its changed draws when they are
@@ -182,6 +183,11 @@ private:
     std::vector<uint8_t> _tiles;
     size_t _marked = 0;
 };
+
+// Fewer strips than this are composited one by one.
+constexpr size_t kFewestStrips = 16;
+// The rows a layer of strips keeps above them.
+constexpr int kLayerHeadroom = 24;
 
 // More rectangles than this are copied into the window's surface as their bounding box.
 constexpr int kMostRects = 32;
@@ -324,8 +330,62 @@ public:
     void bind(const KGraphic &picture, bool) override { _bound = picture.texture; }
 
     void drawQuad(const sQuad &quad, float, float) override {
+        sDraw draw;
+        if (place(quad, draw)) _draws.push_back({draw, _pictures[_bound - 1]});
+    }
+
+    // Strips side by side that share no column, blended as ordinary
+    // transparency, are composited alone into a layer of their own, which is
+    // then composited as one picture: a pixel outside every strip is left
+    // transparent, and so unchanged by the layer, and one inside shows the
+    // strip's texel weighed by its colour's alpha over the frame, as the strip
+    // composited alone there shows it. The layer keeps from the frame before
+    // the strips that did not change.
+    void drawQuads(const sQuad *quads, size_t count, float textureWidth, float textureHeight) override {
+        if (count < kFewestStrips || !_frame || !picture(_bound)) {
+            KBackEnd::drawQuads(quads, count, textureWidth, textureHeight);
+            return;
+        }
+        std::vector<sDraw> strips;
+        strips.reserve(count);
+        bool apart = true;
+        for (size_t i = 0; i < count; ++i) {
+            sDraw d;
+            if (!place(quads[i], d)) continue;
+            apart = apart && !d.shaped && !d.opaqueBlit && d.destFactor != kDestAlpha && !tinted(d) &&
+                    (strips.empty() || d.x0 >= strips.back().x1);
+            strips.push_back(d);
+        }
+        const std::shared_ptr<sPicture> &source = _pictures[_bound - 1];
+        if (!apart || strips.size() < kFewestStrips) {
+            for (const sDraw &d : strips) _draws.push_back({d, source});
+            return;
+        }
+        sDraw whole;
+        whole.x0 = strips.front().x0;
+        whole.x1 = strips.back().x1;
+        whole.y0 = _height;
+        for (const sDraw &d : strips) {
+            whole.y0 = std::min(whole.y0, d.y0);
+            whole.y1 = std::max(whole.y1, d.y1);
+        }
+        sLayer *layer = layerFor(strips, source, whole);
+        if (!layer) {
+            for (const sDraw &d : strips) _draws.push_back({d, source});
+            return;
+        }
+        whole.picture = layer->picture->serial;
+        whole.offsetX = -layer->x0;
+        whole.offsetY = -layer->y0;
+        whole.destFactor = strips[0].destFactor;
+        std::fill(whole.colour, whole.colour + 4, 1.0f);
+        _draws.push_back({whole, layer->picture});
+    }
+
+    // The draw of a quad of the bound picture: false when it covers no pixel.
+    bool place(const sQuad &quad, sDraw &draw) {
         sPicture *p = picture(_bound);
-        if (!p || !_frame) return;
+        if (!p || !_frame) return false;
         // The corners on the screen, y downwards.
         double X[4], Y[4];
         for (int i = 0; i < 4; ++i) {
@@ -336,7 +396,7 @@ public:
         // to the top-right and bottom-left corners span the quad.
         const double e1x = X[3] - X[0], e1y = Y[3] - Y[0], e2x = X[1] - X[0], e2y = Y[1] - Y[0];
         const double det = e1x * e2y - e2x * e1y;
-        if (std::fabs(det) < 1e-9) return;
+        if (std::fabs(det) < 1e-9) return false;
         const double s1x = quad.us[3] - quad.us[0], s1y = quad.vs[3] - quad.vs[0];
         const double s2x = quad.us[1] - quad.us[0], s2y = quad.vs[1] - quad.vs[0];
         const double a = (s1x * e2y - s2x * e1y) / det, b = (s2x * e1x - s1x * e2x) / det;
@@ -347,7 +407,6 @@ public:
         // belongs to the quad on its left and its bottom edges, as OpenGL
         // (y upwards) has it: the quad is looked at a hair to the left and
         // below, where no centre lies on an edge.
-        sDraw draw;
         double *EX = draw.cornersX, *EY = draw.cornersY;
         for (int i = 0; i < 4; ++i) {
             EX[i] = X[i] - kEdgeShift;
@@ -359,7 +418,7 @@ public:
         draw.y0 = std::max(0, int(std::ceil(minY - 0.5)));
         draw.x1 = std::min(_width, int(std::ceil(maxX - 0.5)));
         draw.y1 = std::min(_height, int(std::ceil(maxY - 0.5)));
-        if (draw.x0 >= draw.x1 || draw.y0 >= draw.y1) return;
+        if (draw.x0 >= draw.x1 || draw.y0 >= draw.y1) return false;
         draw.shaped = !axisAligned(EX, EY, minX, maxX, minY, maxY);
         if (!draw.shaped) std::fill(EX, EX + 4, 0.0), std::fill(EY, EY + 4, 0.0);
 
@@ -379,7 +438,7 @@ public:
             const double transform[6] = {a, b, tx, c, d, ty};
             std::copy(transform, transform + 6, draw.transform);
         }
-        _draws.push_back({draw, _pictures[_bound - 1]});
+        return true;
     }
 
     bool upload(KGraphic &g, const unsigned char *rgba, bool alpha, bool) override {
@@ -477,6 +536,14 @@ private:
         sDraw draw;
         std::shared_ptr<sPicture> picture; // null for a clear
     };
+    // Strips composited alone, transparent elsewhere, premultiplied.
+    struct sLayer {
+        std::shared_ptr<sPicture> picture;
+        uint64_t source = 0;       // the strips' picture
+        std::vector<sDraw> strips; // what it holds
+        int x0 = 0, y0 = 0;        // its top-left pixel in the frame
+        bool used = false;         // by this frame
+    };
 
     // Loading a picture reads its file and unpacks it into buffers that are
     // freed once it is kept, but the C library keeps what was freed for later
@@ -555,6 +622,10 @@ private:
         _previous.swap(_draws);
         _draws.clear();
         _drawnSoFar = false;
+        // A layer no draw of this frame used is let go.
+        _layers.erase(std::remove_if(_layers.begin(), _layers.end(), [](const sLayer &l) { return !l.used; }),
+                      _layers.end());
+        for (sLayer &l : _layers) l.used = false;
     }
 
     // The frame into the window's picture, whole (with the bars) or only
@@ -662,19 +733,125 @@ private:
             if (!shape) return;
             pass.shape = shape.get();
         }
-        if (d.transformed) {
-            // Sampled at the pixel centres; a centre that falls exactly on a
-            // texel edge takes the texel after it, as OpenGL's nearest does.
-            const double nudge = d.linear ? 0.0 : 1.0 / 65536.0;
-            const double *m = d.transform;
-            pixman_f_transform f{{{m[0], m[1], m[2] + nudge}, {m[3], m[4], m[5] + nudge}, {0, 0, 1}}};
-            pixman_transform_t t;
-            pixman_transform_from_pixman_f_transform(&t, &f);
-            pixman_image_set_transform(pass.source, &t);
-            pixman_image_set_filter(pass.source, d.linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-        }
+        sample(d, pass.source);
         composite(d, pass, d.offsetX, d.offsetY);
         if (d.transformed) pixman_image_set_transform(pass.source, nullptr);
+    }
+
+    // The source sampled as the draw maps the screen into it.
+    static void sample(const sDraw &d, pixman_image_t *source) {
+        if (!d.transformed) return;
+        // Sampled at the pixel centres; a centre that falls exactly on a
+        // texel edge takes the texel after it, as OpenGL's nearest does.
+        const double nudge = d.linear ? 0.0 : 1.0 / 65536.0;
+        const double *m = d.transform;
+        pixman_f_transform f{{{m[0], m[1], m[2] + nudge}, {m[3], m[4], m[5] + nudge}, {0, 0, 1}}};
+        pixman_transform_t t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(source, &t);
+        pixman_image_set_filter(source, d.linear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
+
+    // One strip composited alone into its layer. pixman composites a box row
+    // by row, and a strip is a tall box one pixel wide: so it is composited
+    // turned on its side, each of its columns as one row of the scratch
+    // picture, and copied back. The scratch's pixel (i, j) is the strip's
+    // pixel j columns right and i rows down, sampled through the strip's map
+    // with its two columns swapped: the same point of the source to the last
+    // bit of pixman's fixed point (a swap changes none of its roundings), so
+    // the same texel and weights. False when memory runs out.
+    bool stripInto(sLayer &layer, const sDraw &d, sPicture &source, pixman_image_t *mask) {
+        pixman_image_t *image = layer.picture->image.get();
+        const int w = d.x1 - d.x0, h = d.y1 - d.y0;
+        if (!d.transformed) {
+            pixman_image_composite32(PIXMAN_OP_SRC, source.image.get(), mask, image, d.x0 + d.offsetX, d.y0 + d.offsetY,
+                                     0, 0, d.x0 - layer.x0, d.y0 - layer.y0, w, h);
+            return true;
+        }
+        if (!_side || pixman_image_get_width(_side.get()) < h || pixman_image_get_height(_side.get()) < w) {
+            _side.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, std::max(h, _height), std::max(w, 1), nullptr, 0));
+            if (!_side) return false;
+        }
+        sDraw side = d;
+        const double *m = d.transform;
+        const double swapped[6] = {m[1], m[0], m[2], m[4], m[3], m[5]};
+        std::copy(swapped, swapped + 6, side.transform);
+        sample(side, source.image.get());
+        pixman_image_composite32(PIXMAN_OP_SRC, source.image.get(), mask, _side.get(), d.y0, d.x0, 0, 0, 0, 0, h, w);
+        pixman_image_set_transform(source.image.get(), nullptr);
+        const uint32_t *from = pixman_image_get_data(_side.get());
+        const size_t fromStride = size_t(pixman_image_get_stride(_side.get())) / 4;
+        uint32_t *to = pixman_image_get_data(image);
+        const size_t toStride = size_t(pixman_image_get_stride(image)) / 4;
+        for (int j = 0; j < w; ++j) {
+            uint32_t *column = to + size_t(d.y0 - layer.y0) * toStride + size_t(d.x0 - layer.x0 + j);
+            const uint32_t *row = from + size_t(j) * fromStride;
+            for (int i = 0; i < h; ++i) column[size_t(i) * toStride] = row[i];
+        }
+        return true;
+    }
+
+    // The layer that holds these strips from now on: the one that held the
+    // same picture's strips in the frame before (the same number of them from
+    // the same column, when there are several), made again when they reach
+    // beyond it. Only the strips that changed are composited again. Null
+    // when memory runs out. box: the strips' bounds.
+    sLayer *layerFor(const std::vector<sDraw> &strips, const std::shared_ptr<sPicture> &source, const sDraw &box) {
+        const int x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
+        sLayer *layer = nullptr;
+        for (sLayer &l : _layers) {
+            if (l.used || l.source != source->serial) continue;
+            if (!layer || (l.strips.size() == strips.size() && l.strips.front().x0 == x0)) layer = &l;
+        }
+        if (!layer) layer = &_layers.emplace_back();
+        layer->used = true;
+        layer->source = source->serial;
+        pixman_image_t *image = layer->picture ? layer->picture->image.get() : nullptr;
+        if (!image || x0 < layer->x0 || y0 < layer->y0 || x1 > layer->x0 + pixman_image_get_width(image) ||
+            y1 > layer->y0 + pixman_image_get_height(image)) {
+            // Room above, for strips that rise a little (the water's level).
+            layer->x0 = x0;
+            layer->y0 = std::max(0, y0 - kLayerHeadroom);
+            auto p = std::make_shared<sPicture>();
+            p->image.reset(pixman_image_create_bits(PIXMAN_a8r8g8b8, x1 - x0, y1 - layer->y0, nullptr, 0));
+            layer->strips.clear();
+            layer->picture = p->image ? std::move(p) : nullptr;
+            if (!layer->picture) return nullptr;
+            image = layer->picture->image.get();
+        }
+        const std::vector<sDraw> &held = layer->strips;
+        auto changed = [&](size_t i) { return i >= held.size() || !sameDraw(held[i], strips[i]); };
+        uint32_t *bits = pixman_image_get_data(image);
+        const size_t stride = size_t(pixman_image_get_stride(image)) / 4;
+        // Outside its strips' boxes a layer is transparent. A changed strip's
+        // new box is composited whole, so only what its old box covered
+        // beyond the new one is cleared (a row or two as the water moves):
+        // strips never share a column, neither in one frame nor with the
+        // strips kept from the frame before, so this touches no other strip.
+        auto clear = [&](const sDraw &old, const sDraw *now) {
+            for (int y = old.y0; y < old.y1; ++y) {
+                const bool kept = now && y >= now->y0 && y < now->y1;
+                for (int x = old.x0; x < old.x1; ++x) {
+                    if (!kept || x < now->x0 || x >= now->x1)
+                        bits[size_t(y - layer->y0) * stride + size_t(x - layer->x0)] = 0;
+                }
+            }
+        };
+        bool any = held.size() != strips.size();
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (i >= strips.size() || changed(i)) clear(held[i], i < strips.size() ? &strips[i] : nullptr);
+        }
+        // The strips share the batch's colour, and so its mask.
+        sPass first{source->image.get(), 0, 0, 1, 1, nullptr};
+        const tImage mask = colourMask(strips.front(), first, false, true);
+        for (size_t i = 0; i < strips.size(); ++i) {
+            if (!changed(i)) continue;
+            any = true;
+            if (!stripInto(*layer, strips[i], *source, mask.get())) return nullptr;
+        }
+        layer->strips = strips;
+        if (any) layer->picture->serial = ++_serials;
+        return layer;
     }
 
     void fill(uint32_t colour, pixman_region32_t *clip) {
@@ -722,7 +899,7 @@ private:
     // screen + texel × α; an opaque blit: the texel. The draw's colour
     // multiplies the texel first.
     void composite(const sDraw &d, const sPass &pass, int offsetX, int offsetY) {
-        const bool tinted = d.colour[0] < 1 || d.colour[1] < 1 || d.colour[2] < 1;
+        const bool tinted = ::tinted(d);
         const bool additive = !d.opaqueBlit && d.destFactor == kDestAlpha;
         if (additive) {
             tImage mask = colourMask(d, pass, tinted, true);
@@ -785,6 +962,8 @@ private:
     bool _previousComparable = false;
     bool _drawnSoFar = false; // part of this frame was composited early, in full
     CDamage _damage;
+    std::vector<sLayer> _layers;
+    tImage _side; // a strip turned on its side
     double _redrawnShare = 1.0;
     uint32_t _bound = 0;
     bool _blend = false;

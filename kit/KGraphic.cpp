@@ -20,6 +20,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 uint32_t KGraphic::_glEnum = GL_TEXTURE_2D;
 bool KGraphic::_graphicQuality = false;
@@ -394,6 +395,13 @@ void setSource(sQuad &quad, float x1, float y1, float x2, float y2, bool flipH, 
     std::copy(vs, vs + 4, quad.vs);
 }
 
+// A stretched copy's quad, its destination already y-up and truncated toward zero.
+void stretchQuad(sQuad &quad, float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2, float dy2) {
+    const float left = std::trunc(dx1), right = std::trunc(dx2), top = std::trunc(dy1), bottom = std::trunc(dy2);
+    quad = sQuad{{left, left, right, right}, {top, bottom, bottom, top}, {}, {}};
+    setSource(quad, x1, y1, x2, y2, false, false);
+}
+
 } // namespace
 
 // Leaves the matrix alone, so the callers need not save it: a matrix change
@@ -448,11 +456,21 @@ void KGraphic::stretchAlphaRect(float x1, float y1, float x2, float y2, float dx
 void KGraphic::genericStretchBlit(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2, float dy2) {
     if (texture == 0) return;
     backEnd().bind(*this, false);
-    // Truncated toward zero, after the y conversion.
-    const float left = std::trunc(dx1), right = std::trunc(dx2), top = std::trunc(dy1), bottom = std::trunc(dy2);
-    sQuad quad{{left, left, right, right}, {top, bottom, bottom, top}, {}, {}};
-    setSource(quad, x1, y1, x2, y2, false, false);
+    sQuad quad;
+    stretchQuad(quad, x1, y1, x2, y2, dx1, dy1, dx2, dy2);
     backEnd().drawQuad(quad, _ftextureWIDTH, _ftextureHEIGHT);
+}
+
+void KGraphic::stretchAlphaRects(const sStretch *rects, size_t count) {
+    if (texture == 0 || count == 0) return;
+    backEnd().setBlend(true, _sourceAlpha, _destAlpha);
+    backEnd().bind(*this, false);
+    std::vector<sQuad> quads(count);
+    for (size_t i = 0; i < count; ++i) {
+        const sStretch &r = rects[i];
+        stretchQuad(quads[i], r.x1, r.y1, r.x2, r.y2, r.dx1, screenHeight - r.dy1, r.dx2, screenHeight - r.dy2);
+    }
+    backEnd().drawQuads(quads.data(), count, _ftextureWIDTH, _ftextureHEIGHT);
 }
 
 bool KGraphic::grabBackBuffer() {

@@ -1,7 +1,14 @@
 #ifndef ZIMBREL_KIT_KGRAPHIC_H
 #define ZIMBREL_KIT_KGRAPHIC_H
 
+#include <cstddef>
 #include <cstdint>
+
+// One copy of a batch of stretched copies: the source rectangle (x1, y1)-(x2, y2)
+// onto the screen rectangle (dx1, dy1)-(dx2, dy2), as stretchAlphaRect takes them.
+struct sStretch {
+    float x1, y1, x2, y2, dx1, dy1, dx2, dy2;
+};
 
 // One picture (a "surface"), held as a texture by OpenGL or in memory by the
 // processor back end (whichever the window draws with), and the drawing of its
@@ -66,6 +73,11 @@ public:
     // Blended copy stretched onto the screen rectangle (dx1, dy1)-(dx2, dy2);
     // swapped corners mirror.
     void stretchAlphaRect(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2, float dy2);
+    // stretchAlphaRect of each, in order, with the same pixels. The processor
+    // composites side-by-side strips that share no column (the water's) as
+    // one picture, of which it draws again only the strips that changed since
+    // the frame before.
+    void stretchAlphaRects(const sStretch *rects, size_t count);
     // The quad of stretchAlphaRect, destination already y-up.
     void genericStretchBlit(float x1, float y1, float x2, float y2, float dx1, float dy1, float dx2, float dy2);
 

@@ -228,6 +228,56 @@ TEST_F(DamageTest, EverySequenceLooksAsIfEachFrameWereDrawnWhole) {
     }
 }
 
+// The processor composites a batch of strips side by side as one layer of
+// them and draws again only the strips that changed: every frame must be the
+// same to the last bit as the strips drawn one by one. Strips that rise and
+// fall a pixel, a whole batch that rises beyond its layer, fewer strips, a
+// gap, filtering changed, and a batch whose strips share columns.
+TEST_F(DamageTest, StripsDrawnAsOneBatchLookAsEachDrawnAlone) {
+    auto ground = Picture(
+        "strip_ground", 640, 480, 24,
+        [](int x, int y) {
+            return sRGBA{uint8_t(x / 3), uint8_t(y / 2), uint8_t((x ^ y) & 0x3f), 255};
+        },
+        false);
+    auto water = Picture(
+        "water", 256, 160, 32,
+        [](int x, int y) {
+            return sRGBA{uint8_t(x * 5), uint8_t(100 + y), uint8_t(255 - x), uint8_t(90 + (x * 7 + y * 3) % 160)};
+        },
+        true);
+    auto strips = [](int f) {
+        std::vector<sStretch> out;
+        const float rise = f >= 20 && f < 30 ? float(f - 20) * 9.0f : 0.0f;
+        const int count = f >= 34 && f < 38 ? 80 : 119;
+        for (int s = 0; s < count; ++s) {
+            if (f >= 38 && f < 41 && s == 50) continue;
+            const float x = float(20 + 2 * s + (f >= 44 ? s % 3 : 0));
+            const float surface = 300.0f - rise + 12.0f * std::sin(float(s) * 0.05f + float(f) * 0.04f);
+            out.push_back({float(2 * s), 0, float(2 * s + 2), 159, x, surface, x + (f >= 44 ? 2.0f : 1.0f), 440});
+        }
+        return out;
+    };
+    auto draw = [&](int f, bool batched) {
+        ground->blitRect(0, 0, 640, 480, 0, 0);
+        KGraphic::setBlitColor(1, 1, 1, 0.5f);
+        const std::vector<sStretch> all = strips(f);
+        if (batched) {
+            water->stretchAlphaRects(all.data(), all.size());
+        } else {
+            for (const sStretch &r : all) water->stretchAlphaRect(r.x1, r.y1, r.x2, r.y2, r.dx1, r.dy1, r.dx2, r.dy2);
+        }
+        KGraphic::setBlitColor(1, 1, 1, 1);
+        // The water is bound: its filtering for the next frame.
+        KGraphic::setGraphicQuality(f < 12 || f >= 41);
+    };
+    const auto batched = DrawSequence(
+        50, [&](int f) { draw(f, true); }, false);
+    const auto alone = DrawSequence(
+        50, [&](int f) { draw(f, false); }, true);
+    EXPECT_EQ(FirstDifference(batched, alone), -1);
+}
+
 TEST_F(DamageTest, AWaterMatchPlayedByTheComputerLooksAsIfEachFrameWereDrawnWhole) {
     completeSettings = {7, 9, 2, 4, 2, 2, 0};
     gCurrentLevel = 3;

@@ -130,6 +130,12 @@ void KGraphic::stretchAlphaRect(float x1, float y1, float x2, float y2, float dx
     pending.blits.back().dx2 = dx2;
     pending.blits.back().dy2 = dy2;
 }
+void KGraphic::stretchAlphaRects(const sStretch *rects, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const sStretch &r = rects[i];
+        stretchAlphaRect(r.x1, r.y1, r.x2, r.y2, r.dx1, r.dy1, r.dx2, r.dy2);
+    }
+}
 bool KGraphic::grabBackBuffer() {
     fimageWidth = 640;
     fimageHeight = 480;
