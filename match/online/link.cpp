@@ -29,6 +29,23 @@ constexpr enet_uint32 kServiceMs = 2;
 constexpr enet_uint32 kGoodbyeMs = 1000;
 constexpr enet_uint32 kHeartbeatMs = 200;
 
+// Each machine's first packet names its rules and game versions; the other checks it.
+void SendHello(ENetPeer *peer) {
+    const std::vector<uint8_t> bytes = EncodePacket(NetHelloPacket());
+    ENetPacket *packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet && enet_peer_send(peer, kReliableChannel, packet) != 0) enet_packet_destroy(packet);
+}
+
+// Whether a packet is a hello, which the link takes itself; *mismatch says why the
+// sender cannot play with this game ("" when it can, or the hello is damaged).
+bool TakeHello(const ENetPacket *packet, std::string *mismatch) {
+    if (packet->dataLength < 4 || packet->data[3] != PACKET_HELLO) return false;
+    sNetPacket hello;
+    const bool ok = DecodePacket(packet->data, packet->dataLength, &hello) == DECODE_OK;
+    *mismatch = ok ? NetHelloMismatch(hello.hello) : "";
+    return ok || packet->data[2] == NET_PROTOCOL_VERSION;
+}
+
 void StartEnet() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -277,6 +294,7 @@ void CNetLink::takeWatcher(ENetPeer *peer) {
     _watchers.push_back({peer, id, 0, enet_time_get(), 0});
     enet_peer_timeout(peer, 0, NET_SILENCE_MS, NET_SILENCE_MS);
     KeepEveryPacket(peer);
+    SendHello(peer);
     std::lock_guard<std::mutex> guard(_lock);
     _joined.push_back(id);
     _watcherCount = _watchers.size();
@@ -430,12 +448,14 @@ void CNetLink::run() {
     uint32_t goodbyeStarted = 0;
     for (;;) {
         bool stop, closing;
+        std::string otherRules;
         ENUM_LINKSTATE state;
         uint32_t stopFor;
         {
             std::lock_guard<std::mutex> guard(_lock);
             stop = _stop;
             closing = _closing;
+            otherRules = _otherRules;
             state = _state;
             stopFor = _stopForTestMs;
             _stopForTestMs = 0;
@@ -447,7 +467,8 @@ void CNetLink::run() {
             const bool player = _peer && state == LINK_CONNECTED;
             if (!player && _watchers.empty()) break;
             serviceOnce(0); // the queued packets leave before the goodbye
-            if (player) enet_peer_disconnect_later(_peer, NetHelloWord());
+            if (player)
+                enet_peer_disconnect_later(_peer, NetHelloWord(otherRules.empty() ? HELLO_PLAIN : HELLO_OTHER_RULES));
             for (const sWatcher &w : _watchers) enet_peer_disconnect_later(w.peer, NetHelloWord());
             goodbyeStarted = enet_time_get();
         }
@@ -456,7 +477,7 @@ void CNetLink::run() {
             _peer = nullptr;
             for (const sWatcher &w : _watchers) enet_peer_reset(w.peer);
             _watchers.clear();
-            fail("You left the match.");
+            fail(otherRules.empty() ? "You left the match." : otherRules);
             break;
         }
         serviceOnce(kServiceMs);
@@ -510,6 +531,7 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
     serviceWatchers();
     _bridge.pump(enet_time_get());
     ENetEvent event;
+    std::string mismatch;
     int result = enet_host_service(_host, &event, waitMs);
     while (result > 0) {
         switch (event.type) {
@@ -540,6 +562,7 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
             _heardBack = BootClockMs();
             enet_peer_timeout(_peer, 0, NET_SILENCE_MS, NET_SILENCE_MS);
             KeepEveryPacket(_peer);
+            SendHello(_peer);
             {
                 std::lock_guard<std::mutex> guard(_lock);
                 _state = LINK_CONNECTED;
@@ -559,6 +582,14 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
                         static_cast<int32_t>(now - answered) >= 0)
                         _heardBack = answered;
                 }
+            } else if (event.peer == _peer && TakeHello(event.packet, &mismatch)) {
+                // Two games of other rules would play two different matches: both end it,
+                // each naming both versions.
+                if (!mismatch.empty()) {
+                    std::lock_guard<std::mutex> guard(_lock);
+                    _otherRules = mismatch;
+                    _closing = true;
+                }
             } else if (event.peer == _peer && event.packet->dataLength > 0) {
                 std::lock_guard<std::mutex> guard(_lock);
                 _incoming.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
@@ -573,6 +604,9 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
                     enet_peer_disconnect(w->peer, NetHelloWord(HELLO_MISBEHAVED));
                 } else if (event.channelID == kBeatChannel) {
                     if (event.packet->dataLength == kBeatSize) w->theirClock = Get32(event.packet->data);
+                } else if (TakeHello(event.packet, &mismatch)) {
+                    // The watcher says so itself, from this game's hello.
+                    if (!mismatch.empty()) enet_peer_disconnect(w->peer, NetHelloWord(HELLO_OTHER_RULES));
                 } else {
                     std::lock_guard<std::mutex> guard(_lock);
                     _fromWatchers.push_back(
@@ -595,7 +629,9 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
                 if (_state != LINK_CLOSED) {
                     const bool joining = !_hosting && !_heardAnything;
                     _state = LINK_CLOSED;
-                    if (NetHelloIsOurs(event.data) && NetHelloVersion(event.data) != NET_PROTOCOL_VERSION)
+                    if (!_otherRules.empty())
+                        _message = _otherRules;
+                    else if (NetHelloIsOurs(event.data) && NetHelloVersion(event.data) != NET_PROTOCOL_VERSION)
                         _message = "The host speaks Zimbrel online version " +
                                    std::to_string(NetHelloVersion(event.data)) + ", this game version " +
                                    std::to_string(NET_PROTOCOL_VERSION) + ".";
@@ -607,6 +643,8 @@ void CNetLink::serviceOnce(uint32_t waitMs) {
                         _message = "The host stopped sending the match: this machine fell too far behind.";
                     else if (NetHelloIsOurs(event.data) && NetHelloReason(event.data) == HELLO_MISBEHAVED)
                         _message = "The host dropped this machine: it sent what a watcher does not send.";
+                    else if (NetHelloIsOurs(event.data) && NetHelloReason(event.data) == HELLO_OTHER_RULES)
+                        _message = "The other machine plays by other rules.";
                     else if (NetHelloIsOurs(event.data) && NetHelloReason(event.data) == HELLO_FLOODED)
                         _message = "The other machine stopped the match: this one sent too much.";
                     else if (_closing)

@@ -156,6 +156,9 @@ private:
     std::mutex _lock;
     bool _stop = false;
     bool _closing = false;
+    // Why this side ends the link itself, when the other plays by other rules: the
+    // goodbye says so, and the message names both versions.
+    std::string _otherRules;
     ENUM_LINKSTATE _state = LINK_IDLE;
     std::string _message;
     std::string _refusal;

@@ -195,6 +195,7 @@ void COnlineMatch::pump() {
             break;
         case PACKET_START:
         case PACKET_HANDLING: break; // only before the match
+        case PACKET_HELLO: break;    // the link's own
         case PACKET_NAME:
             if (_watchers && packet.name.side == 1)
                 _watchers->setName(1, ShownName(std::string(packet.name.text, packet.name.length)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "match/rules/limits.h"
+#include "match/rules/version.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ size_t BodySize(ENUM_PACKET kind) {
     case PACKET_NAME: return 2;
     case PACKET_FRAMES: return 5;
     case PACKET_WATCHED: return 4;
+    case PACKET_HELLO: return 3;
     }
     return 0;
 }
@@ -69,6 +71,24 @@ sHandling HandlingFromNet(const sNetHandling &handling) {
     h.quickStep = handling.quickStep != 0;
     h.stepFrames = handling.stepFrames;
     return h;
+}
+
+sNetPacket NetHelloPacket() {
+    sNetPacket p{};
+    p.kind = PACKET_HELLO;
+    p.hello.rules = static_cast<uint16_t>(RULES_VERSION);
+    const std::string version = ZIMBREL_VERSION;
+    p.hello.length = static_cast<uint8_t>(std::min<size_t>(version.size(), NET_LONGEST_VERSION_BYTES));
+    std::copy_n(version.data(), p.hello.length, p.hello.version);
+    return p;
+}
+
+std::string NetHelloMismatch(const sNetHello &theirs) {
+    if (theirs.rules == RULES_VERSION) return "";
+    // One line of the online screen.
+    return "Other rules: that game is Zimbrel " + std::string(theirs.version, theirs.length) + ", rules " +
+           std::to_string(theirs.rules) + "; this one " ZIMBREL_VERSION ", rules " + std::to_string(RULES_VERSION) +
+           ".";
 }
 
 sNetPacket NetNamePacket(int side, const std::string &name) {
@@ -120,6 +140,12 @@ std::vector<uint8_t> EncodePacket(const sNetPacket &packet) {
         break;
     case PACKET_WATCHED: Put32(out, packet.watched); break;
     case PACKET_AGAIN: out.push_back(packet.again); break;
+    case PACKET_HELLO:
+        out.push_back(static_cast<uint8_t>(packet.hello.rules & 0xFFu));
+        out.push_back(static_cast<uint8_t>(packet.hello.rules >> 8));
+        out.push_back(packet.hello.length);
+        out.insert(out.end(), packet.hello.version, packet.hello.version + packet.hello.length);
+        break;
     }
     return out;
 }
@@ -215,6 +241,19 @@ ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out) {
         if (body[0] > 1) return DECODE_BAD_VALUE;
         packet.again = body[0];
         break;
+    case PACKET_HELLO: {
+        const uint8_t length = body[2];
+        if (length == 0 || length > NET_LONGEST_VERSION_BYTES) return DECODE_BAD_VALUE;
+        if (bodySize != 3u + length) return DECODE_BAD_SIZE;
+        packet.hello.rules = static_cast<uint16_t>(body[0] | body[1] << 8);
+        packet.hello.length = length;
+        for (uint8_t i = 0; i < length; ++i) {
+            // It is shown in a message: printable characters only.
+            if (body[3 + i] < 0x20 || body[3 + i] > 0x7E) return DECODE_BAD_VALUE;
+            packet.hello.version[i] = static_cast<char>(body[3 + i]);
+        }
+        break;
+    }
     }
     *out = packet;
     return DECODE_OK;

@@ -13,7 +13,8 @@
 
 #include "match/rules/handling.h"
 
-// 3: the wells' checksum is the whole rule state's hash.
+// 3: the wells' checksum is the whole rule state's hash; each machine's hello names its
+// rules and game versions.
 constexpr uint8_t NET_PROTOCOL_VERSION = 3;
 // The port a host listens on unless the player chooses another.
 constexpr uint16_t NET_DEFAULT_PORT = 7447;
@@ -38,8 +39,10 @@ enum ENUM_PACKET : uint8_t {
     PACKET_FRAMES = 10,     // a run of final frames, both boards' keys, to watchers
     PACKET_WATCHED = 11,    // a watcher's frames received so far
     PACKET_AGAIN = 12,      // after a set nobody went on from: 1 the sender plays again, 0 goes to the menu
+    // Each machine's first packet, player or watcher, taken by the link itself:
+    PACKET_HELLO = 13, // the sender's rules version and game version
 };
-constexpr uint8_t NET_LAST_PACKET_KIND = PACKET_AGAIN;
+constexpr uint8_t NET_LAST_PACKET_KIND = PACKET_HELLO;
 
 enum ENUM_LEAVE : uint8_t {
     LEAVE_ESCAPE = 0,   // the player went back to the menu
@@ -93,6 +96,14 @@ struct sNetName {
     char text[NET_LONGEST_NAME_BYTES];
 };
 
+// A game's version as it travels: "1.1.0", printable ASCII only.
+constexpr uint8_t NET_LONGEST_VERSION_BYTES = 24;
+struct sNetHello {
+    uint16_t rules; // RULES_VERSION
+    uint8_t length;
+    char version[NET_LONGEST_VERSION_BYTES];
+};
+
 struct sNetFrames {
     uint32_t firstFrame;
     uint8_t count; // 1 to NET_MAX_KEYS_PER_PACKET
@@ -118,6 +129,7 @@ struct sNetPacket {
         sNetFrames frames;
         uint32_t watched; // PACKET_WATCHED
         uint8_t again;    // PACKET_AGAIN
+        sNetHello hello;
     };
 };
 
@@ -128,6 +140,11 @@ sHandling HandlingFromNet(const sNetHandling &handling);
 std::vector<uint8_t> EncodePacket(const sNetPacket &packet);
 // A PACKET_NAME of a side's player, cut to what a packet carries.
 sNetPacket NetNamePacket(int side, const std::string &name);
+// This game's PACKET_HELLO: its rules version and its version.
+sNetPacket NetHelloPacket();
+// Why a machine whose hello this is cannot play with this one ("" when it can): other
+// rules, both games' versions and rules versions named. The game version alone may differ.
+std::string NetHelloMismatch(const sNetHello &theirs);
 ENUM_DECODE DecodePacket(const uint8_t *data, size_t size, sNetPacket *out);
 // A short English name of a refusal, for the drop counters and messages.
 const char *DecodeResultName(ENUM_DECODE result);
@@ -144,7 +161,8 @@ enum ENUM_HELLO : uint8_t {
     HELLO_FULL = 3,
     HELLO_TOO_SLOW = 4,
     HELLO_MISBEHAVED = 5,
-    HELLO_FLOODED = 6, // the other player's machine sent far more than a match does
+    HELLO_FLOODED = 6,     // the other player's machine sent far more than a match does
+    HELLO_OTHER_RULES = 7, // its PACKET_HELLO named other rules
 };
 uint32_t NetHelloWord(ENUM_HELLO why = HELLO_PLAIN);
 bool NetHelloIsOurs(uint32_t word);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "match/online/link.h"
 #include "match/online/packet.h"
 #include "match/online/probe.h"
+#include "match/rules/version.h"
 #include "tests/online/loopback.h"
 #include "tests/online/relay.h"
 #include "tests/online/wait.h"
@@ -249,6 +251,87 @@ TEST(Link, AJoinRefusedByAnotherVersionNamesBoth) {
     enet_host_destroy(other);
     EXPECT_EQ(guest.message(), "The host speaks Zimbrel online version " + std::to_string(NET_PROTOCOL_VERSION + 4) +
                                    ", this game version " + std::to_string(NET_PROTOCOL_VERSION) + ".");
+}
+
+// A machine of other rules would play another match: whichever side it is, each side's
+// hello tells the other, and both end the link naming both games' versions and rules.
+TEST(Link, AMachineOfOtherRulesIsRefusedOnBothSidesNamingBothVersions) {
+    const sNetHello ours = NetHelloPacket().hello;
+    sNetPacket theirs = NetHelloPacket();
+    theirs.hello.rules = static_cast<uint16_t>(ours.rules + 1);
+    theirs.hello.length = 5;
+    std::memcpy(theirs.hello.version, "9.9.0", 5);
+    const std::vector<uint8_t> theirBytes = EncodePacket(theirs);
+    const std::string named = "Other rules: that game is Zimbrel 9.9.0, rules " + std::to_string(ours.rules + 1) +
+                              "; this one " + std::string(ours.version, ours.length) + ", rules " +
+                              std::to_string(ours.rules) + ".";
+    // The other machine, of ENet alone: it sends its hello as it connects and says what
+    // it heard.
+    struct sOther {
+        ENetHost *host;
+        bool heardOurs = false;
+        uint32_t goodbye = 0;
+        bool gone = false;
+        void serve(const std::vector<uint8_t> &hello) {
+            ENetEvent event;
+            while (enet_host_service(host, &event, 1) > 0) {
+                if (event.type == ENET_EVENT_TYPE_CONNECT) {
+                    ENetPacket *p = enet_packet_create(hello.data(), hello.size(), ENET_PACKET_FLAG_RELIABLE);
+                    enet_peer_send(event.peer, 0, p);
+                } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+                    sNetPacket packet;
+                    if (DecodePacket(event.packet->data, event.packet->dataLength, &packet) == DECODE_OK &&
+                        packet.kind == PACKET_HELLO && packet.hello.rules == RULES_VERSION)
+                        heardOurs = true;
+                    enet_packet_destroy(event.packet);
+                } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+                    goodbye = event.data;
+                    gone = true;
+                }
+            }
+        }
+    };
+
+    {
+        CNetLink host;
+        std::string error;
+        ASSERT_TRUE(host.host(0, &error)) << error;
+        sOther joiner{enet_host_create(nullptr, 1, 3, 0, 0)};
+        ENetAddress to{};
+        enet_address_set_host_ip(&to, "127.0.0.1");
+        to.port = host.port();
+        enet_host_connect(joiner.host, &to, 3, NetHelloWord());
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                joiner.serve(theirBytes);
+                return joiner.gone;
+            },
+            5000));
+        EXPECT_TRUE(joiner.heardOurs);
+        EXPECT_EQ(joiner.goodbye, NetHelloWord(HELLO_OTHER_RULES));
+        EXPECT_EQ(host.state(), LINK_CLOSED);
+        EXPECT_NE(host.message().find(named), std::string::npos) << host.message();
+        enet_host_destroy(joiner.host);
+    }
+    {
+        ENetAddress here{ENET_HOST_ANY, 0};
+        sOther hosting{enet_host_create(&here, 2, 3, 0, 0)};
+        ASSERT_NE(hosting.host, nullptr);
+        enet_socket_get_address(hosting.host->socket, &here);
+        CNetLink guest;
+        std::string error;
+        ASSERT_TRUE(guest.join("127.0.0.1:" + std::to_string(here.port), 1, &error));
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                hosting.serve(theirBytes);
+                return hosting.gone && guest.state() == LINK_CLOSED;
+            },
+            5000));
+        EXPECT_TRUE(hosting.heardOurs);
+        EXPECT_EQ(hosting.goodbye, NetHelloWord(HELLO_OTHER_RULES));
+        EXPECT_NE(guest.message().find(named), std::string::npos) << guest.message();
+        enet_host_destroy(hosting.host);
+    }
 }
 
 TEST(Link, TheProbeListsTheGamesHostedOnThisMachine) {

@@ -18,7 +18,7 @@
 namespace {
 
 TEST(Packet, EveryKindComesBackAsSent) {
-    std::vector<sNetPacket> sent(13);
+    std::vector<sNetPacket> sent(14);
     sent[0].kind = PACKET_START;
     sent[0].start = {0xDEADBEEF, 2, 1, 5, 3, 4, {{16, 1, 1, 3}, {60, 0, 1, 6}}, NET_MAX_INPUT_DELAY};
     sent[1] = KeysPacket(70000, {0, 1, 0x1F, 8}, 69990);
@@ -45,6 +45,7 @@ TEST(Packet, EveryKindComesBackAsSent) {
     sent[11].watched = 123456;
     sent[12].kind = PACKET_AGAIN;
     sent[12].again = 1;
+    sent[13] = NetHelloPacket();
     for (const sNetPacket &p : sent) {
         const std::vector<uint8_t> bytes = EncodePacket(p);
         sNetPacket back{};
@@ -130,6 +131,14 @@ TEST(Packet, MalformedAndHostilePacketsAreRefused) {
         {"an unknown reason to leave", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_LEAVE, 9}, DECODE_BAD_VALUE},
         {"pause 2", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_PAUSE, 2}, DECODE_BAD_VALUE},
         {"a checksum cut short", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_CHECKSUM, 1, 2, 3}, DECODE_BAD_SIZE},
+        {"a hello without a version", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_HELLO, 1, 0, 0}, DECODE_BAD_VALUE},
+        {"a hello's version of 25 bytes", {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_HELLO, 1, 0, 25}, DECODE_BAD_VALUE},
+        {"a hello's version cut short",
+         {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_HELLO, 1, 0, 3, '1', '.'},
+         DECODE_BAD_SIZE},
+        {"a hello's version with a line break",
+         {'Z', 'N', NET_PROTOCOL_VERSION, PACKET_HELLO, 1, 0, 2, '1', '\n'},
+         DECODE_BAD_VALUE},
     };
     for (const auto &c : cases) {
         sNetPacket out{};
