@@ -85,26 +85,7 @@ private:
         const auto searched = [](const CPlayer &board) { return board._plannedPair * 16 + board._planSearch.tried; };
         const int32_t before0 = searched(player[0]), before1 = searched(player[1]);
         const auto begin = std::chrono::steady_clock::now();
-        static long missed[2], placed[2];
-        static float lastX[2]; static int lastRot[2]; static sPlacement lastPlan[2]; static int lastPos[2];
         MatchFrame(kNoKeys);
-        if (std::getenv("MISS")) {
-            for (int side = 0; side < 2; ++side) {
-                const CPlayer &b = player[side];
-                if (!b._plans) continue;
-                if (b._currentPieceInPot != lastPos[side]) {
-                    if (lastPos[side]) {
-                        ++placed[side];
-                        if (lastX[side] != lastPlan[side].column * CELL_WIDTH || lastRot[side] != lastPlan[side].rotation) ++missed[side];
-                    }
-                    lastPos[side] = b._currentPieceInPot;
-                }
-                if (b._critterInHand.critter[0].type != CRITTER_EMPTY) {
-                    lastX[side] = b._critterInHand.x; lastRot[side] = b._critterInHand.rotation; lastPlan[side] = b._plan;
-                }
-            }
-            if (_summary.frames % 200000 == 0) std::fprintf(stderr, "MISS %ld/%ld %ld/%ld\n", missed[0], placed[0], missed[1], placed[1]);
-        }
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         if ((player[0]._plans && searched(player[0]) != before0) ||
             (player[1]._plans && searched(player[1]) != before1)) {
