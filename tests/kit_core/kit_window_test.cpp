@@ -116,6 +116,19 @@ protected:
         return wrong;
     }
 
+    // The window's place: the game space `scale` times, centred on the
+    // screen, showing the whole pattern exactly.
+    sRect expectPatternShownAt(int scale) const {
+        sRect r{0, 0, 0, 0};
+        EXPECT_TRUE(x->geometry(xWindow(), r));
+        EXPECT_EQ(r.w, 640 * scale);
+        EXPECT_EQ(r.h, 480 * scale);
+        EXPECT_EQ(r.x, (x->width() - r.w) / 2);
+        EXPECT_EQ(r.y, (x->height() - r.h) / 2);
+        EXPECT_EQ(wrongPixels(x->screenshot(), r, sRect{0, 0, r.w, r.h}, scale, patternAt), 0);
+        return r;
+    }
+
     std::unique_ptr<CXvfb> x;
     std::unique_ptr<KWindow> window;
     std::unique_ptr<KGraphic> quadrants;
@@ -254,13 +267,7 @@ TEST_P(Window, AScaledWindowShowsEveryGamePixelAsASquare) {
         drawPattern();
         KWindow::flipBackBuffer(true);
         KWindow::flipBackBuffer(true);
-        sRect r;
-        ASSERT_TRUE(x->geometry(xWindow(), r));
-        EXPECT_EQ(r.w, 640 * scale);
-        EXPECT_EQ(r.h, 480 * scale);
-        EXPECT_EQ(r.x, (2048 - r.w) / 2);
-        EXPECT_EQ(r.y, (1536 - r.h) / 2);
-        EXPECT_EQ(wrongPixels(x->screenshot(), r, sRect{0, 0, r.w, r.h}, scale, patternAt), 0);
+        const sRect r = expectPatternShownAt(scale);
 
         // The patch at (101, 77), then moved a pixel on: the frame before
         // compared, only the changed boxes are drawn and shown again.
@@ -304,13 +311,7 @@ TEST_P(Window, TheScaleChangesBetweenTwoFrames) {
         }
         const int shown = std::min(scale, 2);
         EXPECT_EQ(KWindow::getWindowScale(), shown);
-        sRect r;
-        ASSERT_TRUE(x->geometry(xWindow(), r));
-        EXPECT_EQ(r.w, 640 * shown);
-        EXPECT_EQ(r.h, 480 * shown);
-        EXPECT_EQ(r.x, (1280 - r.w) / 2);
-        EXPECT_EQ(r.y, (1024 - r.h) / 2);
-        EXPECT_EQ(wrongPixels(x->screenshot(), r, sRect{0, 0, r.w, r.h}, shown, patternAt), 0);
+        expectPatternShownAt(shown);
         expectPointerMaps({{640 * shown - 1, 2 * shown, 639, 2}});
     }
 }
