@@ -23,7 +23,6 @@ bool gLatchedKey[SDL_NUM_SCANCODES]; // went down before this moment: reads as d
 bool gUnread[SDL_NUM_SCANCODES];     // latched, and no reading of the key has said so yet
 bool gPendingClick = false;
 bool gLatchedClick = false;
-double gMomentAt = -1.0;
 
 int SDLCALL watchPresses(void *, SDL_Event *event) {
     if (event->type == SDL_KEYDOWN && !event->key.repeat && event->key.keysym.scancode < SDL_NUM_SCANCODES)
@@ -39,15 +38,30 @@ int SDLCALL watchPresses(void *, SDL_Event *event) {
 // moment is long enough that a loaded machine pausing the game in the middle of
 // a frame's readings does not end it before every key is read, which lost a
 // press made between two frames; frames come 14 ms apart, so it never spans two.
+// The keys and the left button have moments of their own: a screen that asks
+// for the button, then handles its events, then reads its keys, must not see a
+// tap's press latched, and gone, in the button's moment (the video driver
+// notice missed a tapped Enter on a loaded machine).
 constexpr double kMomentMs = 5.0;
-void beginMoment() {
+bool newMoment(double &at) {
     const double now = KMiscTools::getPreciseMilliseconds();
-    if (gMomentAt >= 0.0 && now >= gMomentAt && now - gMomentAt < kMomentMs) return;
-    gMomentAt = now;
+    if (at >= 0.0 && now >= at && now - at < kMomentMs) return false;
+    at = now;
     SDL_PumpEvents();
+    return true;
+}
+
+void beginKeyMoment() {
+    static double at = -1.0;
+    if (!newMoment(at)) return;
     std::copy(std::begin(gPendingKey), std::end(gPendingKey), std::begin(gLatchedKey));
     std::copy(std::begin(gPendingKey), std::end(gPendingKey), std::begin(gUnread));
     std::fill(std::begin(gPendingKey), std::end(gPendingKey), false);
+}
+
+void beginClickMoment() {
+    static double at = -1.0;
+    if (!newMoment(at)) return;
     gLatchedClick = gPendingClick;
     gPendingClick = false;
 }
@@ -131,7 +145,7 @@ int16_t KInput::getMouseX() { return static_cast<int16_t>(readGamePointer(_hwnd)
 int16_t KInput::getMouseY() { return static_cast<int16_t>(readGamePointer(_hwnd).y); }
 
 bool KInput::getLeftButtonState() {
-    beginMoment();
+    beginClickMoment();
     return readGamePointer(_hwnd).left || gLatchedClick;
 }
 
@@ -141,7 +155,7 @@ void KInput::showPointer() { SDL_ShowCursor(SDL_ENABLE); }
 void KInput::hidePointer() { SDL_ShowCursor(SDL_DISABLE); }
 
 bool KInput::isPressed(EKeyboardLayout key) {
-    beginMoment();
+    beginKeyMoment();
     sPlaces places;
     if (!placesOf(key, places)) return false;
     const Uint8 *state = SDL_GetKeyboardState(nullptr);
@@ -157,7 +171,7 @@ bool KInput::isPressed(EKeyboardLayout key) {
 }
 
 bool KInput::isNewPress(EKeyboardLayout key) {
-    beginMoment();
+    beginKeyMoment();
     sPlaces places;
     if (!placesOf(key, places)) return false;
     auto unread = [](int32_t scancode) {
