@@ -202,7 +202,10 @@ void CPlayer::PlannerPlays() {
         PlanStep(_planSearch, rules);
     }
     _plan = PlanChoice(_planSearch);
-    if (hand.rotation != _plan.rotation) {
+    // A slide starts only when it ends in the air with the pair as it stands, so the pair
+    // turns only between slides: the plan may change while the search goes on.
+    const bool onColumn = static_cast<int32_t>(hand.x) % CELL_WIDTH == 0;
+    if (hand.rotation != _plan.rotation && onColumn) {
         // The short way round, unless its next quarter would swing the second critter
         // into a wall (which would push the whole pair a column over): then the other
         // way, or not yet.
@@ -223,7 +226,7 @@ void CPlayer::PlannerPlays() {
     const int32_t targetX = _plan.column * CELL_WIDTH;
     // A slide once begun runs to the next column: stopped between two, the pair would
     // be put back on a column when it comes to rest.
-    if (static_cast<int32_t>(hand.x) % CELL_WIDTH == 0 && SlideEndsAloft(targetX)) SlideTowards(targetX);
+    if (onColumn && SlideEndsAloft(targetX)) SlideTowards(targetX);
     CalculateCritter2Position();
     const bool inPlace =
         hand.rotation == _plan.rotation && hand.sineSpeed == 0 && hand.x == static_cast<float>(targetX);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
+#include <utility>
 
 #include "match/rules/CDistributor.h"
 #include "match/rules/checksum.h"
@@ -118,13 +119,21 @@ TEST_F(PlannerTest, TheModelLeavesTheWellsTheRulesLeave) {
     EXPECT_GT(compared, 1500);
 }
 
-// Whole matches of the planner against itself in every mode: the pair in hand never
-// moves more than 4 pixels sideways in a frame, never overlaps a critter at rest, and
-// falls at hard's speed.
+// Whole matches of the planner against itself in every mode, three seeds each: the
+// pair in hand never moves more than 4 pixels sideways in a frame, never overlaps a
+// critter at rest, and falls at hard's speed.
 TEST_F(PlannerTest, ItSteersWithTheComputersStepsAndNeverThroughACritter) {
-    for (int8_t mode : {GAMEMODE_BLOB, GAMEMODE_ANIMALS, GAMEMODE_WATER}) {
-        SCOPED_TRACE(testing::Message() << "mode " << int(mode));
-        uint32_t clock = 500 + mode;
+    for (const auto &[mode, seed] : {std::pair<int8_t, uint32_t>{GAMEMODE_BLOB, 502},
+                                     {GAMEMODE_BLOB, 900},
+                                     {GAMEMODE_BLOB, 1100},
+                                     {GAMEMODE_ANIMALS, 500},
+                                     {GAMEMODE_ANIMALS, 600},
+                                     {GAMEMODE_ANIMALS, 800},
+                                     {GAMEMODE_WATER, 501},
+                                     {GAMEMODE_WATER, 200},
+                                     {GAMEMODE_WATER, 500}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(mode) << ", seed " << seed);
+        uint32_t clock = seed;
         SetRoundSeedSource([&clock] { return clock += 14; });
         sMatchSetup setup;
         setup.boardMode = mode;
