@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The page in headless Chromium, played with the keys as a player would, against the
 desktop game under Xvfb: the menu and the pre-game screen look the same in both, the
-music plays, a match starts and answers the keys, QUIT shows the page's own farewell,
-a reload keeps a changed setting, and a replay recorded by either build plays the same
-match in the other.
+music plays, the big files come packed, a match starts and answers the keys, QUIT shows
+the page's own farewell, a reload keeps a changed setting, a gamepad plays the menu, and a
+replay recorded by either build plays the same match in the other.
 
     tests/web/browser_test.py PAGE_FOLDER DESKTOP_BUILD [SHOTS_FOLDER]
 
@@ -48,6 +48,24 @@ INSTRUMENT = """
 window.zimbrelTest = { frames: 0, audioBlocks: 0, audioPeak: 0, saveKeyKept: null, messages: [] };
 // The game's message boxes are the browser's alert(): kept here, and the page not held up.
 window.alert = (text) => { window.zimbrelTest.messages.push(String(text)); };
+// A gamepad of the standard layout (button 0 is A) that the test plugs in and presses, in
+// place of the browser's own list of pads.
+(() => {
+  const pad = { id: "Zimbrel test pad", index: 0, connected: true, mapping: "standard", timestamp: 0,
+                axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+  let pads = [];
+  Object.defineProperty(navigator, "getGamepads", { value: () => pads, configurable: true });
+  window.zimbrelTest.plugPad = () => {
+    pads = [pad];
+    const e = new Event("gamepadconnected");
+    e.gamepad = pad;
+    window.dispatchEvent(e);
+  };
+  window.zimbrelTest.padButton = (i, down) => {
+    pad.buttons[i] = { pressed: down, value: down ? 1 : 0 };
+    pad.timestamp = performance.now();
+  };
+})();
 // Left Ctrl+S turns the left well's pair: the browser must not take it for "save the page".
 window.addEventListener("keydown", (e) => {
   if (e.ctrlKey && e.key === "s") window.zimbrelTest.saveKeyKept = e.defaultPrevented;
@@ -370,6 +388,14 @@ def main():
         page = Page(url, scratch)
         ready = page.open()
         check("the page loads", bool(ready), "ready after %.0f ms" % (ready or 0))
+        files = page.js("""return performance.getEntriesByType("resource")
+            .filter((e) => /zimbrel\\.(js|wasm|data)/.test(e.name))
+            .map((e) => [e.name.split("/").pop(), e.transferSize, e.decodedBodySize])""")
+        names = [f[0] for f in files]
+        sent = sum(f[1] for f in files)
+        check("the page's files come packed", "zimbrel.data.gz" in names and "zimbrel.wasm.gz" in names and
+              "zimbrel.data" not in names and sent <= 8e6,
+              "%.1f MB over the wire: %s" % (sent / 1e6, ", ".join("%s %.2f MB" % (f[0], f[1] / 1e6) for f in files)))
         clicked = time.time()
         page.play()
         first = page.wait("zimbrelTest.frames > 0")
@@ -451,14 +477,25 @@ def main():
         changed = prefs(page)
 
         # Another reload: the file is there before the game starts, and the game writes back
-        # the setting it read. Its match deals other pairs than the first visit's.
+        # the setting it read. A gamepad plugged in now takes the menu to the pre-game screen
+        # (A twice: the focus, then 1 PLAYER). Its match deals other pairs than the first visit's.
         page.open()
         kept = prefs(page)
         page.play()
         page.wait_frames(150)
-        for k in (Keys.ENTER, Keys.ENTER):
-            page.key(k, 20)
+        page.js("zimbrelTest.plugPad()")
+        page.wait_frames(10)
+        for _ in range(2):
+            page.js("zimbrelTest.padButton(0, true)")
+            page.wait_frames(8)
+            page.js("zimbrelTest.padButton(0, false)")
+            page.wait_frames(20)
         page.wait_frames(150)
+        time.sleep(max(0.0, 2.5 - 150 / 71.4))
+        share, mean = difference(p, page.picture())
+        check("a gamepad plays the menu", share <= SHARE_BEYOND and mean <= MEAN_DIFFERENCE,
+              "the pre-game screen after A, A: %.2f%% of the pixels beyond %d, mean difference %.2f" % (
+                  100 * share, TOLERANCE, mean))
         start_match(page)
         page.wait_frames(800, 60)
         leave_match(page, menu)
