@@ -62,6 +62,14 @@ void FreeMatchPictures() {
 
 namespace {
 
+// The end-of-round test takes the left well's drain a step further: what that step
+// sweeps away is heard too.
+bool RoundOverHeard() {
+    const bool over = RoundIsOver();
+    PlayBoardSounds();
+    return over;
+}
+
 // The wells' middles, and where the pad's pause writes under the pause signs.
 constexpr int32_t kWellCentreX[2] = {140, 500};
 constexpr int32_t kPadWordsY = 204;
@@ -127,7 +135,7 @@ void PlayMatch(int32_t nbPlayers, int32_t gameType, const sReplay *replay) {
         // Frames a fast replay does not show still end their rounds as shown ones do.
         for (int32_t unseen = FramesThisPass() - 1; unseen > 0 && playing; --unseen) {
             Calculate();
-            if (RoundIsOver()) CloseGlass();
+            if (RoundOverHeard()) CloseGlass();
             playing = EndFrame() && !gFinished && !gLeavingMatch;
         }
         if (!playing) break;
@@ -311,7 +319,7 @@ void DrawMatchFrame() {
 
 void RenderGame() {
     DrawMatchFrame();
-    if (RoundIsOver()) CloseGlass();
+    if (RoundOverHeard()) CloseGlass();
     KWindow::flipBackBuffer(true);
 }
 

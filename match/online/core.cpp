@@ -22,15 +22,17 @@ sMatchSnapshot COnlineCore::save() const { return TakeMatchSnapshot(); }
 
 void COnlineCore::restore(const sMatchSnapshot &snapshot) { RestoreMatchSnapshot(snapshot); }
 
-// A frame played again was heard the first time: its sounds are dropped.
+// A frame played again was heard the first time: its sounds and events are dropped.
 bool COnlineCore::step(uint8_t leftKeys, uint8_t rightKeys, bool silent) {
     const uint8_t input[2] = {leftKeys, rightKeys};
     MatchFrame(input);
+    // The end-of-round test's drain step is part of the frame, and so are its sounds.
+    const bool over = RoundIsOver();
     if (silent)
-        ClearBoardSounds();
+        gMatch.DropFrameOut();
     else
         PlayBoardSounds();
-    return RoundIsOver();
+    return over;
 }
 
 uint32_t COnlineCore::checksum() const { return MatchStateHash(); }

@@ -189,8 +189,10 @@ public:
     CPlayer(const CPlayer &) = default;
     CPlayer &operator=(const CPlayer &) = default;
 
-    // The match it plays in: its random streams, its queue and its sounds.
+    // The match it plays in: its random streams, its queue, its sounds and events.
     sMatch &Match() const { return *_match; }
+    // Which of its match's boards it is: 1 the right one, 0 the left one (or none).
+    int Side() const;
 
     // model.cpp
     // Seeds the random streams for a new round, then ResetGame.
@@ -278,7 +280,6 @@ public:
     int32_t _thisRoundScore{};
     int32_t _blacksToSend{};
     int32_t _waterToSend{};
-    int32_t _blacksReceived{}; // garbage units received in all, never reset; nothing reads it
     ENUMMODE _playerMode{};
     bool _sndBlackPlayed{};
     bool oldSpaceBarState{};

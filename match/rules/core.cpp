@@ -103,7 +103,7 @@ void SetComputerSpeeds(sMatch &match) {
 }
 
 void MatchFrame(const uint8_t input[2], sMatch &match) {
-    match.sounds.clear();
+    match.DropFrameOut();
     // Every frame, so that a new level speeds the computer up at once.
     SetComputerSpeeds(match);
     CPlayer *board = match.boards;

@@ -60,7 +60,7 @@ void SetComputerSpeeds(sMatch &match = gMatch);
 // One frame of play: the computer's speed, each board's steering from its input mask
 // (left board first), each board's cycle against the other, then the next pair of each
 // board made for its preview and, in water mode, a stack floating out of the screen lost.
-// The frame's sounds are the match's sounds after it.
+// The frame's sounds and events are the match's after it.
 void MatchFrame(const uint8_t input[2], sMatch &match = gMatch);
 // The end-of-round test, once a frame after MatchFrame: it takes one more drain step
 // on the left board, then is true once a board has lost and both wells are empty.

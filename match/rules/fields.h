@@ -103,7 +103,6 @@ void VisitBoardFields(Board &b, V &v) {
     v.Rule(b._thisRoundScore);
     v.Rule(b._blacksToSend);
     v.Rule(b._waterToSend);
-    v.Rule(b._blacksReceived);
     v.Rule(b._playerMode);
     v.Rule(b._sndBlackPlayed);
     v.Rule(b.oldSpaceBarState);

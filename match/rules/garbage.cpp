@@ -49,7 +49,7 @@ void CPlayer::AddBlackCritter(int32_t qty, bool net_addToCounter) {
     }
     // Animals and foods only get garbage at the highest difficulty.
     if (_gameMode == GAMEMODE_ANIMALS && _difficulty < 2) return;
-    _blacksReceived += qty;
+    Match().Tell(EVENT_GARBAGE_SENT, 1 - Side(), qty);
 
     int32_t placed = 0;
     for (int32_t row = GRID_ROWS - 1; row >= 0; --row) {

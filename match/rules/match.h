@@ -8,7 +8,7 @@
 // (online play rewinds to one, the planning computer may search in one).
 //
 // Beside the state, not in it (a copy starts without them, and giving a match another's
-// state keeps its own): the sounds its last frame asked for, and where its rounds' seeds
+// state keeps its own): the sounds and events of its last frame, and where its rounds' seeds
 // come from (the game's clock, the simulator's, a replay's record, the online seed).
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 
 #include "match/rules/CDistributor.h"
 #include "match/rules/CPlayer.h"
+#include "match/rules/events.h"
 #include "match/rules/random.h"
 #include "match/rules/sounds.h"
 
@@ -31,6 +32,7 @@ struct sMatchState {
 
 struct sMatch : sMatchState {
     std::vector<sBoardSound> sounds;
+    std::vector<sMatchEvent> events;
     // The seed of each board reset for a round; without one the seed is 1.
     std::function<uint32_t()> roundSeed;
 
@@ -49,6 +51,14 @@ struct sMatch : sMatchState {
     // The rules ask many times a second: asking costs no call.
     void Hear(ENUM_BOARD_SOUND sound, int32_t factor, bool unlessPlaying = false) {
         sounds.push_back({sound, factor, unlessPlaying});
+    }
+    void Tell(ENUM_MATCH_EVENT kind, int side, int32_t value) {
+        events.push_back({kind, static_cast<uint8_t>(side), value});
+    }
+    // What a frame played again heard and did the first time: nothing of it goes out twice.
+    void DropFrameOut() {
+        sounds.clear();
+        events.clear();
     }
 
 private:

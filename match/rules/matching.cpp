@@ -248,6 +248,7 @@ int32_t CPlayer::ChainStep() {
     _comboValue += 1;
     const int32_t v = _comboValue;
     if (v >= 1 && v <= 5) Match().Hear(static_cast<ENUM_BOARD_SOUND>(SOUND_COMBO_1 + v - 1), 7);
+    Match().Tell(EVENT_CHAIN_STEP, Side(), v);
     if (v == 2) comboText[0].speed = 0.02f;
     if (v > 2) {
         comboText[0].speed = -0.05f;

@@ -18,6 +18,8 @@ void CPlayer::InitPlayer(uint32_t seed) {
     ResetGame();
 }
 
+int CPlayer::Side() const { return this == &Match().boards[1] ? 1 : 0; }
+
 void CPlayer::SetInput(uint8_t mask) { _input = mask & INPUT_ALL; }
 
 void CPlayer::ResetGame() {

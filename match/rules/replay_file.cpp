@@ -1,6 +1,5 @@
 #include "match/rules/replay_file.h"
 
-
 #include <sys/stat.h>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "frontend/settings.h"
+#include "match/rules/match.h"
 #include "match/rules/random.h"
 #include "tests/attacks/attack_fixture.h"
 #include "tools/sim/HeadlessKit.h"
@@ -13,6 +14,14 @@ void ExpectSprites(const sCritter &critter, int32_t anim, int32_t minAnim, int32
     EXPECT_EQ(critter.maxAnim, maxAnim);
 }
 
+// The garbage units a board sent since the events were cleared, as the rules tell it.
+int32_t GarbageSent(int side) {
+    int32_t units = 0;
+    for (const sMatchEvent &event : gMatch.events)
+        if (event.kind == EVENT_GARBAGE_SENT && event.side == side) units += event.value;
+    return units;
+}
+
 } // namespace
 
 // An animal beside its food is a chain step of 2 critters: 2 units of garbage, which
@@ -23,10 +32,11 @@ TEST_F(AttackTest, AnimalsAndFoodSendGarbageOnlyAtTheHighestDifficulty) {
         Start(GAMEMODE_ANIMALS, difficulty);
         Put(me, 0, 10, CRITTER_ANIMAL, 2);
         Put(me, 1, 10, CRITTER_FOOD, 2);
+        gMatch.events.clear();
         me.Animate(&other);
         EXPECT_EQ(Cell(me, 0, 10).type, CRITTER_EMPTY);
         EXPECT_EQ(Staged(other), difficulty == 2 ? 2 : 0);
-        EXPECT_EQ(other._blacksReceived, difficulty == 2 ? 2 : 0);
+        EXPECT_EQ(GarbageSent(0), difficulty == 2 ? 2 : 0);
         for (const sCritter &staged : other._blackcritters)
             if (staged.type != CRITTER_EMPTY) ExpectSprites(staged, 96, 96, 96);
     }
@@ -51,14 +61,14 @@ TEST_F(AttackTest, AnAttackOfOneOnAnEmptyWellIsStaged) {
 
 TEST_F(AttackTest, AnAttackStopsWhenEveryUnitIsPlacedAndCannotOverflowTheStaging) {
     Start(GAMEMODE_ANIMALS, 2);
-    const int32_t received = me._blacksReceived;
+    gMatch.events.clear();
     me.AddBlackCritter(8, false);
     EXPECT_EQ(Staged(me), 8);
     me.AddBlackCritter(500, false);
     // 36 tries a row fill most rows, never more than the 66 cells.
     EXPECT_GT(Staged(me), 50);
     EXPECT_LE(Staged(me), GRID_CELLS);
-    EXPECT_EQ(me._blacksReceived - received, 508);
+    EXPECT_EQ(GarbageSent(1), 508) << "what the other board sent";
 }
 
 TEST_F(AttackTest, NetworkAttacksAreOnlyCounted) {

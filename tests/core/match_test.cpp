@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "match/rules/checksum.h"
@@ -62,4 +63,29 @@ TEST(Match, ACopyPlaysOnAsTheOriginalWouldAndApart) {
     EXPECT_EQ(&other.boards[1].Match(), &other);
     EXPECT_FALSE(other.roundSeed) << "the state only";
     EXPECT_EQ(MatchStateHash(other), MatchStateHash(original));
+}
+
+// A frame gives out what happened beside its sounds: each board's chain steps, numbered
+// from 1 as each chain runs, and the garbage each board sent, which the other takes in.
+TEST(Match, AFrameTellsItsChainStepsAndTheGarbageEachBoardSent) {
+    sMatch match;
+    StartComputerMatch(match, kBlob);
+    std::vector<uint32_t> notes{0};
+    int32_t lastStep[2] = {}, longest = 0, sent[2] = {};
+    for (int32_t frame = 0; frame < kFrames; ++frame) {
+        PlayComputerFrame(match, frame, notes);
+        for (const sMatchEvent &event : match.events) {
+            ASSERT_LE(event.side, 1);
+            if (event.kind == EVENT_CHAIN_STEP) {
+                EXPECT_TRUE(event.value == 1 || event.value == lastStep[event.side] + 1) << "frame " << frame;
+                lastStep[event.side] = event.value;
+                longest = std::max(longest, event.value);
+            } else if (event.kind == EVENT_GARBAGE_SENT) {
+                EXPECT_GT(event.value, 0);
+                sent[event.side] += event.value;
+            }
+        }
+    }
+    EXPECT_GE(longest, 2);
+    EXPECT_GT(sent[0] + sent[1], 0);
 }

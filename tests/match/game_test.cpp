@@ -370,7 +370,9 @@ TEST_F(GameTest, GameLoopPlaysTheMatchTheCoreRulesPlay) {
             const uint8_t input[2] = {ReadLiveInput(player[0]), ReadLiveInput(player[1])};
             MatchFrame(input);
             PlayBoardSounds();
-            if (RoundIsOver()) on = PlayRoundEnd(rules);
+            const bool over = RoundIsOver();
+            PlayBoardSounds();
+            if (over) on = PlayRoundEnd(rules);
             ASSERT_EQ(Capture(&seen), game[frame]) << "frame " << frame;
             if (!on) {
                 EXPECT_EQ(frame + 1, game.size());

@@ -108,6 +108,27 @@ TEST(SyncCheck, TheStartGivesEachWellItsPlayersHandling) {
     EXPECT_EQ(HandlingFromNet(NetHandling(slow)).repeatDelay, 71) << "the longest delay, as at home";
 }
 
+// A frame the rollback plays again went out the first time: its sounds and events are
+// dropped, not given out twice.
+TEST(SyncCheck, AFramePlayedAgainGivesOutNoSoundOrEvent) {
+    sMachineCore::start = {0x5EED0002u, 0, 2, 3, 3, 0, {kDesign, kDesign}, 0};
+    sMachineCore machine;
+    RestoreMatchSnapshot(machine.mine);
+    sRandomKeys keys(3);
+    size_t told = 0;
+    for (int32_t frame = 0; frame < 3000; ++frame) {
+        const sMatchSnapshot before = TakeMatchSnapshot();
+        const uint8_t left = keys.next();
+        COnlineCore().step(left, 0, false);
+        told += gMatch.events.size();
+        RestoreMatchSnapshot(before);
+        COnlineCore().step(left, 0, true);
+        EXPECT_TRUE(gMatch.sounds.empty() && gMatch.events.empty()) << "frame " << frame;
+        if (RoundIsOver()) break;
+    }
+    EXPECT_GT(told, 0u) << "the first time, told";
+}
+
 TEST(SyncCheck, AStateThatLeavesOneFieldOutIsCaught) {
     struct sCase {
         const char *field;

@@ -7,6 +7,7 @@
 #include "frontend/settings.h"
 #include "match/rules/CPlayer.h"
 #include "match/rules/core.h"
+#include "match/rules/match.h"
 #include "match/rules/random.h"
 
 namespace {
@@ -40,11 +41,7 @@ public:
         SetRoundSeedSource(nullptr);
         Tally(false);
         _summary.openRound = _roundFrames;
-        for (int side = 0; side < 2; ++side) {
-            // Each board counts what it took in; the other one sent it.
-            _summary.garbageSent[side] = player[1 - side]._blacksReceived;
-            _summary.score[side] = player[side]._score;
-        }
+        for (int side = 0; side < 2; ++side) _summary.score[side] = player[side]._score;
         return _summary;
     }
 
@@ -96,6 +93,8 @@ private:
             _summary.otherWorst = std::max(_summary.otherWorst, took);
         }
         for (int side = 0; side < 2; ++side) CountChainsAndFloats(player[side], before[side]);
+        for (const sMatchEvent &event : gMatch.events)
+            if (event.kind == EVENT_GARBAGE_SENT) _summary.garbageSent[event.side] += event.value;
         _clock += kFrameMs;
         ++_roundFrames;
         ++_summary.frames;
