@@ -58,8 +58,12 @@ tImage solid(double red, double green, double blue, double alpha) {
 uint8_t unorm8(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
 struct sPicture {
-    tImage image;    // premultiplied, or plain colour when opaque
-    tImage straight; // a translucent picture's colours without their alpha, for opaque blits
+    tImage image; // premultiplied, or plain colour when opaque
+    // A translucent picture's colours without their alpha, for opaque blits:
+    // made from its file when the first opaque blit comes (most never get
+    // one), kept from the start when it has no file.
+    tImage straight;
+    bool straightLost = false; // its file no longer gives them: the premultiplied colours show
     bool opaque = false;
     bool linear = false;
     uint64_t serial = 0; // never shared by two pictures, so that a draw names its picture for good
@@ -327,7 +331,10 @@ public:
         _destFactor = destFactor;
     }
 
-    void bind(const KGraphic &picture, bool) override { _bound = picture.texture; }
+    void bind(const KGraphic &picture, bool) override {
+        _bound = picture.texture;
+        _boundGraphic = &picture;
+    }
 
     void drawQuad(const sQuad &quad, float, float) override {
         sDraw draw;
@@ -424,6 +431,7 @@ public:
 
         draw.picture = p->serial;
         draw.opaqueBlit = !_blend;
+        if (!_blend && !p->opaque && !p->straight && !p->straightLost) makeStraight(*p);
         draw.destFactor = _destFactor;
         draw.linear = p->linear;
         std::copy(_colour, _colour + 4, draw.colour);
@@ -461,29 +469,20 @@ public:
         p->opaque = opaque;
         p->image.reset(pixman_image_create_bits(opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, std::max(width, 1),
                                                 std::max(height, 1), nullptr, 0));
-        if (!opaque) {
-            // Premultiplying loses what an opaque blit of a translucent texel shows.
-            p->straight.reset(
-                pixman_image_create_bits(PIXMAN_x8r8g8b8, std::max(width, 1), std::max(height, 1), nullptr, 0));
-        }
-        if (!p->image || (!opaque && !p->straight)) return false;
+        // Premultiplying loses what an opaque blit of a translucent texel
+        // shows: a picture without a file to read it again from keeps it now.
+        const bool straightNow = !opaque && !g.filename[0];
+        if (straightNow) p->straight = straightImage(width, height);
+        if (!p->image || (straightNow && !p->straight)) return false;
         uint32_t *bits = pixman_image_get_data(p->image.get());
-        uint32_t *plain = opaque ? nullptr : pixman_image_get_data(p->straight.get());
+        uint32_t *plain = straightNow ? pixman_image_get_data(p->straight.get()) : nullptr;
         const int pitch = pixman_image_get_stride(p->image.get()) / 4;
         for (int y = 0; y < height; ++y) {
             const unsigned char *in = rgba + size_t(y) * stride;
             const size_t row = size_t(y) * size_t(pitch);
             for (int x = 0; x < width; ++x, in += 4) {
-                const uint32_t colour = 0xff000000u | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
-                if (opaque) {
-                    bits[row + size_t(x)] = colour;
-                    continue;
-                }
-                const uint32_t al = in[3];
-                auto premultiplied = [&](unsigned char v) { return (v * al + 127) / 255; };
-                bits[row + size_t(x)] =
-                    al << 24 | premultiplied(in[0]) << 16 | premultiplied(in[1]) << 8 | premultiplied(in[2]);
-                plain[row + size_t(x)] = colour;
+                bits[row + size_t(x)] = opaque ? plainTexel(in) : premultipliedTexel(in);
+                if (plain) plain[row + size_t(x)] = plainTexel(in);
             }
         }
         g.texture = keep(std::move(p));
@@ -495,6 +494,7 @@ public:
 
     // A draw still to be composited keeps its picture until then.
     void release(KGraphic &g) override {
+        if (_boundGraphic == &g) _boundGraphic = nullptr;
         if (g.texture == 0 || g.texture > _pictures.size()) return;
         _pictures[g.texture - 1].reset();
         if (_bound == g.texture) _bound = 0;
@@ -695,7 +695,47 @@ private:
     }
 
     // An opaque blit shows the texels' colours and ignores their alpha.
-    static pixman_image_t *straight(sPicture &p) { return p.opaque ? p.image.get() : p.straight.get(); }
+    static pixman_image_t *straight(sPicture &p) {
+        return p.opaque ? p.image.get() : p.straight ? p.straight.get() : p.image.get();
+    }
+
+    static uint32_t plainTexel(const unsigned char *in) {
+        return 0xff000000u | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+    }
+    static uint32_t premultipliedTexel(const unsigned char *in) {
+        const uint32_t al = in[3];
+        auto premultiplied = [&](unsigned char v) { return (v * al + 127) / 255; };
+        return al << 24 | premultiplied(in[0]) << 16 | premultiplied(in[1]) << 8 | premultiplied(in[2]);
+    }
+    static tImage straightImage(int width, int height) {
+        return tImage(pixman_image_create_bits(PIXMAN_x8r8g8b8, std::max(width, 1), std::max(height, 1), nullptr, 0));
+    }
+
+    // The bound picture's colours without their alpha, from its file read
+    // again: only if the file still gives the very texels it was made of.
+    void makeStraight(sPicture &p) {
+        p.straightLost = true;
+        if (!_boundGraphic || _boundGraphic->texture != _bound) return;
+        const std::unique_ptr<unsigned char[]> rgba = _boundGraphic->readTexelsAgain();
+        if (!rgba) return;
+        const int width = pixman_image_get_width(p.image.get()), height = pixman_image_get_height(p.image.get());
+        tImage plain = straightImage(width, height);
+        if (!plain) return;
+        const size_t stride = size_t(_boundGraphic->_ftextureWIDTH) * 4;
+        const uint32_t *bits = pixman_image_get_data(p.image.get());
+        uint32_t *out = pixman_image_get_data(plain.get());
+        const size_t pitch = size_t(pixman_image_get_stride(p.image.get())) / 4;
+        for (int y = 0; y < height; ++y) {
+            const unsigned char *in = rgba.get() + size_t(y) * stride;
+            for (int x = 0; x < width; ++x, in += 4) {
+                if (bits[size_t(y) * pitch + size_t(x)] != premultipliedTexel(in)) return;
+                out[size_t(y) * pitch + size_t(x)] = plainTexel(in);
+            }
+        }
+        p.straight = std::move(plain);
+        p.straightLost = false;
+        _loaded = true;
+    }
 
     static bool axisAligned(const double *X, const double *Y, double minX, double maxX, double minY, double maxY) {
         auto at = [](double v, double lo, double hi) { return std::fabs(v - lo) < 1e-4 || std::fabs(v - hi) < 1e-4; };
@@ -966,6 +1006,7 @@ private:
     tImage _side; // a strip turned on its side
     double _redrawnShare = 1.0;
     uint32_t _bound = 0;
+    const KGraphic *_boundGraphic = nullptr; // the picture bound last, while it lives
     bool _blend = false;
     uint16_t _destFactor = kOneMinusSourceAlpha;
     float _colour[4] = {1, 1, 1, 1};

@@ -233,6 +233,28 @@ sPictureBuffer LoadGeneric(const char *path) {
     return buffer;
 }
 
+sPictureBuffer LoadPicture(const char *path) { return std::strstr(path, ".tga") ? LoadTGA(path) : LoadGeneric(path); }
+
+// The texture's texels (textureWidth wide, rows already zeroed) from a picture
+// buffer of 24 or 32 bits: texel row 0 is the picture's top row, the file's last.
+void fillTexels(const sPictureBuffer &buffer, unsigned char *texels, size_t textureWidth) {
+    const uint8_t bits = buffer.bitsPerPixel();
+    if (bits != 24 && bits != 32) return;
+    const int32_t width = buffer.width(), height = buffer.height();
+    const size_t bytesPerPixel = bits / 8;
+    for (int32_t y = 0; y < height; ++y) {
+        const unsigned char *in =
+            buffer.bytes.get() + kTargaHeaderSize + size_t(height - 1 - y) * size_t(width) * bytesPerPixel;
+        unsigned char *out = texels + size_t(y) * textureWidth * 4;
+        for (int32_t x = 0; x < width; ++x, in += bytesPerPixel, out += 4) {
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+            out[3] = bits == 32 ? in[3] : 255;
+        }
+    }
+}
+
 } // namespace
 
 KGraphic::KGraphic()
@@ -263,7 +285,7 @@ void KGraphic::ChooseTextureSize(int32_t width, int32_t height) {
 }
 
 bool KGraphic::loadPicture(const char *path, bool alpha, bool keepPixels, bool fullDepth) {
-    sPictureBuffer buffer = std::strstr(path, ".tga") ? LoadTGA(path) : LoadGeneric(path);
+    sPictureBuffer buffer = LoadPicture(path);
     if (!buffer) {
         KMiscTools::messageBox(path, "file not found or out of memory");
         return false;
@@ -286,22 +308,15 @@ bool KGraphic::loadPicture(const char *path, bool alpha, bool keepPixels, bool f
     }
     fimageWidth = float(width);
     fimageHeight = float(height);
-
-    // Texel row 0 is the picture's top row, the file's last.
-    if (bits == 24 || bits == 32) {
-        const size_t bytesPerPixel = bits / 8;
-        for (int32_t y = 0; y < height; ++y) {
-            const unsigned char *in =
-                buffer.bytes.get() + kTargaHeaderSize + size_t(height - 1 - y) * size_t(width) * bytesPerPixel;
-            unsigned char *out = _pixels + size_t(y) * textureWidth * 4;
-            for (int32_t x = 0; x < width; ++x, in += bytesPerPixel, out += 4) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-                out[3] = bits == 32 ? in[3] : 255;
-            }
-        }
+    // Kept for reading the texels again; a path too long to keep is not.
+    const size_t length = std::strlen(path);
+    if (length < sizeof filename) {
+        std::memcpy(filename, path, length + 1);
+    } else {
+        filename[0] = 0;
     }
+
+    fillTexels(buffer, _pixels, textureWidth);
     buffer = {};
     if (!backEnd().upload(*this, _pixels, alpha, fullDepth)) {
         KMiscTools::messageBox("Out of memory", path);
@@ -315,9 +330,21 @@ bool KGraphic::loadPicture(const char *path, bool alpha, bool keepPixels, bool f
     return true;
 }
 
+std::unique_ptr<unsigned char[]> KGraphic::readTexelsAgain() const {
+    if (texture == 0 || !filename[0]) return nullptr;
+    const sPictureBuffer buffer = LoadPicture(filename);
+    if (!buffer || buffer.width() != fimageWidth || buffer.height() != fimageHeight) return nullptr;
+    const size_t textureWidth = size_t(_ftextureWIDTH);
+    std::unique_ptr<unsigned char[]> texels(
+        new (std::nothrow) unsigned char[textureWidth * size_t(_ftextureHEIGHT) * 4]());
+    if (texels) fillTexels(buffer, texels.get(), textureWidth);
+    return texels;
+}
+
 void KGraphic::freePicture() {
     delete[] _pixels;
     _pixels = nullptr;
+    filename[0] = 0;
     // Keyed on the texture name rather than the picture width, so that a
     // picture of width 0 does not leak its texture.
     if (texture != 0) {

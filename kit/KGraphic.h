@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 // One copy of a batch of stretched copies: the source rectangle (x1, y1)-(x2, y2)
 // onto the screen rectangle (dx1, dy1)-(dx2, dy2), as stretchAlphaRect takes them.
@@ -89,7 +90,14 @@ public:
     // bytes (A 255), top row first. False before setScreenSize.
     static bool readBackBuffer(unsigned char *rgba);
 
+    // The texels read again from the picture's file (_ftextureWIDTH by
+    // _ftextureHEIGHT RGBA, as loaded), for a back end that did not keep a
+    // copy it seldom needs; null when the file no longer reads as a picture
+    // of this size.
+    std::unique_ptr<unsigned char[]> readTexelsAgain() const;
+
     uint32_t texture;
+    // The file the picture was loaded from; empty when none (or too long a path).
     char filename[260];
     // Texels (R, G, B, A), _ftextureWIDTH by _ftextureHEIGHT, top row first;
     // only kept when asked for.

@@ -82,6 +82,39 @@ TEST_P(Loading, TexelsTopRowFirstTransparentAround) {
     }
 }
 
+// The processor keeps a translucent picture's colours without their alpha
+// only once an opaque copy needs them, reading its file again: the colours
+// of the picture as it was loaded, never those of a file written over it
+// since (then the premultiplied colours show, the same where it is opaque).
+TEST_P(Loading, AnOpaqueCopyShowsThePictureAsLoadedEvenWhenItsFileChanged) {
+    auto other = [](int x, int y) { return sRGBA{uint8_t(255 - x * 16), 90, uint8_t(y * 3), uint8_t(x * 16 + y)}; };
+    for (const bool rewritten : {false, true}) {
+        SCOPED_TRACE(rewritten ? "file written over" : "file kept");
+        const std::string path = _env.path("sheet.tga");
+        writeTarga(path, 16, 16, 32, translucent);
+        KGraphic g;
+        ASSERT_TRUE(g.loadPicture(path.c_str(), true, false, true));
+        if (rewritten) writeTarga(path, 16, 16, 32, other);
+        KGraphic::setDefaultWorldView();
+        clearScreen(0, 0, 0);
+        g.blitRect(0, 0, 16, 16, 0, 0);
+        const sFrame frame;
+        int wrong = 0;
+        for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 16; ++x) {
+                sRGBA want = translucent(x, y);
+                if (rewritten && GetParam() == eScreen::Processor) {
+                    auto premultiplied = [&](uint8_t v) { return uint8_t((v * want.a + 127) / 255); };
+                    want = {premultiplied(want.r), premultiplied(want.g), premultiplied(want.b), 255};
+                }
+                want.a = 255;
+                wrong += !(frame.at(x, y) == want);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_P(Loading, TheTexelCopyIsFreedUnlessKept) {
     const std::string path = _env.path("p.tga");
     writeTarga(path, 8, 8, 24, coded);
