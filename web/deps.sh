@@ -49,10 +49,19 @@ apt_state() {
         -o "Dir::Etc::Preferences=$dir/prefs/none" -o "Dir::Etc::PreferencesParts=$dir/prefs"
         -o "Dir::State=$dir" -o "Dir::State::Lists=$dir/lists" -o "Dir::Cache=$dir/cache"
         -o "Debug::NoLocking=1" -o "APT::Sandbox::User=$(id -un)")
+    # The lists are fetched again once a day, or when the sources changed; lists of the same
+    # sources that cannot be refreshed serve on (the archive out of reach for a moment).
+    cat "$dir/sources.list" "$dir/parts/"* >"$dir/sources.now" 2>/dev/null || true
     if [[ ! -f "$dir/updated" ]] || [[ -n "$(find "$dir/updated" -mmin +1440)" ]] ||
-        ! cmp -s "$dir/sources.list" "$dir/updated"; then
-        apt-get "${apt_opts[@]}" update >"$dir/update.log" 2>&1 || { cat "$dir/update.log" >&2; exit 1; }
-        cp "$dir/sources.list" "$dir/updated"
+        ! cmp -s "$dir/sources.now" "$dir/updated"; then
+        if apt-get "${apt_opts[@]}" update >"$dir/update.log" 2>&1; then
+            mv "$dir/sources.now" "$dir/updated"
+        elif cmp -s "$dir/sources.now" "$dir/updated"; then
+            echo "web/deps.sh: the archive's lists could not be refreshed; yesterday's serve" >&2
+        else
+            cat "$dir/update.log" >&2
+            exit 1
+        fi
     fi
 }
 newest_source() { # package: its newest source version the private state knows
