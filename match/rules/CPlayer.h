@@ -166,6 +166,7 @@ struct sPlanSearch {
     sPlanCell pair[2]; // the pair in hand
     int32_t comfort;   // height a column holds at ease
     int32_t ceiling;   // tallest stack the well keeps
+    float fall;        // pixels a frame the pairs fall
     bool danger;       // any chain is worth firing
     int32_t beamSize;  // places kept, best first
     int32_t tried;     // of them, those the next pair was tried on

@@ -80,6 +80,7 @@ void VisitPlanSearchFields(Search &s, V &v) {
     for (auto &cell : s.pair) VisitPlanCellFields(cell, v);
     v.Rule(s.comfort);
     v.Rule(s.ceiling);
+    v.Rule(s.fall);
     v.Rule(s.danger);
     v.Rule(s.beamSize);
     v.Rule(s.tried);
