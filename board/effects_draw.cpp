@@ -61,7 +61,7 @@ void AdvanceAndDrawBanner(sCombo &banner, const sPanelPiece &piece, int32_t left
 // Each particle is a half-size copy of the destroyed critter.
 void CPlayer::Drawsparks(int32_t leftIndex) {
     if (!surf_sprites) return;
-    for (const sSpark &spark : _sparks) {
+    for (const sSpark &spark : Show().sparks) {
         if (!spark.alive) continue;
         const float L = static_cast<float>(GetBlocLeft(spark.anim));
         const float T = static_cast<float>(GetBlocTop(spark.anim));
@@ -75,9 +75,9 @@ void CPlayer::Drawsparks(int32_t leftIndex) {
     }
 }
 
-void CPlayer::DisplayYeah(int32_t leftIndex) { AdvanceAndDrawBanner(comboText[0], kShortChain, leftIndex); }
+void CPlayer::DisplayYeah(int32_t leftIndex) { AdvanceAndDrawBanner(Show().banners[0], kShortChain, leftIndex); }
 
-void CPlayer::DisplayYippee(int32_t leftIndex) { AdvanceAndDrawBanner(comboText[1], kLongChain, leftIndex); }
+void CPlayer::DisplayYippee(int32_t leftIndex) { AdvanceAndDrawBanner(Show().banners[1], kLongChain, leftIndex); }
 
 void CPlayer::DisplayPause(int32_t leftIndex) { DrawPiece(kPause, leftIndex); }
 

@@ -109,9 +109,10 @@ void CPlayer::DisplayNextHand(int32_t leftIndex) {
 
 // The glow pulses between 0 and 0.2 on every call, with a pair in hand or not.
 void CPlayer::DisplayCritterInHand(float leftIndex) {
-    _fadeGlow += _fadeSpeed;
-    if (_fadeGlow >= 0.2f) _fadeSpeed = -0.01f;
-    if (_fadeGlow <= 0.0f) _fadeSpeed = 0.01f;
+    sBoardShow &show = Show();
+    show.glow += show.glowSpeed;
+    if (show.glow >= 0.2f) show.glowSpeed = -0.01f;
+    if (show.glow <= 0.0f) show.glowSpeed = 0.01f;
 
     // In water mode the pair is drawn on the floating stack's scale.
     int32_t adjustY = 0;
@@ -137,7 +138,7 @@ void CPlayer::DisplayCritterInHand(float leftIndex) {
             const float HL = static_cast<float>(GetBlocLeft(glow));
             const float HT = static_cast<float>(GetBlocTop(glow));
             surf_sprites->blitAlphaRectFx(HL + 1, HT + 1, HL + 41, HT + 39, ScreenCoord(x), ScreenCoord(y), 0.0f, 1.0f,
-                                          _fadeGlow);
+                                          show.glow);
         }
     }
 

@@ -16,6 +16,7 @@
 #include "kit/KPad.h"
 #include "kit/KSound.h"
 #include "kit/KWindow.h"
+#include "match/boardshow.h"
 #include "match/boardsounds.h"
 #include "match/incoming.h"
 #include "match/input.h"
@@ -63,10 +64,11 @@ void FreeMatchPictures() {
 namespace {
 
 // The end-of-round test takes the left well's drain a step further: what that step
-// sweeps away is heard too.
+// sweeps away is heard and seen too.
 bool RoundOverHeard() {
     const bool over = RoundIsOver();
     PlayBoardSounds();
+    ShowFrameOut(false);
     return over;
 }
 
@@ -287,6 +289,7 @@ void Calculate() {
         gRecorder.Input(input);
     MatchFrame(input);
     PlayBoardSounds();
+    ShowFrameOut(true);
 }
 
 void DrawMatchFrame() {

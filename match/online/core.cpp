@@ -1,5 +1,6 @@
 #include "match/online/core.h"
 
+#include "match/boardshow.h"
 #include "match/boardsounds.h"
 #include "match/rules/CPlayer.h"
 #include "match/rules/checksum.h"
@@ -22,16 +23,18 @@ sMatchSnapshot COnlineCore::save() const { return TakeMatchSnapshot(); }
 
 void COnlineCore::restore(const sMatchSnapshot &snapshot) { RestoreMatchSnapshot(snapshot); }
 
-// A frame played again was heard the first time: its sounds and events are dropped.
+// A frame played again was heard and seen the first time: what it gives out is dropped.
 bool COnlineCore::step(uint8_t leftKeys, uint8_t rightKeys, bool silent) {
     const uint8_t input[2] = {leftKeys, rightKeys};
     MatchFrame(input);
     // The end-of-round test's drain step is part of the frame, and so are its sounds.
     const bool over = RoundIsOver();
-    if (silent)
+    if (silent) {
         gMatch.DropFrameOut();
-    else
+    } else {
         PlayBoardSounds();
+        ShowFrameOut(true);
+    }
     return over;
 }
 

@@ -115,6 +115,26 @@ struct sSpark {
     int32_t anim; // tile drawn for every particle
 };
 
+// What a board shows beside its rules, kept by its match beside the rule state
+// (sMatch::show) and moved only by what the rules give out (match/boardshow.h) and by the
+// drawing: the spark bursts, the two combo banners and the glow of the pair in hand.
+struct sBoardShow {
+    sSpark sparks[GRID_CELLS];
+    sCombo banners[2]; // [0] the short chain's, [1] the long chain's
+    float glow = 0.0f;
+    float glowSpeed = 0.02f;
+};
+
+// A frame of play moves what a board shows on: every live burst one step (effects.cpp).
+void StepSparks(sBoardShow &show);
+
+// A burst the rules started: the board, its place in the board's pool, and the burst.
+struct sSparkBurst {
+    uint8_t side;
+    int32_t slot;
+    sSpark spark;
+};
+
 // A sponge shape: which sides join a same-coloured neighbour.
 struct spongeMatrix {
     int16_t value;
@@ -194,6 +214,8 @@ public:
     sMatch &Match() const { return *_match; }
     // Which of its match's boards it is: 1 the right one, 0 the left one (or none).
     int Side() const;
+    // What it shows (its match's show of its side).
+    sBoardShow &Show() const;
 
     // model.cpp
     // Seeds the random streams for a new round, then ResetGame.
@@ -271,8 +293,6 @@ public:
 
     // Every field starts zeroed, the group sizes at the game's defaults; InitPlayer and
     // ResetGame run before the first frame.
-    float _fadeGlow{};
-    float _fadeSpeed{};
     int32_t _computerSpeed{};
     bool _lose{};
     int32_t _victory{};
@@ -286,11 +306,12 @@ public:
     bool oldSpaceBarState{};
     int32_t _currentPieceInPot{}; // 1-based queue position of the next pair to take
     int32_t _comboValue{};        // chain step of the current pair
-    sCombo comboText[2]{};
     int8_t _gameMode{};
     sMalusAnimation _maluses[GRID_CELLS]{};
     sCritter _critters[GRID_CELLS]{};
-    sSpark _sparks[2 * GRID_CELLS]{};
+    // The fade of each burst in the pool, to know a free place; the bursts themselves
+    // are what the board shows (Show().sparks).
+    float _sparkLife[GRID_CELLS]{};
     sHand _critterInHand{};
     int32_t _correctionTimer{};    // lock delay, 120 frames when full
     int32_t _difficulty{};         // the match's, 0 to 3: animals and foods get garbage from 2 on

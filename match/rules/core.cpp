@@ -50,11 +50,12 @@ void StartMatchBoards(const sMatchSetup &setup, sMatch &match) {
     match.level = setup.level;
     match.roundsWon[0] = match.roundsWon[1] = 0;
     match.queue.Reset();
-    // Every field of both boards, what only shows too, starts as in a game just started:
+    // Every field of both boards, and what they show, starts as in a game just started:
     // nothing the last match left (a key held as it ended, a timer, the hand, the
     // staged garbage, dead sparks) carries over, so that every match starts from the same
     // state and a replay, or the other machine of an online match, plays it again exactly.
     for (CPlayer &board : match.boards) board = CPlayer{};
+    for (sBoardShow &show : match.show) show = sBoardShow{};
     CPlayer &left = match.boards[0];
     CPlayer &right = match.boards[1];
     left.InitPlayer(NextRoundSeed(match));

@@ -6,18 +6,18 @@
 
 namespace {
 
-constexpr int32_t kSparkPool = GRID_CELLS; // only the first half of _sparks is used
-constexpr float kSparkFade = 0.01f;        // a burst shows for 100 frames
+constexpr float kSparkFade = 0.01f; // a burst shows for 100 frames
 constexpr float kSparkGravity = 0.15f;
 
 } // namespace
 
-// A burst of six particles from the cell (x, y), each drawn as the tile animation.
-// A full pool ignores the burst.
+// A burst of six particles from the cell (x, y), each drawn as the tile animation,
+// given out for the board to show. A full pool ignores the burst.
 void CPlayer::AddSpark(int32_t x, int32_t y, int8_t type, int32_t color, int32_t animation) {
-    for (int32_t i = 0; i < kSparkPool; ++i) {
-        sSpark &spark = _sparks[i];
-        if (spark.alive) continue;
+    for (int32_t i = 0; i < GRID_CELLS; ++i) {
+        if (_sparkLife[i] > 0.0f) continue;
+        _sparkLife[i] = 1.0f;
+        sSpark spark{};
         spark.alive = true;
         spark.type = type;
         spark.color = color;
@@ -35,14 +35,20 @@ void CPlayer::AddSpark(int32_t x, int32_t y, int8_t type, int32_t color, int32_t
             spark.speedy[p] = -2.0f - 3.0f * std::sin(r2);
         }
         spark.alpha = 1.0f;
+        Match().bursts.push_back({static_cast<uint8_t>(Side()), i, spark});
         return;
     }
 }
 
-// A burst dies on the update that fades it out, and still moves on that update.
+// A burst's place frees on the update that fades it out (StepSparks, what the board
+// shows, moves it alike).
 void CPlayer::Animatesparks() {
-    for (int32_t i = 0; i < kSparkPool; ++i) {
-        sSpark &spark = _sparks[i];
+    for (float &life : _sparkLife)
+        if (life > 0.0f) life -= kSparkFade;
+}
+
+void StepSparks(sBoardShow &show) {
+    for (sSpark &spark : show.sparks) {
         if (!spark.alive) continue;
         spark.alpha -= kSparkFade;
         if (spark.alpha <= 0.0f) spark.alive = false;

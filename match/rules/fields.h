@@ -94,8 +94,6 @@ void VisitPlanSearchFields(Search &s, V &v) {
 
 template <class Board, class V>
 void VisitBoardFields(Board &b, V &v) {
-    v.Shown(b._fadeGlow);
-    v.Shown(b._fadeSpeed);
     v.Rule(b._computerSpeed);
     v.Rule(b._lose);
     v.Rule(b._victory);
@@ -109,11 +107,10 @@ void VisitBoardFields(Board &b, V &v) {
     v.Rule(b.oldSpaceBarState);
     v.Rule(b._currentPieceInPot);
     v.Rule(b._comboValue);
-    v.Shown(b.comboText);
     v.Rule(b._gameMode);
     for (auto &malus : b._maluses) VisitMalusFields(malus, v);
     for (auto &cell : b._critters) VisitCritterFields(cell, v);
-    v.Shown(b._sparks);
+    v.Shown(b._sparkLife);
     VisitHandFields(b._critterInHand, v);
     v.Rule(b._correctionTimer);
     v.Rule(b._difficulty);

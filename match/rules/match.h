@@ -8,8 +8,9 @@
 // (online play rewinds to one, the planning computer may search in one).
 //
 // Beside the state, not in it (a copy starts without them, and giving a match another's
-// state keeps its own): the sounds and events of its last frame, and where its rounds' seeds
-// come from (the game's clock, the simulator's, a replay's record, the online seed).
+// state keeps its own): the sounds, events and spark bursts of its last frame, what its
+// boards show, and where its rounds' seeds come from (the game's clock, the simulator's, a replay's record, the online
+// seed).
 
 #include <cstdint>
 #include <functional>
@@ -33,6 +34,9 @@ struct sMatchState {
 struct sMatch : sMatchState {
     std::vector<sBoardSound> sounds;
     std::vector<sMatchEvent> events;
+    std::vector<sSparkBurst> bursts;
+    // What each board shows (sparks, banners, glow), which what the frames give out moves on.
+    sBoardShow show[2];
     // The seed of each board reset for a round; without one the seed is 1.
     std::function<uint32_t()> roundSeed;
 
@@ -59,6 +63,7 @@ struct sMatch : sMatchState {
     void DropFrameOut() {
         sounds.clear();
         events.clear();
+        bursts.clear();
     }
 
 private:

@@ -243,16 +243,11 @@ bool CPlayer::MoxelCombinaison() { return CountMarked(_critters) >= _groupBlob; 
 bool CPlayer::WaterMoxelCombinaison() { return CountMarked(_critters) >= _groupWater; }
 
 // The step's number multiplies its score and what it sends; the first five steps each
-// have their sound, and the second and later steps bring up the combo banners.
+// have their sound, and the step is told (the second and later bring up the banners).
 int32_t CPlayer::ChainStep() {
     _comboValue += 1;
     const int32_t v = _comboValue;
     if (v >= 1 && v <= 5) Match().Hear(static_cast<ENUM_BOARD_SOUND>(SOUND_COMBO_1 + v - 1), 7);
     Match().Tell(EVENT_CHAIN_STEP, Side(), v);
-    if (v == 2) comboText[0].speed = 0.02f;
-    if (v > 2) {
-        comboText[0].speed = -0.05f;
-        comboText[1].speed = 0.02f;
-    }
     return v;
 }

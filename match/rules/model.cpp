@@ -6,8 +6,6 @@ CPlayer::CPlayer() {
     _sndBlackPlayed = false;
     _gameMode = GAMEMODE_ANIMALS;
     _playerMode = MODE_PLAYER;
-    _fadeGlow = 0.0f;
-    _fadeSpeed = 0.02f;
     oldSpaceBarState = false;
 }
 
@@ -19,6 +17,8 @@ void CPlayer::InitPlayer(uint32_t seed) {
 }
 
 int CPlayer::Side() const { return this == &Match().boards[1] ? 1 : 0; }
+
+sBoardShow &CPlayer::Show() const { return Match().show[Side()]; }
 
 void CPlayer::SetInput(uint8_t mask) { _input = mask & INPUT_ALL; }
 
@@ -34,7 +34,6 @@ void CPlayer::ResetGame() {
     _computerSpeed = 1;
     _starCompletion = 0.0f;
     _lose = false;
-    for (sCombo &banner : comboText) banner = sCombo{0.0f, 0.0f};
     _fallingtimer = 0;
     _speedLevel = 0.5f;
     _currentPieceInPot = 1;
@@ -42,7 +41,11 @@ void CPlayer::ResetGame() {
     _planSearch = sPlanSearch{};
     _comboValue = 0;
 
-    for (sSpark &spark : _sparks) spark.alive = false;
+    // A new round shows no burst or banner of the last one.
+    for (float &life : _sparkLife) life = 0.0f;
+    sBoardShow &show = Show();
+    for (sSpark &spark : show.sparks) spark.alive = false;
+    for (sCombo &banner : show.banners) banner = sCombo{0.0f, 0.0f};
 
     // Two draws per cell although every cell is empty: they advance the generator.
     for (int32_t i = 0; i < GRID_CELLS; ++i) {

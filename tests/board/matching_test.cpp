@@ -1,3 +1,4 @@
+#include "match/boardshow.h"
 #include "tests/board/board_fixture.h"
 
 #include "frontend/settings.h"
@@ -109,6 +110,7 @@ TEST_F(MatchingTest, WaterStepRaisesTheOpponentsWaterByTwiceTheStep) {
 TEST_F(MatchingTest, TwoGroupsCompletedByOnePairGoOneAfterTheOther) {
     left._groupBlob = 2;
     Lay(left, {"B2 .. .. .. .. ..", "B0 B0 .. .. B1 B1"});
+    gMatch.events.clear();
     left.Animate(&right);
     EXPECT_EQ(left._score, 2);
     EXPECT_EQ(left._critterInHand.critter[0].type, CRITTER_EMPTY);
@@ -116,7 +118,8 @@ TEST_F(MatchingTest, TwoGroupsCompletedByOnePairGoOneAfterTheOther) {
     EXPECT_EQ(Rows(left, 10), (std::vector<std::string>{"B2 .. .. .. .. .."}));
     EXPECT_EQ(left._score, 2 + 2 * 2);
     EXPECT_EQ(StagedBlacks(right), 2 + 2 * 2);
-    EXPECT_EQ(left.comboText[0].speed, 0.02f);
+    ShowFrameOut(true);
+    EXPECT_EQ(left.Show().banners[0].speed, 0.02f) << "the second step brings up the short chain's banner";
     EXPECT_NE(left._critterInHand.critter[0].type, CRITTER_EMPTY);
 
     StartRound(GAMEMODE_BLOB);
@@ -138,14 +141,16 @@ TEST_F(MatchingTest, FirstFiveStepsHaveTheirSoundAndLaterStepsBringTheBanners) {
     } banners[] = {{0.0f, 0.0f}, {0.02f, 0.0f}, {-0.05f, 0.02f}, {-0.05f, 0.02f}, {-0.05f, 0.02f}, {-0.05f, 0.02f}};
     for (int v = 1; v <= 6; ++v) {
         SoundCalls().clear();
+        gMatch.events.clear();
         EXPECT_EQ(CPlayerTestAccess::ChainStep(left), v);
         const std::vector<headless::sSoundCall> expected =
             v <= 5 ? std::vector<headless::sSoundCall>{{"combo" + std::to_string(v - 1) + ".wav", "play", 0},
                                                        {"combo" + std::to_string(v - 1) + ".wav", "volume", 49}}
                    : std::vector<headless::sSoundCall>{};
         EXPECT_EQ(SoundCalls(), expected) << "step " << v;
-        EXPECT_EQ(left.comboText[0].speed, banners[v - 1].banner0) << "step " << v;
-        EXPECT_EQ(left.comboText[1].speed, banners[v - 1].banner1) << "step " << v;
+        ShowFrameOut(true);
+        EXPECT_EQ(left.Show().banners[0].speed, banners[v - 1].banner0) << "step " << v;
+        EXPECT_EQ(left.Show().banners[1].speed, banners[v - 1].banner1) << "step " << v;
     }
 }
 

@@ -70,7 +70,9 @@ TEST_F(BoardTest, KeySetsDependOnTheIdAndTheNumberOfHumans) {
 TEST_F(BoardTest, ResetEmptiesTheBoardAndKeepsTheMatchState) {
     Lay(left, {"B0 B1 B2 B3 B0 B1"});
     left._blackcritters[3].type = CRITTER_BLOB;
-    left._sparks[100].alive = true;
+    left._sparkLife[60] = 0.5f;
+    left.Show().sparks[60].alive = true;
+    left.Show().banners[1] = {0.4f, 0.02f};
     left._lose = true;
     left._score = 40;
     left._victory = 1;
@@ -80,7 +82,9 @@ TEST_F(BoardTest, ResetEmptiesTheBoardAndKeepsTheMatchState) {
         EXPECT_EQ(left._critters[i].type, CRITTER_EMPTY);
         EXPECT_EQ(left._blackcritters[i].type, CRITTER_EMPTY);
     }
-    for (const sSpark &spark : left._sparks) EXPECT_FALSE(spark.alive);
+    for (const sSpark &spark : left.Show().sparks) EXPECT_FALSE(spark.alive);
+    for (float life : left._sparkLife) EXPECT_EQ(life, 0.0f);
+    EXPECT_EQ(left.Show().banners[1].speed, 0.0f);
     EXPECT_FALSE(left._lose);
     EXPECT_EQ(left._critterInHand.critter[0].type, CRITTER_EMPTY);
     EXPECT_EQ(left._currentPieceInPot, 1);

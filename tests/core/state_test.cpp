@@ -11,6 +11,7 @@
 #include "match/rules/checksum.h"
 #include "match/rules/core.h"
 #include "match/rules/fields.h"
+#include "match/rules/match.h"
 #include "match/rules/random.h"
 
 namespace {
@@ -184,14 +185,14 @@ TEST(StateHash, AMatchStartsAlikeWhateverWasPlayedBefore) {
     for (int8_t before : {GAMEMODE_ANIMALS, GAMEMODE_WATER, GAMEMODE_BLOB}) {
         StartMatch(before, 1234 + before);
         PlayFrames(3000);
-        player[0]._fadeGlow = 0.13f;
-        player[1]._fadeSpeed = -0.01f;
+        gMatch.show[0].glow = 0.13f;
+        gMatch.show[1].glowSpeed = -0.01f;
         StartMatch(GAMEMODE_BLOB, 7);
         PlayFrames(50);
         EXPECT_EQ(MatchStateHash(), fresh) << "after a match of mode " << int(before);
         for (int side = 0; side < 2; ++side) EXPECT_EQ(BoardChecksum(player[side]), freshBoards[side]);
-        EXPECT_EQ(player[0]._fadeGlow, CPlayer{}._fadeGlow);
-        EXPECT_EQ(player[1]._fadeSpeed, CPlayer{}._fadeSpeed);
+        EXPECT_EQ(gMatch.show[0].glow, sBoardShow{}.glow) << "what shows starts afresh too";
+        EXPECT_EQ(gMatch.show[1].glowSpeed, sBoardShow{}.glowSpeed);
     }
     SetRoundSeedSource(nullptr);
 }

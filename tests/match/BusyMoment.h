@@ -17,10 +17,10 @@ inline void DressBusyMoment(CPlayer &board, int side) {
     board.IncreaseVictory(1);
     board.AddScore(12340 + 4321 * side);
     // Rising so slowly that they stay up for as long as the moment is drawn.
-    board.comboText[0] = {0.9f, 0.00001f};
-    board.comboText[1] = {0.7f, 0.00001f};
+    board.Show().banners[0] = {0.9f, 0.00001f};
+    board.Show().banners[1] = {0.7f, 0.00001f};
     for (int s = 0; s < 8; ++s) {
-        sSpark &spark = board._sparks[s];
+        sSpark &spark = board.Show().sparks[s];
         spark.alive = true;
         spark.alpha = 0.8f;
         spark.type = CRITTER_DROP;

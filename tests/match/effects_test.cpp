@@ -1,6 +1,7 @@
 // Sparks, combo banners, the countdown, and the pause, win and lose signs.
 #include "tests/match/match_fixture.h"
 
+#include "match/boardshow.h"
 #include "match/rules/random.h"
 
 namespace {
@@ -10,7 +11,7 @@ using EffectsTest = MatchTest;
 std::vector<fake::sBlit> PanelBlits() { return fake::BlitsOn(fake::pending, surf_bitmapMain); }
 
 TEST_F(EffectsTest, SparkParticlesAreHalfSizeCopiesDrawnWhileOnScreen) {
-    sSpark &spark = player[0]._sparks[0];
+    sSpark &spark = player[0].Show().sparks[0];
     spark = {};
     spark.alive = true;
     spark.alpha = 0.6f;
@@ -38,23 +39,35 @@ TEST_F(EffectsTest, SparkParticlesAreHalfSizeCopiesDrawnWhileOnScreen) {
 
 // A burst starts 10 right of and 9 below its cell's corner (on a water board, where the
 // floating stack shows that cell), flies off at speeds drawn from two raw random
-// numbers used as radians, falls at 0.15 a frame per frame, and lives 100 updates.
+// numbers used as radians, falls at 0.15 a frame per frame, and lives 100 updates. The
+// rules give it out; what the board shows takes it and moves it on, and the rules free
+// its place in the pool on the same update.
 TEST_F(EffectsTest, BurstStartsAtItsCellFliesFallsAndFades) {
     const struct {
         int8_t mode;
         float surface;
         float y;
     } cases[] = {{GAMEMODE_BLOB, 0.0f, 38 * 10 + 9}, {GAMEMODE_WATER, 250.5f, 38 * 10 + 9 - (49 + 114)}};
+    CPlayer &board = player[0];
+    const auto update = [&] {
+        CPlayerTestAccess::Animatesparks(board);
+        StepSparks(board.Show());
+    };
     for (const auto &c : cases) {
-        player[0].ResetGame();
-        player[0].setGameMode(c.mode);
-        player[0]._waterSine[80] = c.surface;
+        board.ResetGame();
+        board.setGameMode(c.mode);
+        board._waterSine[80] = c.surface;
+        gMatch.bursts.clear();
         EffectRandomSeed(7);
         const float r1 = static_cast<float>(EffectRandomNext());
         const float r2 = static_cast<float>(EffectRandomNext());
         EffectRandomSeed(7);
-        CPlayerTestAccess::AddSpark(player[0], 2, 10, 110);
-        const sSpark &spark = player[0]._sparks[0];
+        CPlayerTestAccess::AddSpark(board, 2, 10, 110);
+        ASSERT_EQ(gMatch.bursts.size(), 1u);
+        EXPECT_EQ(gMatch.bursts[0].side, 0);
+        ShowFrameOut(false);
+        EXPECT_TRUE(gMatch.bursts.empty()) << "taken";
+        const sSpark &spark = board.Show().sparks[0];
         ASSERT_TRUE(spark.alive);
         EXPECT_EQ(spark.anim, 110);
         EXPECT_EQ(spark.alpha, 1.0f);
@@ -64,24 +77,31 @@ TEST_F(EffectsTest, BurstStartsAtItsCellFliesFallsAndFades) {
         EXPECT_FLOAT_EQ(spark.speedy[0], -2.0f - 3.0f * std::sin(r2));
 
         const float vy = spark.speedy[0];
-        CPlayerTestAccess::Animatesparks(player[0]);
+        update();
         EXPECT_FLOAT_EQ(spark.x[0], 90.0f + 3.0f * std::cos(r1));
         EXPECT_FLOAT_EQ(spark.y[0], c.y + vy);
         EXPECT_FLOAT_EQ(spark.speedy[0], vy + 0.15f);
-        for (int update = 2; update <= 100; ++update) CPlayerTestAccess::Animatesparks(player[0]);
+        for (int step = 2; step <= 100; ++step) update();
         EXPECT_TRUE(spark.alive);
-        CPlayerTestAccess::Animatesparks(player[0]);
+        EXPECT_GT(board._sparkLife[0], 0.0f);
+        update();
         EXPECT_FALSE(spark.alive);
+        EXPECT_LE(board._sparkLife[0], 0.0f) << "the place frees as the burst dies";
     }
 }
 
-// Only the first 66 records are used; a burst beyond them is dropped.
+// The pool holds 66 bursts; a burst beyond them is dropped, and draws nothing.
 TEST_F(EffectsTest, FullPoolIgnoresANewBurst) {
-    for (int i = 0; i < GRID_CELLS + 1; ++i) CPlayerTestAccess::AddSpark(player[1], i % 6, i / 6 % 11, 104);
+    gMatch.bursts.clear();
+    for (int i = 0; i < GRID_CELLS; ++i) CPlayerTestAccess::AddSpark(player[1], i % 6, i / 6 % 11, 104);
+    const sRandomState before = GetRandomState();
+    CPlayerTestAccess::AddSpark(player[1], 0, 0, 104);
+    EXPECT_EQ(GetRandomState().effects, before.effects);
+    EXPECT_EQ(gMatch.bursts.size(), size_t(GRID_CELLS));
+    ShowFrameOut(false);
     int alive = 0;
-    for (const sSpark &spark : player[1]._sparks) alive += spark.alive;
+    for (const sSpark &spark : player[1].Show().sparks) alive += spark.alive;
     EXPECT_EQ(alive, GRID_CELLS);
-    for (int i = GRID_CELLS; i < 2 * GRID_CELLS; ++i) EXPECT_FALSE(player[1]._sparks[i].alive) << i;
 }
 
 // A banner fades in at its speed to full opacity, then out at 0.05 a frame.
@@ -91,7 +111,7 @@ TEST_F(EffectsTest, ComboBannersFadeInThenOutAndSwitchOff) {
         float x1, dx;
     } banners[] = {{0, 844, 60}, {1, 652, 30}};
     for (const auto &b : banners) {
-        sCombo &combo = player[0].comboText[b.which];
+        sCombo &combo = player[0].Show().banners[b.which];
         combo = {0.0f, 0.02f};
         int drawn = 0;
         float peak = 0;
@@ -113,10 +133,10 @@ TEST_F(EffectsTest, ComboBannersFadeInThenOutAndSwitchOff) {
 }
 
 TEST_F(EffectsTest, BannerTurnedAwayAtZeroIsSwitchedOffUnseen) {
-    player[1].comboText[0] = {0.0f, -0.05f};
+    player[1].Show().banners[0] = {0.0f, -0.05f};
     player[1].DisplayYeah(380);
     EXPECT_TRUE(PanelBlits().empty());
-    EXPECT_EQ(player[1].comboText[0].speed, 0.0f);
+    EXPECT_EQ(player[1].Show().banners[0].speed, 0.0f);
 }
 
 TEST_F(EffectsTest, CountdownPictureAndOpacity) {

@@ -169,7 +169,7 @@ TEST_F(MatchFrames, HighWaterFillsTheWellFromItsSurface) {
 
 TEST_F(MatchFrames, ChainBannerOverTheWell) {
     const sFrame before = Frame("banner_none");
-    player[0].comboText[1] = {0.98f, 0.02f};
+    player[0].Show().banners[1] = {0.98f, 0.02f};
     const sFrame banner = Frame("banner_yippee");
     // A pixel of margin: the faded copy is placed about its centre, half a pixel off.
     const sArea where{29, 149, 30 + 227 + 1, 150 + 77 + 1};

@@ -160,15 +160,15 @@ TEST_F(RenderTest, SpinEndsOnThePlainTile) {
 }
 
 TEST_F(RenderTest, EmptyHandStillPulsesTheGlowButDrawsNoPair) {
-    player[0]._fadeGlow = 0.0f;
-    player[0]._fadeSpeed = 0.02f;
+    player[0].Show().glow = 0.0f;
+    player[0].Show().glowSpeed = 0.02f;
     EXPECT_EQ(Draw(player[0], 20).size(), 2u);
-    EXPECT_FLOAT_EQ(player[0]._fadeGlow, 0.02f);
+    EXPECT_FLOAT_EQ(player[0].Show().glow, 0.02f);
     float low = 1, high = 0;
     for (int32_t i = 0; i < 200; ++i) {
         EXPECT_EQ(Draw(player[0], 20).size(), 2u);
-        low = std::min(low, player[0]._fadeGlow);
-        high = std::max(high, player[0]._fadeGlow);
+        low = std::min(low, player[0].Show().glow);
+        high = std::max(high, player[0].Show().glow);
     }
     EXPECT_NEAR(low, 0.0f, 0.011f);
     EXPECT_NEAR(high, 0.2f, 0.021f);
@@ -198,7 +198,7 @@ TEST_F(RenderTest, PairInHandGlowsOnItsFirstCritterAndTurnsItsSecond) {
         EXPECT_EQ(blits[2].x1, TileLeft(190) + 1);
         EXPECT_EQ(blits[3].kind, fake::eBlit::Fx);
         EXPECT_EQ(blits[3].x1, TileLeft(168 + 2) + 1);
-        EXPECT_FLOAT_EQ(blits[3].alpha, player[0]._fadeGlow);
+        EXPECT_FLOAT_EQ(blits[3].alpha, player[0].Show().glow);
         EXPECT_NEAR(blits[4].dx, c.dx, 1) << c.sineAround;
         EXPECT_NEAR(blits[4].dy, c.dy, 1) << c.sineAround;
         EXPECT_EQ(blits[4].x1, TileLeft(194) + 1);
