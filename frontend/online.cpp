@@ -155,6 +155,10 @@ sNetHandling OwnHandling() { return NetHandling(RulesHandling(gControls.handling
 
 } // namespace
 
+void COnlineScreen::displayPath() {
+    if (!_path.empty()) DisplayTextCentred(_path.c_str(), kCentre, 250, TEXT_SMALL, 0.85f);
+}
+
 // The host waits for the joiner's handling before it starts the match.
 bool COnlineScreen::waitForHandling(CNetLink &link, sNetHandling *handling) {
     for (int32_t frame = 0; frame < kStartFrames && !KWindow::isQuit(); ++frame) {
@@ -169,6 +173,7 @@ bool COnlineScreen::waitForHandling(CNetLink &link, sNetHandling *handling) {
         if (link.state() == LINK_CLOSED) break;
         frameStart();
         DisplayTextCentred("A PLAYER IS JOINING", kCentre, 200, TEXT_LARGE);
+        displayPath();
         frameEnd();
     }
     _message = link.state() == LINK_CLOSED ? link.message() : "The player who joined did not answer.";
@@ -198,6 +203,7 @@ bool COnlineScreen::waitForStart(CNetLink &link) {
         if (link.state() == LINK_CLOSED) break;
         frameStart();
         DisplayTextCentred("THE HOST IS STARTING THE MATCH", kCentre, 200, TEXT_LARGE);
+        displayPath();
         frameEnd();
     }
     _message = link.state() == LINK_CLOSED ? link.message() : "The host did not start a match.";

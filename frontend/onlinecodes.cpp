@@ -1,9 +1,9 @@
 // The room codes' screen, from BY CODE on the online screen. HOST ON THE INTERNET
 // gives this game a code of six letters on the broker (online.ini, or typed on the
 // broker line) and shows it large while the host waits; JOIN BY CODE finds the host of
-// the code typed, with the keys or, letter by letter, with a pad. The broker tells the
-// joiner the host's addresses; from there the match goes as one joined by address, on
-// the online screen's port and input delay.
+// the code typed, with the keys or, letter by letter, with a pad. The two games then
+// find a way through their routers (meeting.h) and the match goes as one joined by
+// address, on the online screen's input delay.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -48,11 +48,11 @@ std::string ShownCode(const std::string &code) {
                : code;
 }
 
-// The addresses the room gives the joiner: this machine's, or the one
-// ZIMBREL_ROOM_ADDRESS names instead (the tests' loopback).
+// The addresses a game gathers its candidates on: its interfaces' (libnice finds
+// them), or the one ZIMBREL_ROOM_ADDRESS names instead (the tests' loopback).
 std::vector<std::string> RoomAddresses() {
     if (const char *only = std::getenv("ZIMBREL_ROOM_ADDRESS"); only && *only) return {only};
-    return OwnAddresses();
+    return {};
 }
 
 // The letter row's keys: the letters, then the one that takes a letter back.
@@ -83,14 +83,9 @@ bool COnlineScreen::codesBroker(sBroker *broker) {
 bool COnlineScreen::hostByCode() {
     sBroker broker;
     if (!codesBroker(&broker)) return false;
-    const uint16_t chosen = port();
-    if (!chosen) {
-        _message = "The port on the online screen is a number from 1 to 65535.";
-        return false;
-    }
     // The meeting, and with it the code, lives while this host waits and plays.
-    const std::unique_ptr<CRoomMeeting> meeting =
-        CRoomMeeting::host(broker, chosen, static_cast<size_t>(gOnlineSettings.watchers), RoomAddresses());
+    const std::unique_ptr<CRoomMeeting> meeting = CRoomMeeting::host(
+        broker, static_cast<size_t>(gOnlineSettings.watchers), SettingsIceServers(gOnlineSettings), RoomAddresses());
     return meet(*meeting,
                 [&](CRoomMeeting::eStep step) {
                     DisplayTextCentred("WAITING FOR A PLAYER", kCentre + gDecaloScroll, 150, TEXT_LARGE);
@@ -102,27 +97,32 @@ bool COnlineScreen::hostByCode() {
                                              ? "A PLAYER TOOK THE CODE: CONNECTING"
                                              : "YOUR FRIEND CHOOSES JOIN BY CODE AND TYPES IT";
                     DisplayTextCentred(status, kCentre + gDecaloScroll, 300, TEXT_SMALL);
-                    DisplayTextCentred(
-                        ("ON PORT " + std::to_string(meeting->link().port()) + " OF THIS MACHINE").c_str(),
-                        kCentre + gDecaloScroll, 326, TEXT_SMALL, 0.7f);
                 }) &&
-           playAsHost(meeting->link());
+           playMet(*meeting, true);
+}
+
+bool COnlineScreen::playMet(CRoomMeeting &meeting, bool hosting) {
+    _path = meeting.relayed() ? "THROUGH THE RELAY" : "A DIRECT PATH";
+    if (meeting.handshakeMs()) _path += ", " + std::to_string(meeting.handshakeMs()) + " MS THERE AND BACK";
+    const bool played = hosting ? playAsHost(meeting.link()) : playAsJoiner(meeting.link());
+    _path.clear();
+    return played;
 }
 
 bool COnlineScreen::joinByCode(const std::string &code) {
     sBroker broker;
     if (!codesBroker(&broker)) return false;
-    const std::unique_ptr<CRoomMeeting> meeting = CRoomMeeting::join(broker, code);
+    const std::unique_ptr<CRoomMeeting> meeting =
+        CRoomMeeting::join(broker, code, SettingsIceServers(gOnlineSettings), RoomAddresses());
     return meet(*meeting,
                 [&](CRoomMeeting::eStep step) {
                     DisplayTextCentred("JOINING BY CODE", kCentre + gDecaloScroll, 150, TEXT_LARGE);
                     DisplayCode(code, 226, 1.6f, 1.0f);
-                    const std::string status = step == CRoomMeeting::MEET_CONNECTING
-                                                   ? "CONNECTING TO " + meeting->trying()
-                                                   : "ASKING THE BROKER";
-                    DisplayTextCentred(status.c_str(), kCentre + gDecaloScroll, 300, TEXT_SMALL);
+                    DisplayTextCentred(step == CRoomMeeting::MEET_CONNECTING ? "FINDING THE WAY TO THE HOST"
+                                                                             : "ASKING THE BROKER",
+                                       kCentre + gDecaloScroll, 300, TEXT_SMALL);
                 }) &&
-           playAsJoiner(meeting->link());
+           playMet(*meeting, false);
 }
 
 bool COnlineScreen::meet(CRoomMeeting &meeting, const std::function<void(CRoomMeeting::eStep)> &draw) {

@@ -3,8 +3,8 @@
 
 // The online screen's own parts, which its sub-screen of room codes shares: lines of
 // text that answer the pointer and the focus like menu items, typing, and the screen
-// itself (online.cpp; the codes in onlinecodes.cpp), whose port and input delay a host
-// by code plays on too.
+// itself (online.cpp; the codes in onlinecodes.cpp), whose input delay a host by code
+// plays on too.
 
 #include <cstdint>
 #include <functional>
@@ -81,6 +81,8 @@ private:
     bool playAsHost(CNetLink &link);
     bool playAsJoiner(CNetLink &link);
     bool waitForStart(CNetLink &link);
+    // Under the heading of the screens before a match by code: the path found and its round trip.
+    void displayPath();
     bool waitForHandling(CNetLink &link, sNetHandling *handling);
     bool waiting(CNetLink &link, const char *heading, const std::vector<std::string> &lines);
     // The room codes' screen (onlinecodes.cpp): true when a match was played.
@@ -90,6 +92,8 @@ private:
     // A meeting's waiting screen, drawn by `draw` each frame: true once connected, false
     // with the message said or on CANCEL.
     bool meet(CRoomMeeting &meeting, const std::function<void(CRoomMeeting::eStep)> &draw);
+    // The match of a meeting that connected, the path said while it starts.
+    bool playMet(CRoomMeeting &meeting, bool hosting);
     // True with the broker to use, or false with the message said.
     bool codesBroker(sBroker *broker);
     // Draws the CANCEL button; true when it, Enter or Escape is pressed.
@@ -124,6 +128,7 @@ private:
     // The codes' screen.
     std::string _broker = gOnlineSettings.broker;
     std::string _code; // as typed, upper case
+    std::string _path; // "A DIRECT PATH, 3 MS THERE AND BACK" while a match by code starts
     int32_t _codesEditing = CODES_CODE;
     int32_t _letter = 0; // the letter row's key the focus is on
     sFocus _codesFocus;

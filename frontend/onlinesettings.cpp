@@ -23,7 +23,7 @@ constexpr size_t kMostBadLines = 20;
 
 sOnlineSettings gOnlineSettings = DefaultOnlineSettings();
 
-sOnlineSettings DefaultOnlineSettings() { return {"", static_cast<int>(NET_DEFAULT_WATCHERS), "", ""}; }
+sOnlineSettings DefaultOnlineSettings() { return {"", static_cast<int>(NET_DEFAULT_WATCHERS), "", "", "", "", "", ""}; }
 
 sOnlineSettings ParseOnlineSettings(const std::string &text, const std::function<void(const std::string &)> &report) {
     sOnlineSettings s = DefaultOnlineSettings();
@@ -50,6 +50,17 @@ sOnlineSettings ParseOnlineSettings(const std::string &text, const std::function
     else
         report("[online] broker = " + broker + ": not a host or host:port; no broker is used");
     s.brokerCa = reader.get("online", "broker_ca");
+    for (const auto &[key, field] : {std::pair<const char *, std::string *>{"stun", &s.stun}, {"relay", &s.relay}}) {
+        const std::string text = reader.get("online", key);
+        std::string host;
+        int port;
+        if (text.empty() || ReadServerAddress(text, 3478, &host, &port))
+            *field = text;
+        else
+            report(std::string("[online] ") + key + " = " + text + ": not a host or host:port; it is not used");
+    }
+    s.relayUser = reader.get("online", "relay_user");
+    s.relayPassword = reader.get("online", "relay_password");
     return s;
 }
 
@@ -60,14 +71,25 @@ sBroker SettingsBroker(const sOnlineSettings &s) {
     return broker;
 }
 
+sIceServers SettingsIceServers(const sOnlineSettings &s) {
+    sIceServers servers;
+    if (!ReadServerAddress(s.stun, 3478, &servers.stunHost, &servers.stunPort)) servers.stunHost.clear();
+    if (!ReadServerAddress(s.relay, 3478, &servers.turnHost, &servers.turnPort)) servers.turnHost.clear();
+    servers.turnUser = s.relayUser;
+    servers.turnPassword = s.relayPassword;
+    return servers;
+}
+
 std::string FormatOnlineSettings(const sOnlineSettings &s) {
     return "; Zimbrel online: the name watchers see (the machine's when empty) and how many\n"
            "; machines a hosted match takes as watchers (0 to " +
            std::to_string(NET_MOST_WATCHERS) +
            "); the broker where room codes meet (host or host:port, none until set)\n"
-           "; and the authority its certificate comes from (the system's when empty).\n[online]\nname = " +
+           "; and the authority its certificate comes from (the system's when empty); the STUN\n"
+           "; server and the TURN relay with its credentials (none until set).\n[online]\nname = " +
            s.name + "\nwatchers = " + std::to_string(s.watchers) + "\nbroker = " + s.broker +
-           "\nbroker_ca = " + s.brokerCa + "\n";
+           "\nbroker_ca = " + s.brokerCa + "\nstun = " + s.stun + "\nrelay = " + s.relay +
+           "\nrelay_user = " + s.relayUser + "\nrelay_password = " + s.relayPassword + "\n";
 }
 
 void LoadOnlineSettings() {

@@ -2,18 +2,12 @@
 
 #include <cctype>
 
-#include "match/online/packet.h"
-
 namespace {
 
-std::vector<std::string> Split(const std::string &text, char by) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    for (size_t at; (at = text.find(by, from)) != std::string::npos; from = at + 1)
-        parts.push_back(text.substr(from, at - from));
-    parts.push_back(text.substr(from));
-    return parts;
-}
+// A room's address word: libnice's SDP, base64.
+constexpr const char kIce[] = "ice:";
+// Said at once, before anything is gathered.
+constexpr const char kNoBroker[] = "no broker is set in online.ini";
 
 } // namespace
 
@@ -22,33 +16,34 @@ std::string RoomSentence(const std::string &problem) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(problem[0]))) + problem.substr(1) + ".";
 }
 
-std::unique_ptr<CRoomMeeting> CRoomMeeting::host(const sBroker &broker, uint16_t port, size_t watchers,
+std::unique_ptr<CRoomMeeting> CRoomMeeting::host(const sBroker &broker, size_t watchers, const sIceServers &servers,
                                                  const std::vector<std::string> &addresses) {
-    std::unique_ptr<CRoomMeeting> meeting(new CRoomMeeting(true, NewRoomCode()));
+    std::unique_ptr<CRoomMeeting> meeting(new CRoomMeeting(true, broker, NewRoomCode()));
+    if (broker.host.empty()) {
+        meeting->fail(RoomSentence(kNoBroker));
+        return meeting;
+    }
     meeting->_link = std::make_unique<CNetLink>();
     std::string error;
-    if (!meeting->_link->host(port, &error, watchers)) {
+    // Any free port: only the path reaches it, through the loopback.
+    if (!meeting->_link->host(0, &error, watchers)) {
         meeting->fail(error);
         return meeting;
     }
-    // The addresses, comma-separated, each on the port the link listens on.
-    std::string list;
-    size_t given = 0;
-    for (; given < addresses.size() && given < ROOM_MOST_ADDRESSES; ++given)
-        list += (list.empty() ? "" : ",") + addresses[given] + ":" + std::to_string(meeting->_link->port());
-    meeting->_arrivalMs = NET_SILENCE_MS * static_cast<uint32_t>(given) + ROOM_ARRIVAL_MARGIN_MS;
-    if (!IsRoomAddress(list)) {
-        meeting->fail("This machine has no network address to give.");
-        return meeting;
-    }
-    meeting->_room = CRendezvous::host(broker, meeting->_code, list);
+    meeting->_ice = std::make_unique<CIcePath>(false, servers, addresses);
+    meeting->_ice->passToLibraryPort(meeting->_link->port());
     return meeting;
 }
 
-std::unique_ptr<CRoomMeeting> CRoomMeeting::join(const sBroker &broker, const std::string &code) {
-    std::unique_ptr<CRoomMeeting> meeting(new CRoomMeeting(false, code));
-    // The host needs nothing of the joiner's but its request: the joiner connects.
-    meeting->_room = CRendezvous::join(broker, code, "-");
+std::unique_ptr<CRoomMeeting> CRoomMeeting::join(const sBroker &broker, const std::string &code,
+                                                 const sIceServers &servers,
+                                                 const std::vector<std::string> &addresses) {
+    std::unique_ptr<CRoomMeeting> meeting(new CRoomMeeting(false, broker, code));
+    if (broker.host.empty()) {
+        meeting->fail(RoomSentence(kNoBroker));
+        return meeting;
+    }
+    meeting->_ice = std::make_unique<CIcePath>(true, servers, addresses);
     return meeting;
 }
 
@@ -58,8 +53,25 @@ CRoomMeeting::eStep CRoomMeeting::fail(const std::string &problem) {
     return _step;
 }
 
+bool CRoomMeeting::takeRemote(const std::string &address) {
+    if (address.rfind(kIce, 0) == 0 && _ice->remoteSdp(address.substr(sizeof kIce - 1))) return true;
+    fail(_hosting ? "The player who took the code sent what this game cannot read."
+                  : "The host of this code sent what this game cannot read.");
+    return false;
+}
+
 CRoomMeeting::eStep CRoomMeeting::update() {
     if (_step == MEET_FAILED) return _step;
+    const CIcePath::eState path = _ice->update();
+    if (path == CIcePath::ICE_FAILED) return fail(RoomSentence(_ice->problem()));
+    // Gathered: the room opens, or is asked, with this side's SDP.
+    if (!_room && !_met) {
+        if (path == CIcePath::ICE_GATHERING) return _step;
+        const std::string sdp = _ice->localSdp();
+        if (sdp.empty()) return fail("This machine has too many addresses to send.");
+        _room =
+            _hosting ? CRendezvous::host(_broker, _code, kIce + sdp) : CRendezvous::join(_broker, _code, kIce + sdp);
+    }
     return _hosting ? updateHost() : updateJoiner();
 }
 
@@ -70,13 +82,16 @@ CRoomMeeting::eStep CRoomMeeting::updateHost() {
     const ENUM_LINKSTATE linked = _link->state();
     if (linked == LINK_CONNECTED) return _step = MEET_CONNECTED;
     if (linked == LINK_CLOSED) return fail(_link->message());
-    if (room == CRendezvous::ROOM_MET) {
-        if (!_metAt) _metAt = BootClockMs();
-        if (BootClockMs() - _metAt > _arrivalMs)
-            return fail("The player who took the code could not reach this machine.");
-        return _step = MEET_CONNECTING;
+    if (room != CRendezvous::ROOM_MET) return _step = room == CRendezvous::ROOM_WAITING ? MEET_WAITING : MEET_BROKER;
+    if (!_met) {
+        _met = true;
+        if (!takeRemote(_room->peerAddress())) return _step;
     }
-    return _step = room == CRendezvous::ROOM_WAITING ? MEET_WAITING : MEET_BROKER;
+    if (_ice->update() == CIcePath::ICE_READY) {
+        if (!_readyAt) _readyAt = BootClockMs();
+        if (BootClockMs() - _readyAt > ROOM_ARRIVAL_MS) return fail("The player who took the code did not come.");
+    }
+    return _step = MEET_CONNECTING;
 }
 
 CRoomMeeting::eStep CRoomMeeting::updateJoiner() {
@@ -84,23 +99,24 @@ CRoomMeeting::eStep CRoomMeeting::updateJoiner() {
         const CRendezvous::eState room = _room->update();
         if (room == CRendezvous::ROOM_FAILED) return fail(RoomSentence(_room->problem()));
         if (room != CRendezvous::ROOM_MET) return _step;
-        _addresses = Split(_room->peerAddress(), ',');
+        _met = true;
+        const std::string host = _room->peerAddress();
         _room.reset();
+        if (!takeRemote(host)) return _step;
+    }
+    if (!_link && _ice->update() == CIcePath::ICE_READY) {
+        _link = std::make_unique<CNetLink>();
+        std::string error;
+        if (!_link->join("127.0.0.1:" + std::to_string(_ice->loopbackPort()), 0, &error)) return fail(error);
+        _joinedAt = BootClockMs();
     }
     if (_link) {
         const ENUM_LINKSTATE linked = _link->state();
-        if (linked == LINK_CONNECTED) return _step = MEET_CONNECTED;
-        if (linked != LINK_CLOSED) return _step;
-        _linkProblem = _link->message();
-        _link.reset();
-    }
-    // The host's addresses in turn, until one answers.
-    while (!_link) {
-        if (_next == _addresses.size())
-            return fail(_addresses.size() > 1 ? "None of the host's addresses answered." : _linkProblem);
-        _trying = _addresses[_next++];
-        _link = std::make_unique<CNetLink>();
-        if (!_link->join(_trying, NET_DEFAULT_PORT, &_linkProblem)) _link.reset();
+        if (linked == LINK_CONNECTED) {
+            _handshakeMs = BootClockMs() - _joinedAt;
+            return _step = MEET_CONNECTED;
+        }
+        if (linked == LINK_CLOSED) return fail(_link->message());
     }
     return _step = MEET_CONNECTING;
 }

@@ -70,9 +70,13 @@ std::string ReadRoomCode(const std::string &typed) {
 }
 
 bool ReadBrokerAddress(const std::string &text, sBroker *out) {
+    return ReadServerAddress(text, 8883, &out->host, &out->port);
+}
+
+bool ReadServerAddress(const std::string &text, int defaultPort, std::string *outHost, int *outPort) {
     if (text.empty() || text.size() > 253 + 6) return false;
     std::string host = text;
-    int port = 8883;
+    int port = defaultPort;
     const size_t colon = text.rfind(':');
     if (colon != std::string::npos) {
         host = text.substr(0, colon);
@@ -84,8 +88,8 @@ bool ReadBrokerAddress(const std::string &text, sBroker *out) {
     for (const char c : host)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'))
             return false;
-    out->host = host;
-    out->port = port;
+    *outHost = host;
+    *outPort = port;
     return true;
 }
 

@@ -39,14 +39,17 @@ struct sBroker {
     int port = 8883;
     std::string caFile; // the authority the broker's certificate must come from; the system's when empty
 };
-// "host" or "host:port" (the MQTT over TLS port when none); false when it is neither.
+// "host" or "host:port" (defaultPort when none), a host being a name or an IPv4
+// address; false when it is neither.
+bool ReadServerAddress(const std::string &text, int defaultPort, std::string *host, int *port);
+// The broker's, the MQTT over TLS port when none.
 bool ReadBrokerAddress(const std::string &text, sBroker *out);
 
 // What may stand for an address in a room's messages: printable, no spaces, bounded.
-constexpr size_t ROOM_LONGEST_ADDRESS = 200;
+constexpr size_t ROOM_LONGEST_ADDRESS = 2100; // an SDP of a few candidates, base64
 bool IsRoomAddress(const std::string &address);
 // The bound on any message of a room, on both sides and in the broker's configuration.
-constexpr size_t ROOM_LARGEST_MESSAGE = 512;
+constexpr size_t ROOM_LARGEST_MESSAGE = 2560;
 // A failure is said within this long.
 constexpr std::chrono::milliseconds ROOM_TIMEOUT{5000};
 

@@ -1,6 +1,7 @@
-// Two games meeting by a room code up to their link, through the test broker: the host's
-// room gives its loopback address, the joiner connects to it, and the two talk; a code
-// in play reads taken; a host whose player never arrives says so.
+// Two games meeting by a room code up to their link, through the test broker: both gather
+// their ICE candidates on loopback, exchange them in the room, find the direct path and
+// talk over the link on it; a code in play reads taken; a joiner that sends junk, or
+// vanishes during the checks, is said within the checks' time.
 
 #include <gtest/gtest.h>
 
@@ -30,18 +31,19 @@ CRoomMeeting::eStep Until(CRoomMeeting &first, CRoomMeeting::eStep past, CRoomMe
 }
 
 std::unique_ptr<CRoomMeeting> Hosting() {
-    auto host = CRoomMeeting::host(Broker(), 0, 0, {"127.0.0.1"});
+    auto host = CRoomMeeting::host(Broker(), 0, {}, {"127.0.0.1"});
     EXPECT_EQ(Until(*host, CRoomMeeting::MEET_BROKER), CRoomMeeting::MEET_WAITING) << host->problem();
     return host;
 }
 
 TEST(Meeting, TwoGamesMeetByCodeAndTalkOverTheirLink) {
     auto host = Hosting();
-    auto joiner = CRoomMeeting::join(Broker(), host->code());
+    auto joiner = CRoomMeeting::join(Broker(), host->code(), {}, {"127.0.0.1"});
     ASSERT_EQ(Until(*joiner, CRoomMeeting::MEET_CONNECTING, host.get()), CRoomMeeting::MEET_CONNECTED)
         << joiner->problem();
     ASSERT_EQ(Until(*host, CRoomMeeting::MEET_CONNECTING), CRoomMeeting::MEET_CONNECTED) << host->problem();
-    EXPECT_EQ(joiner->trying(), "127.0.0.1:" + std::to_string(host->link().port()));
+    EXPECT_FALSE(joiner->relayed());
+    EXPECT_FALSE(host->relayed());
 
     const std::vector<uint8_t> said = {'Z', 'B', 1, 2, 3};
     joiner->link().send(said, true);
@@ -51,26 +53,47 @@ TEST(Meeting, TwoGamesMeetByCodeAndTalkOverTheirLink) {
     EXPECT_EQ(heard, said);
 
     // While the host plays, its code is used.
-    auto late = CRoomMeeting::join(Broker(), host->code());
+    auto late = CRoomMeeting::join(Broker(), host->code(), {}, {"127.0.0.1"});
     EXPECT_EQ(Until(*late, CRoomMeeting::MEET_CONNECTING), CRoomMeeting::MEET_FAILED);
     EXPECT_EQ(late->problem(), "This code is taken.");
 }
 
-TEST(Meeting, AHostWhosePlayerNeverArrivesSaysSo) {
-    auto host = Hosting();
-    // A joiner that takes the room and never connects.
-    auto taker = CRendezvous::join(Broker(), host->code(), "-");
+// Takes the host's room as a joiner would, saying `address`.
+void TakeRoom(const std::string &code, const std::string &address, std::unique_ptr<CRendezvous> *taker) {
+    *taker = CRendezvous::join(Broker(), code, address);
     const auto end = Clock::now() + ROOM_TIMEOUT;
-    while (taker->update() != CRendezvous::ROOM_MET && Clock::now() < end) std::this_thread::sleep_for(5ms);
-    ASSERT_EQ(taker->update(), CRendezvous::ROOM_MET) << taker->problem();
+    while ((*taker)->update() != CRendezvous::ROOM_MET && Clock::now() < end) std::this_thread::sleep_for(5ms);
+    EXPECT_EQ((*taker)->update(), CRendezvous::ROOM_MET) << (*taker)->problem();
+}
+
+TEST(Meeting, AJoinerThatSendsJunkOrVanishesDuringTheChecksIsSaid) {
+    {
+        auto host = Hosting();
+        std::unique_ptr<CRendezvous> taker;
+        TakeRoom(host->code(), "ice:bm90IGFuIFNEUA==", &taker);
+        EXPECT_EQ(Until(*host, CRoomMeeting::MEET_CONNECTING), CRoomMeeting::MEET_FAILED);
+        EXPECT_EQ(host->problem(), "The player who took the code sent what this game cannot read.");
+    }
+    // A real joiner's candidates, and then nothing: it is gone before the checks.
+    auto host = Hosting();
+    std::string sdp;
+    {
+        CIcePath gone(true, {}, {"127.0.0.1"});
+        const auto end = Clock::now() + std::chrono::milliseconds(ICE_GATHER_MS) + 1s;
+        while (gone.update() == CIcePath::ICE_GATHERING && Clock::now() < end) std::this_thread::sleep_for(5ms);
+        sdp = gone.localSdp();
+    }
+    ASSERT_FALSE(sdp.empty());
+    std::unique_ptr<CRendezvous> taker;
+    TakeRoom(host->code(), "ice:" + sdp, &taker);
     const auto met = Clock::now();
     EXPECT_EQ(Until(*host, CRoomMeeting::MEET_CONNECTING), CRoomMeeting::MEET_FAILED);
-    EXPECT_EQ(host->problem(), "The player who took the code could not reach this machine.");
-    EXPECT_LE(Clock::now() - met, std::chrono::milliseconds(NET_SILENCE_MS + ROOM_ARRIVAL_MARGIN_MS) + 1s);
+    EXPECT_EQ(host->problem(), "No way through to the other machine was found.");
+    EXPECT_LE(Clock::now() - met, std::chrono::milliseconds(ICE_CHECK_MS) + 1s);
 }
 
 TEST(Meeting, ProblemsAreSentencesForTheScreen) {
-    auto joiner = CRoomMeeting::join(sBroker{}, "ACDEFG");
+    auto joiner = CRoomMeeting::join(sBroker{}, "ACDEFG", {}, {"127.0.0.1"});
     EXPECT_EQ(joiner->update(), CRoomMeeting::MEET_FAILED);
     EXPECT_EQ(joiner->problem(), "No broker is set in online.ini.");
 }
