@@ -2,7 +2,7 @@
 """The page in headless Chromium, played with the keys as a player would, against the
 desktop game under Xvfb: the menu and the pre-game screen look the same in both, the
 music plays, the big files come packed, a match starts and answers the keys, QUIT shows
-the page's own farewell, a reload keeps a changed setting, a gamepad plays the menu, and a
+the page's own farewell, a reload keeps a changed setting, a gamepad plays the menu and a match, and a
 replay recorded by either build plays the same match in the other.
 
     tests/web/browser_test.py PAGE_FOLDER DESKTOP_BUILD [SHOTS_FOLDER]
@@ -41,6 +41,7 @@ PLAY_BUTTON = (240, 415, 400, HEIGHT)
 PARK = (2, 470)  # where both pointers rest
 NEXT_BOX = (274, 64, 366, 136)  # the match's next pairs
 WELL_CORNERS = (40, 60, 420)  # x of the left well, y, x of the right well
+PAD_LEFT = 14  # the standard layout's pad left
 
 # Counts the frames the game shows and measures the sound it hands the browser: SDL
 # draws with putImageData and plays through a ScriptProcessorNode.
@@ -350,6 +351,14 @@ def seeds(replay):
     return " ".join(values.split())
 
 
+def left_input(replay):
+    """The left well's recorded input as (frames, bits) runs."""
+    at = replay.find("[input]")
+    section = replay[at:replay.find("\n[", at + 1)] if at >= 0 else ""
+    runs = section.split("left =", 1)[-1].split("right =", 1)[0].split()
+    return [tuple(run.split(":", 1)) for run in runs if ":" in run]
+
+
 def verify(build, path):
     """The desktop's own replay check: its exit code and its report."""
     run = subprocess.run([os.path.join(build, "tools", "sim", "zimbrel_matchsim"), "--verify", path, "--no-fps"],
@@ -496,10 +505,18 @@ def main():
         check("a gamepad plays the menu", share <= SHARE_BEYOND and mean <= MEAN_DIFFERENCE,
               "the pre-game screen after A, A: %.2f%% of the pixels beyond %d, mean difference %.2f" % (
                   100 * share, TOLERANCE, mean))
+        # Its pad's left held for a while once the round plays, which the replay keeps.
         start_match(page)
-        page.wait_frames(800, 60)
+        page.wait_frames(150)
+        page.js("zimbrelTest.padButton(%d, true)" % PAD_LEFT)
+        page.wait_frames(30)
+        page.js("zimbrelTest.padButton(%d, false)" % PAD_LEFT)
+        page.wait_frames(650, 60)
         leave_match(page, menu)
         saved = replays(page)
+        moved = sum(int(n) for n, bits in left_input(saved[-1]) if int(bits, 16)) if saved else 0
+        check("a gamepad steers the left well", moved > 0,
+              "the page's replay keeps %d frames of moves of the left well" % moved)
         dealt = [seeds(r) for r in saved]
         check("each visit deals its own pairs", len(dealt) == 2 and dealt[0] != dealt[1],
               "the replays' seeds: %s" % " / ".join(dealt))
