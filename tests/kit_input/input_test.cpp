@@ -156,6 +156,40 @@ TEST_F(InputTest, APressReleasedBeforeTheNextReadingReadsOnceDownThenUp) {
     EXPECT_FALSE(KInput::isNewPress(K_VK_P)) << "still new once read";
 }
 
+// The keys and the button have reading moments of their own: a screen that
+// reads the button, then handles its events for longer than a moment (a loaded
+// machine), still reads a tapped key once when it reads its keys; and a click
+// the same way after the keys.
+TEST_F(InputTest, ATapIsReadOnceAfterAReadingOfTheOtherKind) {
+    using namespace std::chrono_literals;
+    struct sCase {
+        const char *name;
+        std::vector<std::string> tap;
+        std::function<void()> readOther;
+        std::function<bool()> down;
+    };
+    const sCase cases[] = {
+        {"P",
+         {"keydown", "p", "keyup", "p"},
+         [] { KInput::getLeftButtonState(); },
+         [] { return KInput::isPressed(K_VK_P); }},
+        {"left button",
+         {"mousedown", "1", "mouseup", "1"},
+         [] { KInput::isPressed(K_VK_O); },
+         [] { return KInput::getLeftButtonState(); }},
+    };
+    for (const sCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(desk::xdotool(c.tap));
+        std::this_thread::sleep_for(50ms); // the tap has reached the game
+        c.readOther();
+        std::this_thread::sleep_for(10ms); // the other kind's moment is over
+        EXPECT_TRUE(c.down()) << "the tap was lost with the other kind's moment";
+        std::this_thread::sleep_for(10ms);
+        EXPECT_FALSE(c.down()) << "down for longer than one reading";
+    }
+}
+
 // A press the window's events bring in the middle of a reading moment, read
 // there as held, has been read: the screen that opens next does not take it for
 // a new press (the video driver notice's Enter used to wake the menu's focus).
