@@ -1,7 +1,5 @@
 #include "match/transitions.h"
 
-#include <cmath>
-
 #include "board/render.h"
 #include "frontend/settings.h"
 #include "kit/KGraphic.h"
@@ -17,7 +15,6 @@
 namespace {
 
 constexpr float kGlassAlpha = 0.4f;
-constexpr float kGlassFloor = 420.0f;
 constexpr int32_t kFramesPerCount = 52;
 
 // Clears to the current clear colour.
@@ -135,17 +132,10 @@ void DoTheGlassEffect() {
 // prompt shows it) but not presented. The stars and the win and lose signs go on
 // meanwhile. A match being left only lets the sheet fall.
 void DropTheGlass() {
-    float p = 0.0f;
-    float s = 0.0f;
+    sGlassDrop drop;
     for (;;) {
         GlassClosingFrame();
-        p += s;
-        s += 0.3f;
-        if (p > kGlassFloor) {
-            s = s / -2.0f;
-            p = kGlassFloor;
-        }
-        const bool resting = p == kGlassFloor && std::fabs(s) <= 2.0f;
+        const bool resting = drop.Step();
         if (ReadLeaveKeys()) {
             if (resting) return;
             continue;
@@ -153,7 +143,7 @@ void DropTheGlass() {
         DrawGlassSceneBack();
         player[0].DisplayWinLose(&player[1], 20);
         player[1].DisplayWinLose(&player[0], 380);
-        DrawGlass(kGlassFloor - p, kGlassAlpha);
+        DrawGlass(GLASS_FLOOR - drop.fallen, kGlassAlpha);
         DrawPanelScreen(true);
         DisplayPlayerInfo();
         DisplayLevelNumber();

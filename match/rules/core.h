@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "match/rules/glass.h"
 #include "match/rules/input.h"
 #include "match/rules/match.h"
 #include "match/rules/setup.h"
@@ -41,11 +42,12 @@ void SetRoundSeedSource(std::function<uint32_t()> source, sMatch &match = gMatch
 // which board, the computer's speed.
 void StartMatchBoards(const sMatchSetup &setup, sMatch &match = gMatch);
 
-// Frames of the glass opening before each round and closing after it. The closing
-// takes one step more than it shows: the step on which the glass comes to rest.
+// Frames of the glass opening before each round and closing after it (the drop's
+// physics, match/rules/glass.h). The closing takes one step more than it shows: the
+// step on which the glass comes to rest.
 constexpr int32_t GLASS_OPENING_FRAMES = 210;
-constexpr int32_t GLASS_CLOSING_FRAMES = 158;
-constexpr int32_t GLASS_CLOSING_STEPS = GLASS_CLOSING_FRAMES + 1;
+constexpr int32_t GLASS_CLOSING_STEPS = GlassDropSteps();
+constexpr int32_t GLASS_CLOSING_FRAMES = GLASS_CLOSING_STEPS - 1;
 // Each board's next pair, made (when new) for the preview that drawing shows; drawing
 // itself never makes one.
 void MakePreviewPairs(sMatch &match = gMatch);
