@@ -676,9 +676,11 @@ TEST_P(LostDisplayFault, SavesSaysSoAndEndsWithCode1) {
     EXPECT_NE(ReadAll(replays[0]).find("[result]"), std::string::npos);
 }
 
-// In a match long enough for its replay to be kept (ten seconds of play).
+// In a match long enough for its replay to be kept (ten seconds of play, 710 frames
+// from GO!): frames are counted from the click on Play, the way to GO! takes some
+// 300 to 400 of them, and 1200 once left a match too short to keep on a busy machine.
 INSTANTIATE_TEST_SUITE_P(Faults, LostDisplayFault,
-                         ::testing::Values(sPoint{MENU, 0, "MainMenu"}, sPoint{PLAY, 1200, "Match"}),
+                         ::testing::Values(sPoint{MENU, 0, "MainMenu"}, sPoint{PLAY, 1500, "Match"}),
                          [](const ::testing::TestParamInfo<sPoint> &info) { return std::string(info.param.name); });
 
 struct sSignalCase {
