@@ -1,8 +1,9 @@
 // One game's side of a meeting by room code, headless, for the NAT test: hosts (printing
 // "code XXXXXX" once the broker holds it) or joins a code, then plays ping-pong over the
 // link on the path found, printing "path direct" or "path relayed", the round trips and
-// the bytes on the wire.
-//   zimbrel_meet_tool host|join CODE BROKER CA [STUN] [RELAY]
+// the bytes on the wire; then both play a match of the rules' own over it (keys held at
+// random, the rollback comparing both wells every second) and save its replay.
+//   zimbrel_meet_tool host|join CODE BROKER CA STUN RELAY REPLAY
 // The relay's user and password come from ZIMBREL_TEST_RELAY_USER and
 // ZIMBREL_TEST_RELAY_PASSWORD (never on the command line, which others may read).
 
@@ -14,7 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include <fstream>
+#include <random>
+
 #include "match/online/meeting.h"
+#include "match/online/rollback.h"
+#include "match/rules/replay_file.h"
+#include "tests/online/machine_core.h"
 
 namespace {
 
@@ -22,6 +29,70 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPings = 100;
+// The match: frames both sides play, the host's choices (blob mode, both players' own
+// handling), and how long it may take.
+constexpr uint32_t kFrames = 3000;
+const sNetStart kStart = {0xC0FFEEu, 0, 2, 3, 3, 0, {{0, 0, 0, 2}, {0, 0, 0, 2}}, 0};
+constexpr auto kMatchTime = 60s;
+
+// Plays the match over the link; false with the reason said.
+bool PlayMatch(CNetLink &link, bool hosting, const char *replayFile) {
+    sMachineCore::start = kStart;
+    sMachineCore core;
+    CRollback<sMachineCore> rollback(core, hosting ? 0 : 1, 480, 0);
+    std::mt19937 random(hosting ? 21 : 22);
+    uint8_t held = 0;
+    int holdFor = 0;
+    uint64_t sent0 = 0, received0 = 0;
+    link.traffic(&sent0, &received0);
+    const auto end = Clock::now() + kMatchTime;
+    // Until both have every frame: this side's confirmed, and a while after for the other's.
+    for (int after = 0; after < 300 && Clock::now() < end; after += rollback.confirmed() >= kFrames) {
+        if (link.state() != LINK_CONNECTED) {
+            std::printf("failed link lost: %s\n", link.message().c_str());
+            return false;
+        }
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 256 && link.receive(&bytes); ++i) {
+            sNetPacket packet;
+            if (DecodePacket(bytes.data(), bytes.size(), &packet) == DECODE_OK) rollback.take(packet);
+        }
+        if (rollback.roundOverConfirmed()) {
+            core.closeRound();
+            rollback.roundClosed();
+        }
+        for (int i = 0; i < 4 && rollback.played() < kFrames && rollback.mayPlay(); ++i) {
+            if (--holdFor <= 0) {
+                held = static_cast<uint8_t>(random() & NET_KEY_BITS);
+                holdFor = 1 + static_cast<int>(random() % 40);
+            }
+            rollback.play(held);
+        }
+        link.send(EncodePacket(rollback.keysPacket()), false);
+        sNetPacket sum;
+        while (rollback.checksumPacket(&sum)) link.send(EncodePacket(sum), true);
+        std::this_thread::sleep_for(1ms);
+    }
+    if (rollback.confirmed() < kFrames || rollback.mismatch() != -1) {
+        std::printf("failed the match: %u frames confirmed, wells differing at %lld\n", rollback.confirmed(),
+                    static_cast<long long>(rollback.mismatch()));
+        return false;
+    }
+    uint64_t sent = 0, received = 0;
+    link.traffic(&sent, &received);
+    std::printf("match_frames %u\nmatch_bytes_per_frame_sent %.1f\nmatch_bytes_per_frame_received %.1f\n",
+                rollback.confirmed(), static_cast<double>(sent - sent0) / rollback.confirmed(),
+                static_cast<double>(received - received0) / rollback.confirmed());
+    rollback.backToConfirmed();
+    RestoreMatchSnapshot(core.mine);
+    sReplay recorded;
+    if (!core.recorder.Finish(&recorded)) {
+        std::printf("failed no replay\n");
+        return false;
+    }
+    std::ofstream(replayFile) << WriteReplay(recorded);
+    return true;
+}
 
 const char *Env(const char *name) {
     const char *value = std::getenv(name);
@@ -31,8 +102,8 @@ const char *Env(const char *name) {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s host|join CODE BROKER CA [STUN] [RELAY]\n", argv[0]);
+    if (argc < 8) {
+        std::fprintf(stderr, "usage: %s host|join CODE BROKER CA STUN RELAY REPLAY\n", argv[0]);
         return 2;
     }
     const bool hosting = std::string(argv[1]) == "host";
@@ -40,8 +111,8 @@ int main(int argc, char **argv) {
     if (!ReadBrokerAddress(argv[3], &broker)) return 2;
     broker.caFile = argv[4];
     sIceServers servers;
-    if (argc > 5 && *argv[5] && !ReadServerAddress(argv[5], 3478, &servers.stunHost, &servers.stunPort)) return 2;
-    if (argc > 6 && *argv[6] && !ReadServerAddress(argv[6], 3478, &servers.turnHost, &servers.turnPort)) return 2;
+    if (*argv[5] && !ReadServerAddress(argv[5], 3478, &servers.stunHost, &servers.stunPort)) return 2;
+    if (*argv[6] && !ReadServerAddress(argv[6], 3478, &servers.turnHost, &servers.turnPort)) return 2;
     servers.turnUser = Env("ZIMBREL_TEST_RELAY_USER");
     servers.turnPassword = Env("ZIMBREL_TEST_RELAY_PASSWORD");
 
@@ -103,6 +174,7 @@ int main(int argc, char **argv) {
         std::printf("rtt_median_ms %.2f\nbytes_sent %llu\nbytes_received %llu\n", trips[trips.size() / 2],
                     static_cast<unsigned long long>(out), static_cast<unsigned long long>(in));
     }
+    if (!PlayMatch(link, hosting, argv[7])) return 1;
     // Leaves only once the other side had its last answer.
     std::this_thread::sleep_for(300ms);
     link.close();

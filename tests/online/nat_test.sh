@@ -10,12 +10,14 @@
 #
 # Plain masquerade keeps a home's source port towards every destination, so the two
 # homes punch a direct path; "masquerade random" gives every destination a new port, so
-# a home behind it is reached through the relay only. Each case asserts the path chosen.
+# a home behind it is reached through the relay only. Each case asserts the path chosen,
+# and that the match the two then play keeps equal wells and leaves replays that verify.
 # Exit 77 (skipped) where namespaces cannot be made or a server is missing.
-#   nat_test.sh TOOL SERVERS_FOLDER
+#   nat_test.sh TOOL SERVERS_FOLDER MATCHSIM
 set -u
 tool=$1
 servers=$2
+matchsim=$3
 
 skip() {
     echo "skipped: $1"
@@ -150,7 +152,7 @@ meet() {
     nat 1 "$2"
     nat 2 "$3"
     : >"$work/host.out"
-    in_ns h1 "$tool" host - "${servers_args[@]}" >"$work/host.out" 2>"$work/host.err" &
+    in_ns h1 "$tool" host - "${servers_args[@]}" "$work/host.replay" >"$work/host.out" 2>"$work/host.err" &
     local host=$!
     pids+=($host)
     local code=""
@@ -165,7 +167,7 @@ meet() {
         failures=$((failures + 1))
         return
     fi
-    in_ns h2 "$tool" join "$code" "${servers_args[@]}" >"$work/join.out" 2>"$work/join.err"
+    in_ns h2 "$tool" join "$code" "${servers_args[@]}" "$work/join.replay" >"$work/join.out" 2>"$work/join.err"
     wait "$host"
     local path
     path=$(sed -n 's/^path //p' "$work/join.out")
@@ -178,7 +180,16 @@ meet() {
         failures=$((failures + 1))
         return
     fi
+    for side in host join; do
+        if ! "$matchsim" --verify "$work/$side.replay" --no-fps >"$work/$side.verify" 2>&1; then
+            echo "$name: the $side's replay does not verify"
+            cat "$work/$side.verify"
+            failures=$((failures + 1))
+            return
+        fi
+    done
     echo "$name: $path, $(tr '\n' ' ' <"$work/join.out")"
+    echo "   replays: $(tail -n 1 "$work/host.verify") / $(tail -n 1 "$work/join.verify")"
     echo "   host: $(grep -v TURN "$work/host.err" | tr '\n' ' ')"
     echo "   joiner: $(grep -v TURN "$work/join.err" | tr '\n' ' ')"
 }
