@@ -104,6 +104,7 @@ relay_password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
     echo "simple-log"
     echo "no-stdout-log"
     echo "pidfile=$work/turn.pid"
+    echo "userdb=$work/turndb"
 } >"$work/turnserver.conf"
 chmod 600 "$work/turnserver.conf"
 in_ns pub "$turnserver" -c "$work/turnserver.conf" >/dev/null 2>&1 &
