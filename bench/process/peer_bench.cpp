@@ -5,10 +5,15 @@
 // match, full screen on a 1920 by 1080 screen) and measured over the same
 // seconds. Processor time is the scheduler's, in nanoseconds, of every thread of
 // the program and of its X server; peak resident memory is read at the end of
-// each moment. Prints a table of medians with their ranges over the rounds.
+// each moment. Prints a table of medians with their ranges over the rounds,
+// then, from the one-player blob match, the time from a key press to the first
+// changed pixel of each.
 //   zimbrel_peer_bench [rounds [seconds a round]] [--game FOLDER] [--only TEXT]
 // FOLDER holds another build's zimbrel, measured in place of this one (the
 // data folder stays this build's); TEXT picks the moments whose names hold it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,7 +75,74 @@ struct sResult {
     // Per round, % of one core.
     std::vector<double> game, gameX, peer, peerX;
     long gamePeakKb = 0, peerPeakKb = 0;
+    // Key press to first changed pixel, ms, per press (the one-player blob match only).
+    std::vector<double> gameLatency, peerLatency;
 };
+
+constexpr int kLatencyPresses = 15;
+
+double NowMs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Key press to the first changed pixel of the player's well (of the picture
+// in the area given, from left to right as shares of its width): the arrow keys
+// pressed through XTest (libXtst, loaded at run time), Left and Right in
+// turn, each moving the pair a column; the well's pixels read back from the
+// X server again and again until a fiftieth of them differ from the picture before the press (the pair
+// falling changes far fewer), the time taken halfway through that reading.
+// Between presses a wait of random length, so that they fall anywhere in the
+// frame. Empty when XTest is missing.
+std::vector<double> KeyToPixel(const CXvfb &x, harness::sRect area, double left, double right) {
+    std::vector<double> out;
+    using tFakeKey = int (*)(Display *, unsigned, int, unsigned long);
+    void *xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    const auto fakeKey = xtst ? reinterpret_cast<tFakeKey>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
+    Display *d = fakeKey ? XOpenDisplay(x.display().c_str()) : nullptr;
+    if (!d) return out;
+    area.x += int(area.w * left);
+    area.w = int(area.w * (right - left));
+    const Window root = DefaultRootWindow(d);
+    auto read = [&] {
+        return XGetImage(d, root, area.x, area.y, unsigned(area.w), unsigned(area.h), AllPlanes, ZPixmap);
+    };
+    auto press = [&](const char *name) {
+        const unsigned code = XKeysymToKeycode(d, XStringToKeysym(name));
+        fakeKey(d, code, True, 0);
+        XFlush(d);
+        return code;
+    };
+    std::mt19937 random(7);
+    const size_t enough = size_t(area.w) * size_t(area.h) / 50;
+    for (int i = 0; i < kLatencyPresses; ++i) {
+        XImage *before = read();
+        if (!before) break;
+        const double pressed = NowMs();
+        const unsigned code = press(i % 2 ? "Right" : "Left");
+        double seen = -1;
+        while (seen < 0 && NowMs() - pressed < 500) {
+            const double asked = NowMs();
+            XImage *now = read();
+            if (!now) break;
+            const double got = NowMs();
+            size_t changed = 0;
+            for (int y = 0; y < area.h; ++y) {
+                for (int px = 0; px < area.w; ++px) changed += XGetPixel(now, px, y) != XGetPixel(before, px, y);
+            }
+            XDestroyImage(now);
+            if (changed >= enough) seen = (asked + got) / 2 - pressed;
+        }
+        XDestroyImage(before);
+        fakeKey(d, code, False, 0);
+        XFlush(d);
+        harness::pause(300 + int(random() % 300));
+        if (seen >= 0) out.push_back(seen);
+    }
+    XCloseDisplay(d);
+    return out;
+}
 
 void Shot(const CXvfb &x, const std::string &name) {
     if (gShots.empty()) return;
@@ -133,7 +206,7 @@ pid_t PeerTo(const CXvfb &x, const std::string &home, const sMoment &m) {
 }
 
 sResult Measure(const sMoment &m) {
-    sResult r{m, {}, {}, {}, {}};
+    sResult r{m, {}, {}, {}, {}, 0, 0, {}, {}};
     const int width = m.fullScreen ? 1920 : 1280, height = m.fullScreen ? 1080 : 1024;
     CXvfb gameX{width, height}, peerX{width, height};
     CGame game{gameX};
@@ -172,6 +245,14 @@ sResult Measure(const sMoment &m) {
     }
     r.gamePeakKb = harness::peakResidentKb(game.pid());
     r.peerPeakKb = harness::peakResidentKb(peer);
+    // The player's well: the game's left one, the peer's right one.
+    if (m.players == 1 && m.gameMode == 0 && !m.fullScreen) {
+        harness::sRect area{};
+        if (gameX.geometry(window.id(), area)) r.gameLatency = KeyToPixel(gameX, area, 20.0 / 640, 260.0 / 640);
+        // The peer's picture, unscaled in the middle of its screen.
+        const harness::sRect centre{(peerX.width() - 640) / 2, (peerX.height() - 480) / 2, 640, 480};
+        r.peerLatency = KeyToPixel(peerX, centre, 412.0 / 640, 632.0 / 640);
+    }
     if (!game.running()) {
         std::fprintf(stderr, "%s: the game ended\n%s", m.name.c_str(), game.log().c_str());
         std::exit(1);
@@ -218,6 +299,7 @@ int main(int argc, char **argv) {
                 "servers | X server's own: Zimbrel / flobopuyo | peak memory: Zimbrel / flobopuyo |\n",
                 gRounds, gRoundMs / 1000.0);
     std::printf("|---|---|---|---|---|---|---|\n");
+    sResult latency;
     for (const sMoment &m : moments) {
         if (m.name.find(gOnly) == std::string::npos) continue;
         const sResult r = Measure(m);
@@ -233,6 +315,16 @@ int main(int argc, char **argv) {
                     *std::min_element(withX.begin(), withX.end()), *std::max_element(withX.begin(), withX.end()),
                     Range(r.gameX).c_str(), Range(r.peerX).c_str(), r.gamePeakKb / 1024.0, r.peerPeakKb / 1024.0);
         std::fflush(stdout);
+        if (!r.gameLatency.empty() || !r.peerLatency.empty()) latency = r;
+    }
+    if (!latency.gameLatency.empty() || !latency.peerLatency.empty()) {
+        std::printf("\n| key press to first changed pixel, one-player match (%d presses each), ms: median (range) | "
+                    "Zimbrel | flobopuyo | ratio |\n|---|---|---|---|\n",
+                    kLatencyPresses);
+        std::printf("| Left or Right, the pair a column over | %s (%zu) | %s (%zu) | %.2fx |\n",
+                    Range(latency.gameLatency, "%.1f").c_str(), latency.gameLatency.size(),
+                    Range(latency.peerLatency, "%.1f").c_str(), latency.peerLatency.size(),
+                    Median(latency.peerLatency) > 0 ? Median(latency.gameLatency) / Median(latency.peerLatency) : 0);
     }
     return 0;
 }
