@@ -115,8 +115,15 @@ int64_t monotonicNs() {
 // microseconds on a busy machine.
 constexpr int64_t kSpinNs = 20000;
 
-// Until the deadline: one sleep to an absolute moment, which a signal cannot
-// stretch nor shorten and which never ends early, then a short spin on the clock.
+// One sleep to an absolute moment, which a signal cannot stretch nor shorten
+// and which never ends early.
+void sleepUntil(int64_t wake) {
+    const timespec at{static_cast<time_t>(wake / 1000000000), static_cast<long>(wake % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+}
+
+// Until the deadline: a sleep, then a short spin on the clock.
 void holdUntil(int64_t deadline) {
 #ifdef __linux__
     // The kernel may otherwise gather the wake-up with others up to 50 µs
@@ -126,14 +133,17 @@ void holdUntil(int64_t deadline) {
 #endif
     int64_t now = monotonicNs();
     if (deadline - now > kSpinNs) {
-        const int64_t wake = deadline - kSpinNs;
-        const timespec at{static_cast<time_t>(wake / 1000000000), static_cast<long>(wake % 1000000000)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-        }
+        sleepUntil(deadline - kSpinNs);
         now = monotonicNs();
     }
     while (now < deadline) now = monotonicNs();
 }
+
+// How long the game takes from reading its input to the end of a frame's
+// drawing: the longest of the last frames, forgotten slowly (a 64th a frame).
+int64_t gDrawingNs = 0;
+// When the frame being drawn began to read its input.
+int64_t gReading = 0;
 
 // A measuring tool preloaded into the game (LD_PRELOAD) may define
 // zimbrel_frame_drawn to hear of every frame the game ends, shown or not (the
@@ -383,18 +393,26 @@ void *KWindow::getWindowHandle() { return gWindow; }
 void KWindow::flipBackBuffer(bool waitForFocus) {
     // Kept in nanoseconds, so that "at least 14 ms" holds in real time, not
     // just in whole milliseconds. presented: when the last call handed its
-    // frame to the screen. The one hold is the only sleep of a frame: the game
-    // reads its input and draws the next frame at once after it.
+    // frame to the screen.
     int64_t &presented = gPresented;
     const int64_t period = int64_t(_maxFrameRate) * 1000000;
     // The frame is drawn to its end first and then held, the frame after a
     // late one too, so that the player never sees two frames less than 14 ms
     // apart however long each took to draw.
     if (gAttached) backEnd().finishFrame();
+    if (gReading != 0) gDrawingNs = std::max(std::min(monotonicNs() - gReading, period), gDrawingNs - gDrawingNs / 64);
     if (period != 0) holdUntil(presented + period);
     presented = monotonicNs();
     frameDrawn();
     if (gAttached) backEnd().showFrame();
+    // The next frame reads its input as late as leaves it time to be drawn by
+    // its deadline (twice the longest recent drawing, and a millisecond more):
+    // a key pressed now shows that much later, not a whole frame later.
+    if (period != 0) {
+        const int64_t lead = std::min(period, 2 * gDrawingNs + 1000000);
+        if (lead < period) sleepUntil(presented + period - lead);
+    }
+    gReading = monotonicNs();
     // Every pending event, not just one: pointer motion alone can outpace the frame rate.
     while (handleOneEvent()) {
     }
