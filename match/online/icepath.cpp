@@ -14,6 +14,7 @@ namespace {
 
 constexpr unsigned kComponent = 1;
 constexpr size_t kLargestDatagram = 2048;
+constexpr guint kCloseMs = 300; // an allocation not released in time expires on the relay by itself
 
 // A server's IPv4 address: libnice takes addresses, not names.
 std::string Resolve(const std::string &host) {
@@ -94,19 +95,40 @@ CIcePath::CIcePath(bool controlling, const sIceServers &servers, const std::vect
         fail("the network could not be opened");
         return;
     }
-    _thread = std::thread([this] { g_main_loop_run(_loop); });
+    _thread = std::thread([this] {
+        // The loop's context is this thread's own, where libnice calls back.
+        g_main_context_push_thread_default(_context);
+        g_main_loop_run(_loop);
+        g_main_context_pop_thread_default(_context);
+    });
 }
 
 CIcePath::~CIcePath() {
     if (_thread.joinable()) {
-        // Quit from inside the loop: a quit before the thread began to run it would be lost.
+        // The relay's allocation is released first, as libnice asks (freeing an agent whose
+        // relay is still refreshed may crash), then the loop quits; a server gone silent
+        // holds it up kCloseMs at most.
         g_main_context_invoke(
             _context,
-            [](gpointer loop) -> gboolean {
-                g_main_loop_quit(static_cast<GMainLoop *>(loop));
+            [](gpointer self) -> gboolean {
+                CIcePath *path = static_cast<CIcePath *>(self);
+                const GAsyncReadyCallback closed = [](GObject *, GAsyncResult *, gpointer loop) {
+                    g_main_loop_quit(static_cast<GMainLoop *>(loop));
+                };
+                nice_agent_close_async(path->_agent, closed, path->_loop);
+                GSource *late = g_timeout_source_new(kCloseMs);
+                g_source_set_callback(
+                    late,
+                    [](gpointer loop) -> gboolean {
+                        g_main_loop_quit(static_cast<GMainLoop *>(loop));
+                        return G_SOURCE_REMOVE;
+                    },
+                    path->_loop, nullptr);
+                g_source_attach(late, path->_context);
+                g_source_unref(late);
                 return G_SOURCE_REMOVE;
             },
-            _loop);
+            this);
         _thread.join();
     }
     if (_agent) g_object_unref(_agent);
