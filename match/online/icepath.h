@@ -31,8 +31,9 @@ struct sIceServers {
     std::string turnUser, turnPassword; // the relay's credentials, settings never logged
 };
 
-// Gathering and the checks are each given this long.
-constexpr uint32_t ICE_GATHER_MS = 3000;
+// Gathering and the checks are each given this long (a relay's allocation takes about
+// 2 s of the gathering; past the bound the path goes on with what it gathered).
+constexpr uint32_t ICE_GATHER_MS = 5000;
 constexpr uint32_t ICE_CHECK_MS = 5000;
 // The longest SDP a side sends.
 constexpr size_t ICE_LARGEST_SDP = 1500;
