@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +150,13 @@ void KMiscTools::messageBox(const char *caption, const char *message) {
 }
 
 void KMiscTools::setMessageBoxHook(MessageBoxHook hook) { gMessageBoxHook = hook ? hook : showSdlBox; }
+
+void KMiscTools::sleepMilliseconds(uint32_t milliseconds) {
+    const timespec wait{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    timespec left = wait;
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
+    }
+}
 
 uint32_t KMiscTools::getTheTicks() {
     // A system without a boot clock (the browser's page) seeds from the time of

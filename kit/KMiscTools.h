@@ -36,6 +36,9 @@ public:
     // The same clock with its fractions and without the wrap, for pacing that
     // must hold to well under a millisecond; -1 when the counter fails.
     static double getPreciseMilliseconds();
+    // Sleeps about that long. In the page the wait hands the browser its thread,
+    // which the C++ library's sleep_for does not do there (it returns at once).
+    static void sleepMilliseconds(uint32_t milliseconds);
     // Opens a web address (http, https, file) or an absolute file path with
     // the desktop's default handler, without waiting. Anything else is refused.
     // Where no handler can be started, a box shows the address instead.

@@ -181,8 +181,9 @@ bool KInput::isNewPress(EKeyboardLayout key) {
 }
 
 void KInput::waitForKeyRelease(EKeyboardLayout key) {
-    while (isPressed(key)) {
-    }
+    // A wait that never sleeps never hands the page its thread: the browser could
+    // never tell of the release, and the page froze on P's pause.
+    while (isPressed(key)) KMiscTools::sleepMilliseconds(1);
 }
 
 const char *KInput::getKeyName(EKeyboardLayout key) {

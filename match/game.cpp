@@ -1,10 +1,8 @@
 #include "match/game.h"
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <thread>
 
 #include "board/render.h"
 #include "frontend/bindings.h"
@@ -344,10 +342,19 @@ void DoThePause() {
         if (ReadLeaveKeys()) return;
         KWindow::processEvents();
         if (KWindow::isQuit()) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        KMiscTools::sleepMilliseconds(2);
     }
     WaitForPauseRelease();
 }
+
+namespace {
+// Reads the pads again after a short sleep: a wait that never sleeps never hands
+// the page its thread, and the browser could never tell of a release.
+void WaitAMoment() {
+    KMiscTools::sleepMilliseconds(1);
+    KPad::update();
+}
+} // namespace
 
 void DoThePadPause(uint32_t pluggedBefore) {
     // The first pad steers the left well and the second the right one: the well whose
@@ -360,12 +367,12 @@ void DoThePadPause(uint32_t pluggedBefore) {
     KWindow::flipBackBuffer(true);
     while (PadCount(PluggedPads()) < PadCount(pluggedBefore) && !AnyKeyHeld() && !PauseHeld() && !KWindow::isQuit()) {
         KWindow::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        KMiscTools::sleepMilliseconds(2);
     }
     // Escape leaves the match; any other key or button that ended it does not go on
     // to steer or pause.
     if (ReadLeaveKeys()) return;
-    while (AnyKeyHeld() || PauseHeld()) KPad::update();
+    while (AnyKeyHeld() || PauseHeld()) WaitAMoment();
 }
 
 bool AnyPadHolds(EPadButton button) {
@@ -378,7 +385,7 @@ bool PauseHeld() { return KInput::isPressed(K_VK_P) || AnyPadHolds(PAD_START); }
 
 void WaitForPauseRelease() {
     KInput::waitForKeyRelease(K_VK_P);
-    while (AnyPadHolds(PAD_START)) KPad::update();
+    while (AnyPadHolds(PAD_START)) WaitAMoment();
 }
 
 uint32_t PluggedPads() {

@@ -454,6 +454,16 @@ def main():
         share, _ = difference(p, match)
         check("the match starts and runs", share > 0.2 and bool(page.wait_frames(30)),
               "%.0f%% of the picture changed from the pre-game screen" % (100 * share))
+        # P pauses (nothing more is drawn) and P again plays on: the paused game hands the
+        # browser its thread, or the page would freeze.
+        page.press("p")
+        time.sleep(0.3)
+        paused = page.frames()
+        time.sleep(0.7)
+        drawn = page.frames() - paused
+        page.press("p")
+        check("P pauses the match and plays on", drawn == 0 and bool(page.wait_frames(30, 10)),
+              "%d frames drawn while paused" % drawn)
 
         # A match is kept as a replay once it has lasted ten seconds.
         page.wait_frames(800, 60)
