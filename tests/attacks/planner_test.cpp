@@ -39,7 +39,26 @@ sCritter Critter(int8_t type, int32_t color) {
 
 } // namespace
 
-class PlannerTest : public AttackTest {};
+class PlannerTest : public AttackTest {
+protected:
+    // The planning computer on the left well at level 4 with groups of 4, past the
+    // glass's opening; each round's seed counts on from `seed`.
+    void StartPlannerMatch(int8_t mode, uint32_t seed) {
+        _clock = seed;
+        SetRoundSeedSource([this] { return _clock += 14; });
+        sMatchSetup setup;
+        setup.boardMode = mode;
+        setup.difficulty = DIFFICULTY_PLANNER;
+        setup.groupBlob = setup.groupWater = 4;
+        setup.level = 4;
+        setup.computerOnLeft = true;
+        StartMatchBoards(setup);
+        for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();
+    }
+
+private:
+    uint32_t _clock = 0;
+};
 
 // Random resting wells and a random place for a random pair, in every mode and group
 // size: the pair locked by the rules frame by frame, and everything it set off resolved,
@@ -133,16 +152,7 @@ TEST_F(PlannerTest, ItSteersWithTheComputersStepsAndNeverThroughACritter) {
                                      {GAMEMODE_WATER, 200},
                                      {GAMEMODE_WATER, 500}}) {
         SCOPED_TRACE(testing::Message() << "mode " << int(mode) << ", seed " << seed);
-        uint32_t clock = seed;
-        SetRoundSeedSource([&clock] { return clock += 14; });
-        sMatchSetup setup;
-        setup.boardMode = mode;
-        setup.difficulty = DIFFICULTY_PLANNER;
-        setup.groupBlob = setup.groupWater = 4;
-        setup.level = 4;
-        setup.computerOnLeft = true;
-        StartMatchBoards(setup);
-        for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();
+        StartPlannerMatch(mode, seed);
         sRoundEndRules rules;
         rules.holdLevel = true;
         int planned = 0, checked = 0;
@@ -244,16 +254,7 @@ TEST_F(PlannerTest, ItFiresShortChainsOnlyInDanger) {
 TEST_F(PlannerTest, ItSearchesAShareAFrameAndARewoundSearchPlaysTheSame) {
     for (int8_t mode : {GAMEMODE_BLOB, GAMEMODE_ANIMALS, GAMEMODE_WATER}) {
         SCOPED_TRACE(testing::Message() << "mode " << int(mode));
-        uint32_t clock = 900 + mode;
-        SetRoundSeedSource([&clock] { return clock += 14; });
-        sMatchSetup setup;
-        setup.boardMode = mode;
-        setup.difficulty = DIFFICULTY_PLANNER;
-        setup.groupBlob = setup.groupWater = 4;
-        setup.level = 4;
-        setup.computerOnLeft = true;
-        StartMatchBoards(setup);
-        for (int32_t f = 0; f < GLASS_OPENING_FRAMES; ++f) GlassOpeningFrame();
+        StartPlannerMatch(mode, 900 + mode);
         sRoundEndRules rules;
         rules.holdLevel = true;
         static const uint8_t kNoKeys[2] = {0, 0};
